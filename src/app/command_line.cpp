@@ -1,0 +1,143 @@
+#include "app/command_line.h"
+
+#include "platform/cp437.h"
+#include "textio/reading.h"
+
+namespace lokator {
+namespace {
+
+void trimEnd(std::string& text)
+{
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+}
+
+void trimFront(std::string& text)
+{
+    std::size_t n = 0;
+    while (n < text.size() && text[n] == ' ') ++n;
+    text.erase(0, n);
+}
+
+std::string lowerAscii(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+std::string upperAscii(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return out;
+}
+
+bool endsWithKeyword(const std::string& text, std::string_view keyword, bool compareLower)
+{
+    if (text.size() < keyword.size()) return false;
+    const std::string_view tail = std::string_view(text).substr(text.size() - keyword.size());
+    return (compareLower ? lowerAscii(tail) : upperAscii(tail)) == keyword;
+}
+
+// Returns false when the text holds no "{".
+bool takeMarkerSpecification(std::string& work, ParsedTail& result)
+{
+    RunOptions& o = result.options;
+    const auto brace = work.rfind('{');
+    if (brace == std::string::npos) return false;
+
+    o.radiusText = work.substr(brace + 1, work.size() - brace - 2);
+    const auto comma = o.radiusText.find(',');
+    if (comma != std::string::npos) {
+        o.ringCountText = o.radiusText.substr(comma + 1);
+        o.radiusText.erase(comma);
+    }
+    o.markerRadius = toInteger(textValue(o.radiusText), "Radius");
+    o.ringCount = toInteger(textValue(o.ringCountText), "Kringel");
+    // The tests include 1 itself, so r = 1 prints its message too.
+    if (o.markerRadius <= 1) {
+        o.markerRadius = 1;
+        result.messages.push_back({utf8ToCp437("Radius falsch übergeben, als 1 angenommen."), true});
+    }
+    if (o.ringCount <= 1) {
+        o.ringCount = 1;
+        result.messages.push_back({utf8ToCp437("Anzahl der Kringel zu klein, als 1 angenommen."), true});
+    }
+    o.markerSpacing = o.markerRadius == 1 && o.ringCount == 1
+                          ? o.markerRadius
+                          : toInteger(static_cast<double>(o.markerRadius) + 2, "Abstand");
+    // Capped only after the spacing is taken: {50} draws radius 30 but keeps spacing 52.
+    if (o.markerRadius > 30) o.markerRadius = 30;
+
+    work.erase(brace);
+    trimEnd(work);
+    return true;
+}
+
+}  // namespace
+
+std::string joinCommandTail(const std::vector<std::string>& arguments)
+{
+    std::string joined;
+    for (const auto& argument : arguments) {
+        if (!joined.empty()) joined += ' ';
+        joined += argument;
+    }
+    std::string tail = utf8ToCp437(joined);
+    trimFront(tail);
+    return upperAscii(tail);
+}
+
+ParsedTail takeApartCommandTail(std::string_view tail)
+{
+    ParsedTail result;
+    RunOptions& o = result.options;
+    o.quoteChar = "\"";
+    o.tabChar = "\t";
+
+    std::string work(tail);
+    trimFront(work);
+    trimEnd(work);
+    o.ringCountText = "2";
+
+    if (!work.empty() && work.back() == '}' && !takeMarkerSpecification(work, result)) {
+        result.outcome = TailOutcome::BraceMissing;
+        return result;
+    }
+
+    if (endsWithKeyword(work, "create", true)) {
+        result.messages.push_back({utf8ToCp437("msort muß installiert sein!"), true});
+        result.messages.push_back({"Basisdaten erzeugen...", false});
+        o.createBaseData = 1;
+        work.erase(work.size() - 6);
+        trimEnd(work);
+    }
+    if (endsWithKeyword(work, "KARTE", false)) {
+        result.messages.push_back({"Karte wird gezeichnet (geht nur im Vollfenster von DOS)", false});
+        o.drawMap = 1;
+        work.erase(work.size() - 5);
+        trimEnd(work);
+    }
+    if (work.empty()) {
+        result.outcome = TailOutcome::Usage;
+        return result;
+    }
+    o.inputFileName = work;
+    return result;
+}
+
+const std::vector<std::string>& usageText()
+{
+    static const std::vector<std::string> lines = {
+        utf8ToCp437("Syntax: LOKATOR Datei [KARTE] [create] {r,a}"),
+        utf8ToCp437("Datei muß existieren."),
+        utf8ToCp437("[] werden nicht geschrieben, sind optional."),
+        utf8ToCp437("{} müßen mitgeschrieben werden. Standardwert ist 1,1."),
+        utf8ToCp437("Reihenfolge muß eingehalten werden."),
+    };
+    return lines;
+}
+
+}  // namespace lokator

@@ -1,0 +1,39 @@
+#pragma once
+// Taking the command tail apart: text in, options and console messages out.
+// Touches neither a file nor the console, so it can be tested as a table.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/run_options.h"
+
+namespace lokator {
+
+struct ConsoleLine {
+    std::string text;  // code page 437
+    bool lineEnd = true;
+};
+
+enum class TailOutcome {
+    Proceed,       // a name is left: probe it and run
+    Usage,         // no name left: the usage text ends the run
+    BraceMissing,  // "}" at the end but no "{"
+};
+
+struct ParsedTail {
+    RunOptions options;
+    std::vector<ConsoleLine> messages;  // in the order printed, before the name
+    TailOutcome outcome = TailOutcome::Proceed;
+};
+
+// The arguments as typed (UTF-8), joined with single blanks, in code page 437,
+// with a-z upper-cased.
+std::string joinCommandTail(const std::vector<std::string>& arguments);
+
+// Throws RunError "Überlauf" for a radius or ring count that does not fit an integer.
+ParsedTail takeApartCommandTail(std::string_view tail);
+
+// The five lines of the usage text, code page 437.
+const std::vector<std::string>& usageText();
+
+}  // namespace lokator

@@ -1,0 +1,7 @@
+#include "builder/centres.h"
+
+namespace lokator {
+
+void computePostalCodeCentres(Io&, const RunOptions&) {}
+
+}  // namespace lokator

@@ -1,0 +1,7 @@
+#include "builder/federal_states.h"
+
+namespace lokator {
+
+void assignFederalStates(Io&, const RunOptions&) {}
+
+}  // namespace lokator

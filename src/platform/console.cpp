@@ -1,0 +1,99 @@
+#include "platform/console.h"
+
+#include "platform/cp437.h"
+
+namespace lokator {
+namespace {
+// A million progress dots must not cost a million writes.
+constexpr std::size_t kFlushThreshold = 1 << 16;
+}
+
+Console::Console(std::FILE* out, std::FILE* err, bool outIsTerminal)
+    : out_(out), err_(err), outIsTerminal_(outIsTerminal)
+{
+}
+
+Console::~Console() { flush(); }
+
+void Console::clear()
+{
+    if (outIsTerminal_) pending_ += "\x1b[2J\x1b[H";
+    column_ = 0;
+}
+
+void Console::put(std::string_view cp437, std::string& buffer)
+{
+    std::size_t start = 0;
+    while (start < cp437.size()) {
+        // Cut the text where it reaches the right edge; the rest wraps.
+        std::size_t room = static_cast<std::size_t>(kWidth - column_);
+        if (room == 0) {
+            breakLine(buffer);
+            continue;
+        }
+        std::string_view piece = cp437.substr(start, room);
+        buffer += cp437ToUtf8(piece);
+        column_ += static_cast<int>(piece.size());
+        start += piece.size();
+    }
+}
+
+void Console::breakLine(std::string& buffer)
+{
+    buffer += '\n';
+    column_ = 0;
+}
+
+void Console::print(std::string_view cp437)
+{
+    put(cp437, pending_);
+    if (pending_.size() >= kFlushThreshold) flushOut();
+}
+
+void Console::newLine()
+{
+    breakLine(pending_);
+    if (pending_.size() >= kFlushThreshold) flushOut();
+}
+
+void Console::nextZone()
+{
+    const int next = (column_ / kZoneWidth + 1) * kZoneWidth;
+    if (next >= kWidth) {
+        newLine();
+        return;
+    }
+    pending_.append(static_cast<std::size_t>(next - column_), ' ');
+    column_ = next;
+}
+
+void Console::printEnding(std::string_view cp437)
+{
+    flushOut();
+    std::string buffer;
+    put(cp437, buffer);
+    std::fwrite(buffer.data(), 1, buffer.size(), err_);
+    std::fflush(err_);
+}
+
+void Console::newLineEnding()
+{
+    flushOut();
+    std::string buffer;
+    breakLine(buffer);
+    std::fwrite(buffer.data(), 1, buffer.size(), err_);
+    std::fflush(err_);
+}
+
+void Console::flushOut()
+{
+    if (!pending_.empty()) {
+        std::fwrite(pending_.data(), 1, pending_.size(), out_);
+        pending_.clear();
+    }
+    std::fflush(out_);
+}
+
+void Console::flush() { flushOut(); }
+
+}  // namespace lokator

@@ -1,0 +1,45 @@
+#pragma once
+// The text console: 80 columns, 14-column print zones, code page 437 in, UTF-8 out.
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace lokator {
+
+class Console {
+public:
+    static constexpr int kWidth = 80;
+    static constexpr int kZoneWidth = 14;
+
+    // `out` takes ordinary output, `err` the messages that end a run.
+    Console(std::FILE* out, std::FILE* err, bool outIsTerminal);
+    ~Console();
+    Console(const Console&) = delete;
+    Console& operator=(const Console&) = delete;
+
+    void clear();
+    // Text at the cursor, no line end.
+    void print(std::string_view cp437);
+    void newLine();
+    void printLine(std::string_view cp437) { print(cp437); newLine(); }
+    // The "," separator: on to the start of the next print zone.
+    void nextZone();
+    // A message that ends the run: goes to the error stream, at the same cursor.
+    void printEnding(std::string_view cp437);
+    void newLineEnding();
+    void flush();
+    int column() const { return column_; }
+
+private:
+    void put(std::string_view cp437, std::string& buffer);
+    void breakLine(std::string& buffer);
+    void flushOut();
+
+    std::FILE* out_;
+    std::FILE* err_;
+    bool outIsTerminal_;
+    int column_ = 0;
+    std::string pending_;  // converted output not yet handed to `out_`
+};
+
+}  // namespace lokator

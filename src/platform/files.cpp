@@ -1,0 +1,356 @@
+#include "platform/files.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/cp437.h"
+#include "textio/run_error.h"
+
+namespace lokator {
+namespace {
+
+constexpr std::size_t kBufferSize = 1 << 16;
+
+bool sameIgnoringCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+}
+
+bool exists(const std::string& path)
+{
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+// The entry of `dir` that matches `name` without regard to case; the
+// smallest such name when there are several, so that the choice is stable.
+std::string findIgnoringCase(const std::string& dir, std::string_view name)
+{
+    DIR* handle = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (handle == nullptr) return {};
+    std::string best;
+    while (const dirent* entry = ::readdir(handle)) {
+        std::string_view candidate = entry->d_name;
+        if (sameIgnoringCase(candidate, name) && (best.empty() || candidate < best)) best = candidate;
+    }
+    ::closedir(handle);
+    return best;
+}
+
+std::string parentOf(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+ErrorCode errorForErrno(int err)
+{
+    switch (err) {
+    case ENOENT: return ErrorCode::FileNotFound;
+    case ENOTDIR: return ErrorCode::PathNotFound;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return ErrorCode::DiskFull;
+    case EMFILE:
+    case ENFILE: return ErrorCode::TooManyFiles;
+    case ENAMETOOLONG:
+    case EINVAL:
+    case EILSEQ: return ErrorCode::BadFileName;
+    default: return ErrorCode::AccessDenied;
+    }
+}
+
+// An open that failed with ENOENT names a missing directory when the
+// file's parent is not there.
+ErrorCode errorForOpen(int err, const std::string& path)
+{
+    if (err == ENOENT && !exists(parentOf(path))) return ErrorCode::PathNotFound;
+    return errorForErrno(err);
+}
+
+void checkName(std::string_view cp437Name, const std::string& place)
+{
+    if (cp437Name.empty() || cp437Name.find('\0') != std::string_view::npos)
+        throw RunError(ErrorCode::BadFileName, place);
+}
+
+enum Mode { kInput, kOutput, kBinaryOutput };
+
+}  // namespace
+
+std::string hostPath(std::string_view cp437Name)
+{
+    const std::string wanted = cp437ToUtf8(cp437Name);
+    if (exists(wanted)) return wanted;
+
+    std::string resolved;
+    std::size_t pos = 0;
+    if (!wanted.empty() && wanted[0] == '/') {
+        resolved = "/";
+        pos = 1;
+    }
+    while (pos <= wanted.size()) {
+        auto slash = wanted.find('/', pos);
+        if (slash == std::string::npos) slash = wanted.size();
+        const std::string component = wanted.substr(pos, slash - pos);
+        const bool last = slash == wanted.size();
+        std::string next = component;
+        if (!component.empty() && component != "." && component != "..") {
+            const std::string base = resolved.empty() ? std::string() : resolved;
+            const std::string exact = base.empty() ? component : (base.back() == '/' ? base + component : base + "/" + component);
+            if (!exists(exact)) {
+                const std::string match = findIgnoringCase(base.empty() ? "." : base, component);
+                if (!match.empty()) next = match;
+            }
+        }
+        if (!resolved.empty() && resolved.back() != '/') resolved += '/';
+        resolved += next;
+        if (last) break;
+        pos = slash + 1;
+    }
+    return resolved;
+}
+
+bool fileHasContent(std::string_view cp437Name)
+{
+    const std::string place(cp437Name);
+    checkName(cp437Name, place);
+    const std::string path = hostPath(cp437Name);
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) {
+        const ErrorCode code = errorForOpen(errno, path);
+        if (code == ErrorCode::FileNotFound) return false;
+        throw RunError(code, place);
+    }
+    return S_ISREG(st.st_mode) && st.st_size > 0;
+}
+
+struct Channels::Channel {
+    int fd = -1;
+    Mode mode = kInput;
+    std::string name;             // as the program named it, for error places
+    std::vector<char> buffer;     // read-ahead or write-behind
+    std::size_t begin = 0;        // input: first unread byte
+    std::size_t end = 0;          // input: end of valid bytes; output: bytes pending
+    bool hitEnd = false;
+
+    // Input: makes at least one byte available; false at the end of the file.
+    bool fill()
+    {
+        if (begin < end) return true;
+        if (hitEnd) return false;
+        begin = end = 0;
+        for (;;) {
+            const ssize_t got = ::read(fd, buffer.data(), buffer.size());
+            if (got > 0) {
+                end = static_cast<std::size_t>(got);
+                return true;
+            }
+            if (got == 0) {
+                hitEnd = true;
+                return false;
+            }
+            if (errno != EINTR) throw RunError(errorForErrno(errno), name);
+        }
+    }
+
+    void drain()
+    {
+        std::size_t done = 0;
+        while (done < end) {
+            const ssize_t wrote = ::write(fd, buffer.data() + done, end - done);
+            if (wrote < 0) {
+                if (errno == EINTR) continue;
+                const int err = errno;
+                end = 0;  // what could not be written is lost either way
+                throw RunError(err == EIO ? ErrorCode::DiskFull : errorForErrno(err), name);
+            }
+            done += static_cast<std::size_t>(wrote);
+        }
+        end = 0;
+    }
+};
+
+Channels::Channels() = default;
+
+Channels::~Channels() { abandonAll(); }
+
+Channels::Channel& Channels::slot(int channel)
+{
+    if (channel < kFirst || channel > kLast) throw RunError(ErrorCode::BadFileName, "Kanal " + std::to_string(channel));
+    if (!channels_[channel]) throw RunError(ErrorCode::IllegalFunctionCall, "Kanal " + std::to_string(channel));
+    return *channels_[channel];
+}
+
+Channels::Channel& Channels::input(int channel)
+{
+    Channel& c = slot(channel);
+    if (c.mode != kInput) throw RunError(ErrorCode::IllegalFunctionCall, c.name);
+    return c;
+}
+
+Channels::Channel& Channels::output(int channel)
+{
+    Channel& c = slot(channel);
+    if (c.mode == kInput) throw RunError(ErrorCode::IllegalFunctionCall, c.name);
+    return c;
+}
+
+bool Channels::isOpen(int channel) const
+{
+    return channel >= kFirst && channel <= kLast && channels_[channel] != nullptr;
+}
+
+void Channels::open(int channel, std::string_view cp437Name, int mode)
+{
+    const std::string place(cp437Name);
+    if (channel < kFirst || channel > kLast) throw RunError(ErrorCode::BadFileName, place);
+    if (channels_[channel]) throw RunError(ErrorCode::IllegalFunctionCall, place);
+    checkName(cp437Name, place);
+
+    std::string path = hostPath(cp437Name);
+    if (mode != kInput) {
+        // Output files keep the name the program gives them; only the folders
+        // on the way are matched without regard to case.
+        const std::string wanted = cp437ToUtf8(cp437Name);
+        const auto slash = wanted.rfind('/');
+        if (slash != std::string::npos) {
+            const std::string dir = hostPath(cp437Name.substr(0, cp437Name.rfind('/') == 0 ? 1 : cp437Name.rfind('/')));
+            path = (dir == "/" ? dir : dir + "/") + wanted.substr(slash + 1);
+        } else {
+            path = wanted;
+        }
+    }
+    const int flags = mode == kInput ? O_RDONLY : (O_WRONLY | O_CREAT | O_TRUNC);
+    const int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+    if (fd < 0) throw RunError(errorForOpen(errno, path), place);
+    if (mode == kInput) {
+        struct stat st;
+        if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+            ::close(fd);
+            throw RunError(ErrorCode::AccessDenied, place);
+        }
+    }
+    auto c = std::make_unique<Channel>();
+    c->fd = fd;
+    c->mode = static_cast<Mode>(mode);
+    c->name = place;
+    c->buffer.resize(kBufferSize);
+    channels_[channel] = std::move(c);
+}
+
+void Channels::openInput(int channel, std::string_view cp437Name) { open(channel, cp437Name, kInput); }
+void Channels::openOutput(int channel, std::string_view cp437Name) { open(channel, cp437Name, kOutput); }
+void Channels::openBinaryOutput(int channel, std::string_view cp437Name) { open(channel, cp437Name, kBinaryOutput); }
+
+bool Channels::atEnd(int channel) { return !input(channel).fill(); }
+
+std::string Channels::lineRead(int channel)
+{
+    Channel& c = input(channel);
+    if (!c.fill()) throw RunError(ErrorCode::InputPastEnd, c.name);
+    std::string line;
+    for (;;) {
+        const char* from = c.buffer.data() + c.begin;
+        const char* to = c.buffer.data() + c.end;
+        const char* cr = static_cast<const char*>(std::memchr(from, '\r', static_cast<std::size_t>(to - from)));
+        if (cr == nullptr) {
+            line.append(from, to);
+            c.begin = c.end;
+            if (!c.fill()) return line;  // a last line without CR LF
+            continue;
+        }
+        line.append(from, cr);
+        c.begin = static_cast<std::size_t>(cr - c.buffer.data()) + 1;
+        if (c.fill() && c.buffer[c.begin] == '\n') ++c.begin;
+        return line;
+    }
+}
+
+std::string Channels::numberToken(int channel)
+{
+    Channel& c = input(channel);
+    for (;;) {
+        if (!c.fill()) throw RunError(ErrorCode::InputPastEnd, c.name);
+        const char ch = c.buffer[c.begin];
+        if (ch != ' ' && ch != '\r' && ch != '\n') break;
+        ++c.begin;
+    }
+    std::string token;
+    while (c.fill()) {
+        const char ch = c.buffer[c.begin];
+        if (ch == ' ' || ch == '\r' || ch == '\n') break;
+        ++c.begin;
+        if (ch == ',') break;
+        token += ch;
+    }
+    return token;
+}
+
+void Channels::print(int channel, std::string_view text)
+{
+    Channel& c = output(channel);
+    while (!text.empty()) {
+        if (c.end == c.buffer.size()) c.drain();
+        const std::size_t n = std::min(text.size(), c.buffer.size() - c.end);
+        std::memcpy(c.buffer.data() + c.end, text.data(), n);
+        c.end += n;
+        text.remove_prefix(n);
+    }
+}
+
+void Channels::printLine(int channel, std::string_view text)
+{
+    print(channel, text);
+    print(channel, "\r\n");
+}
+
+void Channels::close(int channel)
+{
+    if (!isOpen(channel)) return;
+    std::unique_ptr<Channel> c = std::move(channels_[channel]);
+    int err = 0;
+    try {
+        if (c->mode != kInput) c->drain();
+    } catch (...) {
+        ::close(c->fd);
+        throw;
+    }
+    if (::close(c->fd) != 0 && c->mode != kInput) err = errno;
+    if (err != 0 && err != EINTR) throw RunError(errorForErrno(err), c->name);
+}
+
+void Channels::closeAll()
+{
+    for (int channel = kFirst; channel <= kLast; ++channel) close(channel);
+}
+
+void Channels::abandonAll() noexcept
+{
+    for (auto& c : channels_) {
+        if (!c) continue;
+        if (c->mode != kInput) {
+            try {
+                c->drain();
+            } catch (...) {
+            }
+        }
+        ::close(c->fd);
+        c.reset();
+    }
+}
+
+}  // namespace lokator

@@ -1,0 +1,60 @@
+#pragma once
+// Files addressed by channel numbers 1 to 9, and the mapping of DOS-style names
+// (code page 437, not case-sensitive) onto the host's file system.
+#include <array>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace lokator {
+
+// The host path for a name in code page 437. A name without an exact match is
+// matched component by component without regard to case; an exact match wins.
+std::string hostPath(std::string_view cp437Name);
+
+// True when the file exists and holds at least one byte. Creates nothing.
+// A name that is not valid or whose directory is missing ends the run.
+bool fileHasContent(std::string_view cp437Name);
+
+class Channels {
+public:
+    static constexpr int kFirst = 1;
+    static constexpr int kLast = 9;
+
+    Channels();
+    ~Channels();
+    Channels(const Channels&) = delete;
+    Channels& operator=(const Channels&) = delete;
+
+    void openInput(int channel, std::string_view cp437Name);
+    // Creates the file or truncates it.
+    void openOutput(int channel, std::string_view cp437Name);
+    void openBinaryOutput(int channel, std::string_view cp437Name);
+    bool isOpen(int channel) const;
+
+    // True when no byte remains to be read.
+    bool atEnd(int channel);
+    // All bytes up to the next CR; the CR and a following LF are consumed.
+    std::string lineRead(int channel);
+    // The text of the next number: leading blanks, CR and LF skipped, up to a
+    // blank, ",", CR, LF or the end of the file.
+    std::string numberToken(int channel);
+
+    void print(int channel, std::string_view text);
+    void printLine(int channel, std::string_view text);  // text, then CR LF
+    void close(int channel);
+    void closeAll();
+    // Closes everything without reporting errors, for runs that end on an error.
+    void abandonAll() noexcept;
+
+private:
+    struct Channel;
+    Channel& input(int channel);
+    Channel& output(int channel);
+    Channel& slot(int channel);
+    void open(int channel, std::string_view cp437Name, int mode);
+
+    std::array<std::unique_ptr<Channel>, kLast + 1> channels_;
+};
+
+}  // namespace lokator

@@ -1,0 +1,63 @@
+#include "platform/shell.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <spawn.h>
+#include <string.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/cp437.h"
+
+extern char** environ;
+
+namespace lokator {
+
+SystemShell::SystemShell()
+{
+    char buffer[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (n > 0) {
+        std::string self(buffer, static_cast<std::size_t>(n));
+        const auto slash = self.rfind('/');
+        if (slash != std::string::npos) programDir_ = self.substr(0, slash == 0 ? 1 : slash);
+    }
+}
+
+int SystemShell::run(std::string_view commandText)
+{
+    const char* comspec = std::getenv("COMSPEC");
+    const std::string program = comspec != nullptr && *comspec != '\0' ? comspec : "/bin/sh";
+    const std::string command = cp437ToUtf8(commandText);
+
+    std::vector<std::string> env;
+    bool pathSeen = false;
+    for (char** e = environ; *e != nullptr; ++e) {
+        std::string entry = *e;
+        if (entry.rfind("PATH=", 0) == 0) {
+            pathSeen = true;
+            if (!programDir_.empty()) entry = "PATH=" + programDir_ + ":" + entry.substr(5);
+        }
+        env.push_back(std::move(entry));
+    }
+    if (!pathSeen) env.push_back("PATH=" + (programDir_.empty() ? "" : programDir_ + ":") + "/usr/bin:/bin");
+
+    std::vector<char*> envp;
+    for (auto& entry : env) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    std::string arg0 = program, arg1 = "-c", arg2 = command;
+    char* argv[] = {arg0.data(), arg1.data(), arg2.data(), nullptr};
+
+    pid_t pid;
+    if (::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data()) != 0) return 127;
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) return 127;
+    }
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return 127;
+}
+
+}  // namespace lokator

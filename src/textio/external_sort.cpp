@@ -1,0 +1,21 @@
+#include "textio/external_sort.h"
+
+#include <string>
+
+#include "platform/io.h"
+#include "textio/run_error.h"
+
+namespace lokator {
+
+void externalSort(Io& io, std::string_view in, std::string_view out)
+{
+    // Only fixed file names ever reach the command text.
+    const std::string command = "msort <" + std::string(in) + " >" + std::string(out);
+    io.console.flush();
+    const int status = io.shell.run(command);
+    // A sorter that fails half-way leaves a truncated but non-empty file that
+    // the next step would take for the whole data: stop here instead.
+    if (status != 0) throw RunError(ErrorCode::SortFailed, command);
+}
+
+}  // namespace lokator

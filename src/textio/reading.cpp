@@ -1,0 +1,100 @@
+#include "textio/reading.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/files.h"
+#include "textio/run_error.h"
+
+namespace lokator {
+namespace {
+
+bool skipped(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+double radixValue(const std::string& text, std::size_t pos, int radix)
+{
+    double value = 0;
+    for (; pos < text.size(); ++pos) {
+        const char c = text[pos];
+        int digit;
+        if (isDigit(c)) digit = c - '0';
+        else if (radix == 16 && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+        else if (radix == 16 && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+        else break;
+        if (digit >= radix) break;
+        value = value * radix + digit;
+    }
+    return value;
+}
+
+}  // namespace
+
+double textValue(std::string_view text)
+{
+    std::string s;
+    s.reserve(text.size());
+    for (char c : text)
+        if (!skipped(c)) s += c;
+
+    if (s.size() >= 2 && s[0] == '&') {
+        if (s[1] == 'H' || s[1] == 'h') return radixValue(s, 2, 16);
+        if (s[1] == 'O' || s[1] == 'o') return radixValue(s, 2, 8);
+        return 0;
+    }
+
+    // Collect the longest prefix of the form [sign] digits [. digits] [E|D [sign] digits].
+    std::string number;
+    std::size_t i = 0;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) number += s[i++];
+    bool anyDigit = false;
+    while (i < s.size() && isDigit(s[i])) {
+        number += s[i++];
+        anyDigit = true;
+    }
+    if (i < s.size() && s[i] == '.') {
+        number += s[i++];
+        while (i < s.size() && isDigit(s[i])) {
+            number += s[i++];
+            anyDigit = true;
+        }
+    }
+    if (!anyDigit) return 0;
+    if (i < s.size() && (s[i] == 'E' || s[i] == 'e' || s[i] == 'D' || s[i] == 'd')) {
+        std::string exponent = "e";
+        std::size_t j = i + 1;
+        if (j < s.size() && (s[j] == '+' || s[j] == '-')) exponent += s[j++];
+        bool expDigit = false;
+        while (j < s.size() && isDigit(s[j])) {
+            exponent += s[j++];
+            expDigit = true;
+        }
+        if (expDigit) number += exponent;
+    }
+    return std::strtod(number.c_str(), nullptr);
+}
+
+std::int16_t toInteger(double value, std::string_view place)
+{
+    const double rounded = std::nearbyint(value);  // the default rounding mode: halves to even
+    if (!(rounded >= -32768.0 && rounded <= 32767.0)) throw RunError(ErrorCode::Overflow, std::string(place));
+    return static_cast<std::int16_t>(rounded);
+}
+
+double floorValue(double value) { return std::floor(value); }
+
+double numberRead(Channels& channels, int channel) { return textValue(channels.numberToken(channel)); }
+
+std::string_view fromColumn(std::string_view text, std::size_t from)
+{
+    return from - 1 < text.size() ? text.substr(from - 1) : std::string_view();
+}
+
+std::string_view firstChars(std::string_view text, std::size_t count) { return text.substr(0, count); }
+
+std::string_view lastChars(std::string_view text, std::size_t count)
+{
+    return text.size() <= count ? text : text.substr(text.size() - count);
+}
+
+}  // namespace lokator

@@ -1,0 +1,31 @@
+#pragma once
+// The reading rules: how texts become numbers.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace lokator {
+
+class Channels;
+
+// The numeric value of a text: blanks, TABs, CR and LF anywhere are skipped,
+// reading stops at the first character that cannot continue the number, and
+// a text without a number is 0. "&H" and "&O" read hexadecimal and octal.
+double textValue(std::string_view text);
+
+// Storing into a 16-bit integer: halves go to the even neighbour; values
+// outside -32768..32767 end the run with "Überlauf".
+std::int16_t toInteger(double value, std::string_view place);
+
+double floorValue(double value);
+
+// The next number of an input channel.
+double numberRead(Channels& channels, int channel);
+
+// The characters from 1-based position `from` on, and the first `count` ones
+// (shorter when the text is); the usual slices of fixed-column lines.
+std::string_view fromColumn(std::string_view text, std::size_t from);
+std::string_view firstChars(std::string_view text, std::size_t count);
+std::string_view lastChars(std::string_view text, std::size_t count);
+
+}  // namespace lokator

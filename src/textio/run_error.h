@@ -1,0 +1,60 @@
+#pragma once
+// The ways a run can end early, and the exit status each one maps to.
+#include <stdexcept>
+#include <string>
+
+namespace lokator {
+
+// Exit statuses are part of the interface to shell scripts that call us.
+enum ExitStatus : int {
+    kExitOk = 0,           // the run went through to its end (or --help / --version)
+    kExitCheckFailed = 1,  // one of the program's own checks stopped the run (usage, missing list, ...)
+    kExitRunError = 2,     // an uncaught run-time error such as a missing table or a full disk
+};
+
+enum class ErrorCode {
+    FileNotFound,
+    PathNotFound,
+    DiskFull,
+    InputPastEnd,
+    BadFileName,
+    TooManyFiles,
+    Overflow,
+    IndexOutOfRange,
+    IllegalFunctionCall,
+    DivisionByZero,
+    AccessDenied,
+    SortFailed,
+    Stop,
+};
+
+// The console text of an error, in code page 437.
+std::string errorText(ErrorCode code);
+
+// A run-time error: ends the run with its text, " in Modul LOKATOR an Adresse " and the place.
+class RunError : public std::runtime_error {
+public:
+    RunError(ErrorCode code, std::string place);
+    ErrorCode code() const { return code_; }
+    const std::string& place() const { return place_; }
+    // The whole console line (code page 437), without line end.
+    std::string consoleText() const;
+    int exitStatus() const;
+
+private:
+    ErrorCode code_;
+    std::string place_;
+};
+
+// A run ended by one of the program's own checks; the message was already printed.
+class RunEnd : public std::exception {
+public:
+    explicit RunEnd(int status) : status_(status) {}
+    int status() const { return status_; }
+    const char* what() const noexcept override { return "run ended"; }
+
+private:
+    int status_;
+};
+
+}  // namespace lokator
