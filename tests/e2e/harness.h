@@ -1,0 +1,48 @@
+#pragma once
+// Runs the real binaries in a temporary folder and reads back what they left.
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+struct Result {
+    int status = -1;
+    std::string out;  // standard output, as the terminal would get it (UTF-8)
+    std::string err;  // standard error
+};
+
+class Workdir {
+public:
+    Workdir();
+    ~Workdir();
+    Workdir(const Workdir&) = delete;
+    Workdir& operator=(const Workdir&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    void write(const std::string& name, const std::string& bytes) const;
+    // Copies a file of tests/fixtures (or of data/ with `fromData`) under `name`.
+    void copyFixture(const std::string& fixture, const std::string& name) const;
+    void copyData(const std::string& file, const std::string& name) const;
+    std::string read(const std::string& name) const;
+    bool exists(const std::string& name) const;
+
+    // Runs lokator with the arguments in this folder.
+    Result lokator(const std::vector<std::string>& arguments,
+                   const std::map<std::string, std::string>& env = {}) const;
+    // Runs a shell command line in this folder (for msort and ulimit cases).
+    Result shell(const std::string& command) const;
+
+private:
+    Result run(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env) const;
+    std::filesystem::path path_;
+};
+
+std::string readFile(const std::filesystem::path& path);
+std::string fixture(const std::string& name);  // the bytes of tests/fixtures/NAME
+
+// The three banner lines as the console shows them.
+std::string banner();
+
+}  // namespace e2e
