@@ -1,7 +1,166 @@
 #include "builder/raw_import.h"
 
-namespace lokator {
+#include <array>
+#include <cmath>
+#include <string>
+#include <string_view>
 
-void importRawPostalData(Io&, const RunOptions&) {}
+#include "app/run_options.h"
+#include "builder/place_line.h"
+#include "builder/state_line.h"
+#include "platform/cp437.h"
+#include "platform/io.h"
+#include "textio/external_sort.h"
+#include "textio/numforms.h"
+#include "textio/reading.h"
+
+namespace lokator {
+namespace {
+
+constexpr int kRawChannel = 1;
+constexpr int kPlaceChannel = 2;
+constexpr int kStateChannel = 4;
+constexpr int kPlaceNameChannel = 9;
+
+// Fields 1 to 12 each end at a separator; field 13 is the rest of the line.
+constexpr std::size_t kCutFields = 12;
+
+// The fields of one data line that the import uses, as cut (blanks kept).
+struct RawEntry {
+    std::string_view stateField;
+    std::string_view placeName;
+    std::string_view placePart;
+    std::string_view placeSubPart;
+    float latitude = 0;
+    float longitude = 0;
+    std::string_view postalCodeList;
+};
+
+std::string_view withoutOneLeadingBlank(std::string_view text)
+{
+    if (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    return text;
+}
+
+std::string_view trimmedBlanks(std::string_view text)
+{
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    return text;
+}
+
+// False when the line is not a German entry (too few separators, or
+// another country).
+bool cutEntry(std::string_view line, std::string_view separator, RawEntry& entry)
+{
+    std::array<std::string_view, kCutFields + 1> fields;
+    std::string_view rest = line;
+    for (std::size_t i = 0; i < kCutFields; ++i) {
+        const auto at = rest.find(separator);
+        if (at == std::string_view::npos) return false;
+        fields[i] = rest.substr(0, at);
+        rest.remove_prefix(at + separator.size());
+        if (i == 1 && withoutOneLeadingBlank(fields[1]) != "DE") return false;
+    }
+    fields[kCutFields] = rest;
+
+    entry.stateField = fields[2];
+    entry.placeName = fields[6];
+    entry.placePart = fields[7];
+    entry.placeSubPart = fields[8];
+    entry.latitude = static_cast<float>(textValue(fields[9]));
+    entry.longitude = static_cast<float>(textValue(fields[10]));
+    entry.postalCodeList = fields[12];
+    return true;
+}
+
+std::string lastFiveOfZeroPadded(std::string_view text)
+{
+    return std::string(lastChars("00000" + std::string(text), 5));
+}
+
+std::string placeNameLine(std::string_view postalCode, const RawEntry& entry)
+{
+    std::string line(postalCode);
+    line += ' ';
+    line += trimmedBlanks(entry.placeName);
+    const std::string_view part = trimmedBlanks(entry.placePart);
+    if (part != "-") {
+        line += '-';
+        line += part;
+    }
+    const std::string_view subPart = trimmedBlanks(entry.placeSubPart);
+    if (subPart != "-") {
+        line += " (";
+        line += subPart;
+        line += ')';
+    }
+    return line;
+}
+
+void importEntry(Io& io, const RawEntry& entry, float& importedCount)
+{
+    std::string_view list = entry.postalCodeList;
+    for (;;) {
+        const auto comma = list.find(',');
+        const std::string_view item = withoutOneLeadingBlank(list.substr(0, comma));
+        if (item != "?") {
+            const std::string postalCode = lastFiveOfZeroPadded(item);
+            // The way from text to number and back must give the same five
+            // characters; that rejects signs, letters and inner blanks.
+            const std::string checkCode = lastFiveOfZeroPadded(shortNumberText(textValue(postalCode)));
+            if (checkCode != postalCode) {
+                io.console.print("Postleitzahl " + postalCode + " ist keine PLZ!");
+                io.console.newLine();
+            } else {
+                importedCount = static_cast<float>(importedCount + 1.0);
+                if (std::fmod(importedCount, 1000.0f) == 0) io.console.print(".");
+                io.channels.printLine(kPlaceChannel, placeLine(postalCode, entry.longitude, entry.latitude,
+                                                               entry.placeName, entry.placePart,
+                                                               entry.placeSubPart));
+                io.channels.printLine(kStateChannel, stateLine(postalCode, entry.stateField));
+                io.channels.printLine(kPlaceNameChannel, placeNameLine(postalCode, entry));
+            }
+        }
+        if (comma == std::string_view::npos) break;
+        list.remove_prefix(comma + 1);
+    }
+}
+
+}  // namespace
+
+void importRawPostalData(Io& io, const RunOptions& options)
+{
+    Channels& channels = io.channels;
+    channels.openInput(kRawChannel, "LOKATOR.DAT");
+    std::string line;
+    do {
+        line = channels.lineRead(kRawChannel);
+    } while (!line.empty() && line.front() == '#');
+
+    float importedCount = 0;
+    channels.openOutput(kPlaceChannel, "LOKATOR.PLZ");
+    channels.openOutput(kStateChannel, "LOKATOR.BND");
+    channels.openOutput(kPlaceNameChannel, "LOKATOR.STD");
+    for (;;) {
+        RawEntry entry;
+        if (cutEntry(line, options.fieldSeparator, entry)) importEntry(io, entry, importedCount);
+        if (channels.atEnd(kRawChannel)) break;
+        line = channels.lineRead(kRawChannel);
+    }
+
+    io.console.print(plainNumber(importedCount));
+    io.console.nextZone();
+    io.console.print(utf8ToCp437(" Einträge."));
+    io.console.newLine();
+
+    channels.close(kStateChannel);
+    channels.close(kPlaceNameChannel);
+    channels.close(kPlaceChannel);
+    channels.close(kRawChannel);
+
+    externalSort(io, "LOKATOR.BND", "LOKATOR.TMP");
+    externalSort(io, "LOKATOR.STD", "LOKATOR.STT");
+}
 
 }  // namespace lokator

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds lokator and runs the main job on the bundled data in a working folder
+# of its own (never in the source tree): base data first, then the lookup.
+set -euo pipefail
+src=$(cd "$(dirname "$0")/.." && pwd)
+work=${1:-"$src/work"}
+cmake -S "$src" -B "$src/build" -DCMAKE_BUILD_TYPE=Release -DLOKATOR_TESTS=OFF >/dev/null
+cmake --build "$src/build" -j"$(nproc)" --target lokator msort
+mkdir -p "$work"
+cp "$src"/data/LOKATOR.DAT "$src"/data/LOKATOR.BUL "$src"/data/LOKATOR.BRD "$src"/data/LISTE.TXT "$work"/
+cd "$work"
+"$src/build/lokator" LISTE.TXT create
+echo
+echo "Outputs in $work:"
+ls -l "$work"

@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+
+namespace {
+
+using e2e::banner;
+using e2e::Workdir;
+
+const std::string kUsage =
+    "Syntax: LOKATOR Datei [KARTE] [create] {r,a}\n"
+    "Datei muß existieren.\n"
+    "[] werden nicht geschrieben, sind optional.\n"
+    "{} müßen mitgeschrieben werden. Standardwert ist 1,1.\n"
+    "Reihenfolge muß eingehalten werden.\n";
+
+std::vector<std::string> filesIn(const Workdir& dir)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) names.push_back(entry.path().filename());
+    return names;
+}
+
+struct EndCase {
+    const char* what;
+    std::vector<std::string> arguments;
+    int status;
+    std::string out;
+    std::string err;
+};
+
+// Runs that end before any phase: nothing may be created in the folder.
+TEST(RunControl, EarlyEnds)
+{
+    const std::string sortNote = "msort muß installiert sein!\n";
+    const std::string keywords = "Basisdaten erzeugen...Karte wird gezeichnet (geht nur im Vollfenster von DOS)";
+    const EndCase cases[] = {
+        {"no arguments", {}, 1, banner(), kUsage},
+        // Standard error goes on at the cursor that standard output left in column 56.
+        {"only a keyword", {"karte"}, 1, banner() + "Karte wird gezeichnet (geht nur im Vollfenster von DOS)",
+         "Syntax: LOKATOR Datei [KA\nRTE]" + kUsage.substr(kUsage.find(" [create]"))},
+        {"only a marker specification", {"{3,2}"}, 1, banner(), kUsage},
+        {"missing list", {"liste.txt"}, 1, banner() + "LISTE.TXT\n", "Datei LISTE.TXT existiert nicht!\n"},
+        {"brace without its opening brace", {"liste.txt", "karte", "4,2}"}, 1, banner(),
+         "Radius wird in geschweiften Klammern angegeben, z.b. {4,2}.\n"},
+        // 22 + 55 columns of keyword texts: the name wraps at column 80.
+        {"both keywords and a marker specification", {"nope.txt", "karte", "create", "{4,2}"}, 1,
+         banner() + sortNote + keywords + "NOP\nE.TXT\n", "Datei NOPE.TXT existiert nicht!\n"},
+        {"radius messages", {"x", "{1,1}"}, 1,
+         banner() + "Radius falsch übergeben, als 1 angenommen.\nAnzahl der Kringel zu klein, als 1 angenommen.\nX\n",
+         "Datei X existiert nicht!\n"},
+        {"overflowing radius", {"x", "{40000}"}, 2, banner(), "Überlauf in Modul LOKATOR an Adresse Radius\n"},
+        {"missing folder", {"nodir/x.txt"}, 2, banner() + "NODIR/X.TXT\n",
+         "Pfad nicht gefunden in Modul LOKATOR an Adresse NODIR/X.TXT\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Workdir dir;
+        const e2e::Result result = dir.lokator(c.arguments);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.out, c.out);
+        EXPECT_EQ(result.err, c.err);
+        EXPECT_TRUE(filesIn(dir).empty());
+    }
+}
+
+TEST(RunControl, AnEmptyListCountsAsMissing)
+{
+    Workdir dir;
+    dir.write("liste.txt", "");
+    const e2e::Result result = dir.lokator({"liste.txt"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, banner() + "LISTE.TXT\n");
+    EXPECT_EQ(result.err, "Datei LISTE.TXT existiert nicht!\n");
+    EXPECT_EQ(filesIn(dir).size(), 1u);
+}
+
+TEST(RunControl, HelpAndVersion)
+{
+    Workdir dir;
+    for (const char* flag : {"--help", "-h"}) {
+        const e2e::Result result = dir.lokator({flag});
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.out, kUsage);
+        EXPECT_EQ(result.err, "");
+    }
+    const e2e::Result version = dir.lokator({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "lokator " LOKATOR_VERSION "\n");
+}
+
+// The list is named in lower case and found although the program upper-cases it.
+TEST(RunControl, DISABLED_APresentListRunsThroughTheLookup)
+{
+    Workdir dir;
+    dir.write("liste.txt", "10117 Berlin\r\n80331 M\x81nchen\r\n20095 Hamburg");
+    dir.write("LOKATOR.PLZ", "10117  13.39 52.52\r\n20095  10.00 53.55\r\n80331  11.57 48.14\r\n");
+    const e2e::Result result = dir.lokator({"liste.txt"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out, banner() + "LISTE.TXT\nPLZ werden herausgesucht... 3  PLZ ausgegeben.\n");
+    EXPECT_EQ(dir.read("LOKATOR.KOO"), "10117  13.39  52.52\r\n80331  11.57  48.14\r\n20095  10.00  53.55\r\n");
+}
+
+}  // namespace

@@ -1,0 +1,222 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+#include "platform/console.h"
+#include "platform/cp437.h"
+#include "platform/files.h"
+#include "textio/reading.h"
+#include "textio/run_error.h"
+
+namespace lokator {
+namespace {
+
+TEST(CodePage437, RoundTripsEveryByte)
+{
+    std::string all;
+    for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+    EXPECT_EQ(utf8ToCp437(cp437ToUtf8(all)), all);
+    EXPECT_EQ(cp437ToUtf8("Eintr\x84ge."), "Einträge.");
+    EXPECT_EQ(utf8ToCp437("äöüßÄÖÜ"), "\x84\x94\x81\xE1\x8E\x99\x9A");
+    EXPECT_EQ(utf8ToCp437("ł\xff"), "??");
+}
+
+class ConsoleTest : public ::testing::Test {
+protected:
+    std::string captured(std::FILE* f)
+    {
+        std::fflush(f);
+        std::rewind(f);
+        std::string text;
+        for (int c; (c = std::fgetc(f)) != EOF;) text += static_cast<char>(c);
+        return text;
+    }
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    ~ConsoleTest() override
+    {
+        std::fclose(out);
+        std::fclose(err);
+    }
+};
+
+TEST_F(ConsoleTest, PrintZonesAreFourteenColumnsWide)
+{
+    {
+        Console console(out, err, false);
+        console.print("..");
+        console.print(" 16100 ");  // ends in column 9
+        console.nextZone();
+        console.print("x");
+        console.newLine();
+        console.print(std::string(14, 'a'));  // at a zone start: on to the next one
+        console.nextZone();
+        console.print("b");
+        console.newLine();
+        console.print(std::string(70, 'c'));  // in the last zone: the line ends
+        console.nextZone();
+        console.print("d");
+        console.newLine();
+    }
+    EXPECT_EQ(captured(out), std::string("..") + " 16100 " + std::string(5, ' ') + "x\n" + std::string(14, 'a') +
+                                 std::string(14, ' ') + "b\n" + std::string(70, 'c') + "\nd\n");
+}
+
+TEST_F(ConsoleTest, WrapsAtEightyColumnsAndConvertsToUtf8)
+{
+    {
+        Console console(out, err, false);
+        console.print(std::string(79, 'x'));
+        console.print("\x84\x94");
+        console.newLine();
+        console.print(std::string(80, 'y'));
+        console.newLine();  // a full line ends without an empty line after it
+        console.clear();    // not a terminal: no escape sequence
+    }
+    EXPECT_EQ(captured(out), std::string(79, 'x') + "ä\nö\n" + std::string(80, 'y') + "\n");
+}
+
+TEST_F(ConsoleTest, EndingMessagesGoToStandardErrorAfterTheRest)
+{
+    {
+        Console console(out, err, true);
+        console.clear();
+        console.print("abc");
+        console.printEnding("\x9A" "berlauf");
+        console.newLineEnding();
+        EXPECT_EQ(captured(out), "\x1b[2J\x1b[Habc");  // flushed before the error text
+    }
+    EXPECT_EQ(captured(err), "Überlauf\n");
+}
+
+class ChannelTest : public ::testing::Test {
+protected:
+    ChannelTest()
+    {
+        dir = std::filesystem::temp_directory_path() / ("lokator-unit-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir / "Sub");
+        previous = std::filesystem::current_path();
+        std::filesystem::current_path(dir);
+    }
+    ~ChannelTest() override
+    {
+        std::filesystem::current_path(previous);
+        std::filesystem::remove_all(dir);
+    }
+    void write(const std::string& name, const std::string& bytes)
+    {
+        std::ofstream(dir / name, std::ios::binary) << bytes;
+    }
+    static ErrorCode failureOf(auto&& action)
+    {
+        try {
+            action();
+        } catch (const RunError& e) {
+            return e.code();
+        }
+        ADD_FAILURE() << "no error";
+        return ErrorCode::Stop;
+    }
+    std::filesystem::path dir, previous;
+};
+
+TEST_F(ChannelTest, LineReadEndsAtCarriageReturns)
+{
+    write("in.txt", "a\r\nb\rc\nd\r\r\nlast");
+    Channels channels;
+    channels.openInput(1, "in.txt");
+    EXPECT_EQ(channels.lineRead(1), "a");
+    EXPECT_EQ(channels.lineRead(1), "b");
+    EXPECT_EQ(channels.lineRead(1), "c\nd");  // a lone LF belongs to the line
+    EXPECT_EQ(channels.lineRead(1), "");
+    EXPECT_FALSE(channels.atEnd(1));
+    EXPECT_EQ(channels.lineRead(1), "last");
+    EXPECT_TRUE(channels.atEnd(1));
+    EXPECT_EQ(failureOf([&] { channels.lineRead(1); }), ErrorCode::InputPastEnd);
+}
+
+TEST_F(ChannelTest, LongLinesCrossBufferBoundaries)
+{
+    const std::string longLine(200000, 'z');
+    write("in.txt", longLine + "\r\n" + "x\r");
+    Channels channels;
+    channels.openInput(2, "in.txt");
+    EXPECT_EQ(channels.lineRead(2), longLine);
+    EXPECT_EQ(channels.lineRead(2), "x");
+    EXPECT_TRUE(channels.atEnd(2));
+}
+
+TEST_F(ChannelTest, NumberReadSkipsLineEndsAndStopsAtDelimiters)
+{
+    write("n.txt", " 8.5 \r\n 47.5 \r\n-3,4\r\n");
+    Channels channels;
+    channels.openInput(1, "n.txt");
+    EXPECT_EQ(numberRead(channels, 1), 8.5);
+    EXPECT_EQ(numberRead(channels, 1), 47.5);
+    EXPECT_EQ(numberRead(channels, 1), -3);
+    EXPECT_EQ(numberRead(channels, 1), 4);
+    EXPECT_EQ(failureOf([&] { numberRead(channels, 1); }), ErrorCode::InputPastEnd);
+}
+
+TEST_F(ChannelTest, OutputIsTruncatedAndEndsLinesWithCrLf)
+{
+    write("OUT.TXT", "old contents that must go");
+    Channels channels;
+    channels.openOutput(3, "OUT.TXT");
+    channels.print(3, "a");
+    channels.printLine(3, "b");
+    channels.closeAll();
+    std::ifstream in(dir / "OUT.TXT", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "ab\r\n");
+}
+
+TEST_F(ChannelTest, NamesAreMatchedWithoutRegardToCase)
+{
+    write("Sub/liste.txt", "x");
+    write("EXACT.TXT", "upper");
+    write("exact.txt", "lower");
+    EXPECT_EQ(hostPath("SUB/LISTE.TXT"), "Sub/liste.txt");
+    EXPECT_EQ(hostPath("EXACT.TXT"), "EXACT.TXT");  // an exact match wins
+    EXPECT_TRUE(fileHasContent("SUB/LISTE.TXT"));
+    Channels channels;
+    channels.openInput(1, "SUB/LISTE.TXT");
+    EXPECT_EQ(channels.lineRead(1), "x");
+}
+
+TEST_F(ChannelTest, ProbeAndOpenErrors)
+{
+    write("empty.txt", "");
+    EXPECT_FALSE(fileHasContent("EMPTY.TXT"));
+    EXPECT_FALSE(fileHasContent("MISSING.TXT"));
+    EXPECT_FALSE(fileHasContent("SUB"));
+    EXPECT_EQ(failureOf([] { fileHasContent("NODIR/X.TXT"); }), ErrorCode::PathNotFound);
+    EXPECT_EQ(failureOf([] { fileHasContent(""); }), ErrorCode::BadFileName);
+
+    Channels channels;
+    EXPECT_EQ(failureOf([&] { channels.openInput(1, "MISSING.TXT"); }), ErrorCode::FileNotFound);
+    EXPECT_EQ(failureOf([&] { channels.openInput(1, "NODIR/X.TXT"); }), ErrorCode::PathNotFound);
+    EXPECT_EQ(failureOf([&] { channels.openOutput(1, "NODIR/X.TXT"); }), ErrorCode::PathNotFound);
+    if (::geteuid() != 0) {
+        std::filesystem::permissions(dir / "Sub", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        EXPECT_EQ(failureOf([&] { channels.openOutput(1, "SUB/NEW.TXT"); }), ErrorCode::AccessDenied);
+        std::filesystem::permissions(dir / "Sub", std::filesystem::perms::owner_all);
+    }
+    EXPECT_EQ(failureOf([&] { channels.openInput(1, "SUB"); }), ErrorCode::AccessDenied);
+}
+
+TEST_F(ChannelTest, AFullDiskIsReported)
+{
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    Channels channels;
+    channels.openOutput(1, "/dev/full");
+    channels.printLine(1, "x");
+    EXPECT_EQ(failureOf([&] { channels.close(1); }), ErrorCode::DiskFull);
+}
+
+}  // namespace
+}  // namespace lokator

@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include "textio/reading.h"
+#include "textio/run_error.h"
+
+namespace lokator {
+namespace {
+
+TEST(TextValue, Table)
+{
+    const struct {
+        const char* text;
+        double value;
+    } cases[] = {
+        {" 52.5", 52.5},
+        {"12 34", 1234},
+        {"5 2", 52},
+        {"9,5", 9},
+        {" 7.25xyz", 7.25},
+        {"abc", 0},
+        {"", 0},
+        {"\t-3.5\r\n", -3.5},
+        {"+4", 4},
+        {"1.5E2", 150},
+        {"1.5d-1", 0.15},
+        {"2E", 2},
+        {"1.2.3", 1.2},
+        {".5", 0.5},
+        {"-", 0},
+        {"&H1F", 31},
+        {"&o17", 15},
+        {"01067", 1067},
+        {"1067 ", 1067},
+        {"END", 0},
+    };
+    for (const auto& c : cases) EXPECT_DOUBLE_EQ(textValue(c.text), c.value) << '"' << c.text << '"';
+}
+
+TEST(IntegerConversion, HalvesGoToTheEvenNeighbour)
+{
+    const struct {
+        double value;
+        int result;
+    } cases[] = {{2.5, 2}, {3.5, 4}, {-1.5, -2}, {0.5, 0}, {1.5, 2}, {2.4, 2}, {-0.4, 0},
+                 {32767.4, 32767}, {-32768.5, -32768}};
+    for (const auto& c : cases) EXPECT_EQ(toInteger(c.value, "test"), c.result) << c.value;
+}
+
+TEST(IntegerConversion, OutsideTheRangeIsAnOverflow)
+{
+    for (double value : {32767.5, 32768.0, -32769.0, 1e10}) {
+        try {
+            toInteger(value, "test");
+            ADD_FAILURE() << value;
+        } catch (const RunError& e) {
+            EXPECT_EQ(e.code(), ErrorCode::Overflow);
+        }
+    }
+}
+
+TEST(Floor, RoundsDown)
+{
+    EXPECT_EQ(floorValue(-0.5), -1);
+    EXPECT_EQ(floorValue(2.9), 2);
+}
+
+}  // namespace
+}  // namespace lokator
