@@ -1,0 +1,140 @@
+// Runs the built msort through /bin/sh, as the main program does.
+
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "msort_test_support.h"
+
+namespace {
+
+using msort_test::TempDir;
+
+struct Result {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string quote(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+class msortCli : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directory(dir_ / "tmp");
+        msort_test::writeFile(dir_ / "in", input_);
+    }
+
+    // `script` runs with MSORT, IN and TMP set; its standard output and
+    // error are captured unless it redirects them itself.
+    Result run(const std::string& script) const {
+        const std::string command = "MSORT=" + quote(MSORT_BINARY) + " IN=" + quote((dir_ / "in").string()) +
+                                    " TMP=" + quote((dir_ / "tmp").string()) + "; export MSORT IN TMP; { " +
+                                    script + "\n} >" + quote((dir_ / "out").string()) + " 2>" +
+                                    quote((dir_ / "err").string());
+        Result result;
+        const int raw = std::system(command.c_str());
+        result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        result.out = msort_test::readFile(dir_ / "out");
+        result.err = msort_test::readFile(dir_ / "err");
+        return result;
+    }
+
+    bool tempDirEmpty() const { return std::filesystem::is_empty(dir_ / "tmp"); }
+
+    TempDir dir_;
+    const std::string input_ = msort_test::generateInput(20000, 11);
+};
+
+TEST_F(msortCli, SortsAndLeavesNoTemporaryFiles) {
+    const std::string expected = msort_test::referenceOutput(input_);
+    const char* const scripts[] = {
+        // Hundreds of runs with no more descriptors than a shell starts with.
+        "ulimit -n 16; exec \"$MSORT\" -S 1K -T \"$TMP\" <\"$IN\"",
+        "TMPDIR=\"$TMP\" \"$MSORT\" --buffer-size=64K <\"$IN\"",
+        "cat \"$IN\" | \"$MSORT\" -T\"$TMP\"",
+    };
+    for (const char* script : scripts) {
+        const Result r = run(script);
+        EXPECT_EQ(r.status, 0) << script << "\n" << r.err;
+        EXPECT_TRUE(r.out == expected) << script;
+        EXPECT_EQ(r.err, "") << script;
+        EXPECT_TRUE(tempDirEmpty()) << script;
+    }
+}
+
+TEST_F(msortCli, HelpGoesToStandardOutput) {
+    for (const char* option : {"-h", "--help"}) {
+        const Result r = run(std::string("\"$MSORT\" ") + option + " </dev/null");
+        EXPECT_EQ(r.status, 0) << option;
+        EXPECT_EQ(r.out.rfind("Usage: msort", 0), 0u) << option;
+        EXPECT_EQ(r.err, "") << option;
+    }
+}
+
+TEST_F(msortCli, BadCommandLinesExitWithTwo) {
+    struct Case {
+        const char* args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"-S", "option requires an argument -- 'S'"},
+        {"-S abc", "invalid buffer size 'abc'"},
+        {"-S 0", "invalid buffer size '0'"},
+        {"-S 5X", "invalid buffer size '5X'"},
+        {"-S 99999999999999999999", "is too large"},
+        {"--buffer-size=", "invalid buffer size ''"},
+        {"--buffer-size", "option '--buffer-size' requires an argument"},
+        {"-T ''", "temporary directory must not be empty"},
+        {"--merge-fan-in=1", "invalid merge fan-in '1'"},
+        {"--bogus", "unrecognized option '--bogus'"},
+        {"-x", "invalid option -- 'x'"},
+        {"file.txt", "unexpected argument 'file.txt'"},
+    };
+    for (const Case& c : cases) {
+        const Result r = run(std::string("\"$MSORT\" ") + c.args + " <\"$IN\"");
+        EXPECT_EQ(r.status, 2) << c.args;
+        EXPECT_EQ(r.out, "") << c.args;
+        EXPECT_EQ(r.err.rfind("msort: ", 0), 0u) << c.args << ": " << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << ": " << r.err;
+    }
+}
+
+TEST_F(msortCli, InputOutputErrorsExitWithTwoAndClearMessage) {
+    struct Case {
+        const char* script;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"\"$MSORT\" -S 1K -T \"$TMP/missing\" <\"$IN\"",
+         std::string("msort: cannot create a temporary file in '") + (dir_ / "tmp/missing").string() +
+             "': " + std::strerror(ENOENT)},
+        {"\"$MSORT\" <\"$IN\" >/dev/full",
+         std::string("msort: cannot write standard output: ") + std::strerror(ENOSPC)},
+        {"\"$MSORT\" -S 1K -T \"$TMP\" <\"$IN\" >/dev/full",
+         std::string("msort: cannot write standard output: ") + std::strerror(ENOSPC)},
+        {"\"$MSORT\" <\"$TMP\"", std::string("msort: cannot read standard input: ") + std::strerror(EISDIR)},
+        // A full disk for the runs: writes past the file size limit fail.
+        {"trap '' XFSZ; ulimit -f 8; exec \"$MSORT\" -S 1K -T \"$TMP\" <\"$IN\" >/dev/null",
+         std::string("msort: cannot write temporary file: ") + std::strerror(EFBIG)},
+    };
+    for (const Case& c : cases) {
+        const Result r = run(c.script);
+        EXPECT_EQ(r.status, 2) << c.script;
+        EXPECT_EQ(r.out, "") << c.script;
+        EXPECT_EQ(r.err, c.message + "\n") << c.script;
+        EXPECT_TRUE(tempDirEmpty()) << c.script;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,64 @@
+#pragma once
+// Line sorter: reads lines from one descriptor and writes them, ordered by
+// their bytes and each ended with CR LF, to another. Input larger than the
+// memory budget is sorted in runs kept in a temporary file and merged.
+
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace msort {
+
+inline constexpr std::size_t kDefaultBudgetBytes = std::size_t{256} << 20;
+inline constexpr std::size_t kDefaultMaxFanIn = 64;
+
+struct Options {
+    std::size_t budgetBytes = kDefaultBudgetBytes;
+    std::string tempDir;  // empty: $TMPDIR, else /tmp
+    std::size_t maxFanIn = kDefaultMaxFanIn;  // runs merged at once, at least 2
+};
+
+// Messages are complete sentences for the user, without the program name.
+class Error : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The command line could not be understood.
+class UsageError : public Error {
+public:
+    using Error::Error;
+};
+
+// Reading, writing or temporary storage failed.
+class IoError : public Error {
+public:
+    using Error::Error;
+};
+
+enum class Command { Sort, Help };
+
+struct Invocation {
+    Command command = Command::Sort;
+    Options options;
+};
+
+// Throws UsageError. Does not look at the environment.
+Invocation parseOptions(int argc, const char* const argv[]);
+
+// Plain bytes or a K, M or G suffix (powers of 1024). Throws UsageError.
+std::size_t parseSize(std::string_view text);
+
+std::string usageText();
+
+struct Stats {
+    std::size_t lines = 0;
+    std::size_t runs = 0;         // runs written to temporary storage
+    std::size_t intermediateMerges = 0;  // merges written back to temporary storage
+};
+
+// Throws IoError; std::bad_alloc if even the budget cannot be had.
+Stats sortStream(int inFd, int outFd, const Options& options);
+
+}  // namespace msort
