@@ -1,7 +1,72 @@
 #include "builder/federal_states.h"
 
-namespace lokator {
+#include <cmath>
+#include <string>
+#include <string_view>
 
-void assignFederalStates(Io&, const RunOptions&) {}
+#include "builder/state_line.h"
+#include "platform/io.h"
+#include "textio/external_sort.h"
+#include "textio/numforms.h"
+#include "textio/reading.h"
+
+namespace lokator {
+namespace {
+
+constexpr int kStateLineChannel = 1;
+constexpr int kStateNameChannel = 2;
+constexpr int kStateTableChannel = 3;
+
+// LOKATOR.BUL: key in columns 1-2, a separator, the name from column 4 on.
+// Read from its top for every code, so nothing of it is held in memory.
+void writeStateName(Channels& channels, std::string_view stateKey)
+{
+    channels.openInput(kStateTableChannel, "LOKATOR.BUL");
+    bool found = false;
+    do {
+        const std::string tableLine = channels.lineRead(kStateTableChannel);
+        if (firstChars(tableLine, 2) == stateKey) {
+            channels.printLine(kStateNameChannel, fromColumn(tableLine, 4));
+            found = true;
+        }
+    } while (!found && !channels.atEnd(kStateTableChannel));
+    // Without a match the line keeps only the code and its blank, but it is
+    // ended all the same so that the next code starts a line of its own.
+    if (!found) channels.printLine(kStateNameChannel, "");
+    channels.close(kStateTableChannel);
+}
+
+}  // namespace
+
+void assignFederalStates(Io& io, const RunOptions&)
+{
+    Channels& channels = io.channels;
+    std::string previousLine;
+    channels.openInput(kStateLineChannel, "LOKATOR.TMP");
+    channels.openOutput(kStateNameChannel, "LOKATOR.BND");
+    float stateCount = 0;
+    do {
+        std::string currentLine = channels.lineRead(kStateLineChannel);
+        if (stateLineCode(previousLine) != stateLineCode(currentLine)) {
+            stateCount = static_cast<float>(stateCount + 1.0);
+            if (std::fmod(stateCount, 1000.0f) == 0) io.console.print(".");
+            channels.print(kStateNameChannel, std::string(stateLineCode(currentLine)) + " ");
+            writeStateName(channels, stateLineKey(currentLine));
+        } else if (stateLineKey(previousLine) != stateLineKey(currentLine)) {
+            io.console.print(std::string(stateLineCode(previousLine)) + " existiert in den beiden Bundeslaendern " +
+                             std::string(stateLineKey(previousLine)) + " und " +
+                             std::string(stateLineKey(currentLine)));
+            io.console.newLine();
+        }
+        previousLine = std::move(currentLine);
+    } while (!channels.atEnd(kStateLineChannel));
+    channels.close(kStateNameChannel);
+    channels.close(kStateLineChannel);
+
+    io.console.print(plainNumber(stateCount) + " PLZ mit Bundeslaendern.");
+    io.console.newLine();
+
+    externalSort(io, "LOKATOR.PLZ", "LOKATOR.TMP");
+}
 
 }  // namespace lokator

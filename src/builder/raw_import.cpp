@@ -7,6 +7,7 @@
 
 #include "app/run_options.h"
 #include "builder/place_line.h"
+#include "builder/single_value.h"
 #include "builder/state_line.h"
 #include "platform/cp437.h"
 #include "platform/io.h"
@@ -21,11 +22,14 @@ constexpr int kRawChannel = 1;
 constexpr int kPlaceChannel = 2;
 constexpr int kStateChannel = 4;
 constexpr int kPlaceNameChannel = 9;
+constexpr std::string_view kRawFile = "LOKATOR.DAT";
 
 // Fields 1 to 12 each end at a separator; field 13 is the rest of the line.
 constexpr std::size_t kCutFields = 12;
 
-// The fields of one data line that the import uses, as cut (blanks kept).
+// The fields of one data line that the import uses, as cut. Their leading
+// blanks stay: the state key's columns 8-9 in the state line and the
+// central-place mark "  -  -" in the place line depend on them.
 struct RawEntry {
     std::string_view stateField;
     std::string_view placeName;
@@ -68,8 +72,8 @@ bool cutEntry(std::string_view line, std::string_view separator, RawEntry& entry
     entry.placeName = fields[6];
     entry.placePart = fields[7];
     entry.placeSubPart = fields[8];
-    entry.latitude = static_cast<float>(textValue(fields[9]));
-    entry.longitude = static_cast<float>(textValue(fields[10]));
+    entry.latitude = storedSingle(textValue(fields[9]), kRawFile);
+    entry.longitude = storedSingle(textValue(fields[10]), kRawFile);
     entry.postalCodeList = fields[12];
     return true;
 }
@@ -108,7 +112,11 @@ void importEntry(Io& io, const RawEntry& entry, float& importedCount)
             const std::string postalCode = lastFiveOfZeroPadded(item);
             // The way from text to number and back must give the same five
             // characters; that rejects signs, letters and inner blanks.
-            const std::string checkCode = lastFiveOfZeroPadded(shortNumberText(textValue(postalCode)));
+            // An exponent such as 9E999 reads as infinity, which has no number
+            // text and is no postal code either.
+            const double value = textValue(postalCode);
+            const std::string checkCode =
+                std::isfinite(value) ? lastFiveOfZeroPadded(shortNumberText(value)) : std::string();
             if (checkCode != postalCode) {
                 io.console.print("Postleitzahl " + postalCode + " ist keine PLZ!");
                 io.console.newLine();
@@ -132,7 +140,7 @@ void importEntry(Io& io, const RawEntry& entry, float& importedCount)
 void importRawPostalData(Io& io, const RunOptions& options)
 {
     Channels& channels = io.channels;
-    channels.openInput(kRawChannel, "LOKATOR.DAT");
+    channels.openInput(kRawChannel, kRawFile);
     std::string line;
     do {
         line = channels.lineRead(kRawChannel);
