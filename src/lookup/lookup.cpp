@@ -1,13 +1,59 @@
 #include "lookup/lookup.h"
 
+#include <string>
+
 #include "app/run_options.h"
+#include "lookup/coordinate_lists.h"
+#include "lookup/current_place.h"
+#include "lookup/input_list.h"
+#include "lookup/map_hand_on.h"
+#include "lookup/postal_table.h"
+#include "lookup/resolved_codes.h"
 #include "platform/io.h"
 
 namespace lokator {
+namespace {
 
-void lookupPostalCodes(Io& io, const RunOptions& options, MapFrame&, LookupCounters&)
+constexpr int kInputChannel = 1;
+
+}  // namespace
+
+void lookupPostalCodes(Io& io, const RunOptions& options, MapFrame& frame, LookupCounters& counters)
 {
-    if (options.drawMap != 1) io.console.print("PLZ werden herausgesucht");
+    const bool withMap = options.drawMap == 1;
+    if (!withMap) io.console.print("PLZ werden herausgesucht");
+    counters.placedCount = 0;
+    counters.writtenCount = 0;
+    io.channels.closeAll();
+    io.channels.openInput(kInputChannel, options.inputFileName);
+    openCoordinateLists(io.channels);
+    if (withMap) openMapOutputs(io, options);
+
+    // The table is read once, not once per input line; the search finds the
+    // line where each of those scans would have stopped. The list holds at
+    // least one line (the probe saw to that), so a missing or empty table
+    // fails here as it would at the first input line.
+    const PostalTable table = PostalTable::load(io.channels);
+    // The frame is fixed for the rest of the run, and so is the symbol size.
+    ResolvedCodes resolved(table, priNumber(symbolSize(options, frame)));
+
+    CurrentPlace place;
+    do {
+        const std::string line = io.channels.lineRead(kInputChannel);
+        place.inputCode.assign(inputCodeOf(line));
+        place.inputText.assign(inputTextOf(line));
+        const ResolvedCode code = resolved.of(inputCodeValue(place.inputCode));
+        place.codeLon = code.lon;
+        place.codeLat = code.lat;
+
+        writeCoordinateLines(io.channels, place.inputCode, code.kooCoordinates, code.priLine);
+        if (withMap) {
+            handOnToMap(io, options, frame, counters, place);
+        } else {
+            counters.writtenCount = static_cast<float>(counters.writtenCount + 1.0);
+            io.console.print(".");
+        }
+    } while (!io.channels.atEnd(kInputChannel));
 }
 
 }  // namespace lokator

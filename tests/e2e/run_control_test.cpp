@@ -94,7 +94,7 @@ TEST(RunControl, HelpAndVersion)
 }
 
 // The list is named in lower case and found although the program upper-cases it.
-TEST(RunControl, DISABLED_APresentListRunsThroughTheLookup)
+TEST(RunControl, APresentListRunsThroughTheLookup)
 {
     Workdir dir;
     dir.write("liste.txt", "10117 Berlin\r\n80331 M\x81nchen\r\n20095 Hamburg");

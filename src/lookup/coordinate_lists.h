@@ -1,0 +1,46 @@
+#pragma once
+// The coordinate lists LOKATOR.KOO, LOKATOR.PRI and LOKATOR.PMP: where they
+// are opened and the forms of their lines. Other programs read these files,
+// so every character counts.
+#include <string>
+#include <string_view>
+
+namespace lokator {
+
+class Channels;
+struct RunOptions;
+struct MapFrame;
+
+inline constexpr int kKooChannel = 3;
+inline constexpr int kPriChannel = 7;
+inline constexpr int kPmpChannel = 8;
+
+// Creates LOKATOR.KOO, LOKATOR.PRI and LOKATOR.PMP, in this order.
+void openCoordinateLists(Channels& channels);
+
+// The marker's diameter in degrees along the screen's width; 0 without a map.
+float symbolSize(const RunOptions& options, const MapFrame& frame);
+
+// The number forms of the lists: through "####.##" in LOKATOR.KOO, the short
+// number text in LOKATOR.PRI (which drops a minus sign).
+std::string kooNumber(float value);
+std::string priNumber(float value);
+
+// What a LOKATOR.KOO line holds after the code, from the number forms above.
+std::string kooCoordinates(std::string_view lonText, std::string_view latText);
+// A whole LOKATOR.PRI line without its line end; the size is the symbol size's
+// form.
+std::string priLine(std::string_view lonText, std::string_view latText, std::string_view sizeText);
+
+inline std::string kooCoordinates(float lon, float lat) { return kooCoordinates(kooNumber(lon), kooNumber(lat)); }
+inline std::string priLine(float lon, float lat, std::string_view sizeText)
+{
+    return priLine(priNumber(lon), priNumber(lat), sizeText);
+}
+
+// A place's LOKATOR.KOO and LOKATOR.PRI lines, from the texts above with
+// their CR LF already added.
+void writeCoordinateLines(Channels& channels, std::string_view inputCode, std::string_view kooCoordinatesLine,
+                          std::string_view priLineWithEnd);
+
+}  // namespace lokator

@@ -1,0 +1,26 @@
+#include "lookup/input_list.h"
+
+#include "textio/reading.h"
+
+namespace lokator {
+
+std::string_view inputCodeOf(std::string_view line) { return firstChars(line, 5); }
+
+std::string_view inputTextOf(std::string_view line) { return fromColumn(line, 7); }
+
+float inputCodeValue(std::string_view inputCode)
+{
+    // Nearly every code is five plain digits, whose text value is their number.
+    if (inputCode.size() == 5) {
+        int value = 0;
+        bool digits = true;
+        for (const char c : inputCode) {
+            digits = digits && c >= '0' && c <= '9';
+            value = value * 10 + (c - '0');
+        }
+        if (digits) return static_cast<float>(value);
+    }
+    return static_cast<float>(textValue(inputCode));
+}
+
+}  // namespace lokator

@@ -1,0 +1,85 @@
+#include "lookup/postal_table.h"
+
+#include <algorithm>
+
+#include "platform/files.h"
+#include "textio/reading.h"
+#include "textio/run_error.h"
+
+namespace lokator {
+namespace {
+
+constexpr int kTableChannel = 2;
+constexpr const char* kTableName = "LOKATOR.PLZ";
+
+float single(double value) { return static_cast<float>(value); }
+
+float codeValueOf(std::string_view line) { return single(textValue(firstChars(line, 5))); }
+
+std::string linePlace(std::size_t index) { return std::string(kTableName) + " Zeile " + std::to_string(index + 1); }
+
+}  // namespace
+
+Coordinates tableLineCoordinates(std::string_view line, const std::string& place)
+{
+    std::string_view rest = fromColumn(line, 7);
+    const auto first = rest.find_first_not_of(' ');
+    rest = first == std::string_view::npos ? std::string_view() : rest.substr(first);
+    const auto blank = rest.find(' ');
+    if (blank == std::string_view::npos) throw RunError(ErrorCode::IllegalFunctionCall, place);
+    return {single(textValue(rest.substr(0, blank))), single(textValue(rest.substr(blank + 1)))};
+}
+
+PostalTable PostalTable::load(Channels& channels)
+{
+    PostalTable table;
+    channels.openInput(kTableChannel, kTableName);
+    // The first read comes before any end test: an empty table is read past its end.
+    do {
+        table.add(channels.lineRead(kTableChannel));
+    } while (!channels.atEnd(kTableChannel));
+    channels.close(kTableChannel);
+    return table;
+}
+
+void PostalTable::add(std::string_view line)
+{
+    text_.append(line);
+    ends_.push_back(text_.size());
+    const float code = codeValueOf(line);
+    codes_.push_back(code);
+    runningMax_.push_back(runningMax_.empty() ? code : std::max(runningMax_.back(), code));
+}
+
+std::string_view PostalTable::line(std::size_t index) const
+{
+    const std::size_t begin = index == 0 ? 0 : ends_[index - 1];
+    return std::string_view(text_).substr(begin, ends_[index] - begin);
+}
+
+Coordinates PostalTable::lineCoordinates(std::size_t index) const
+{
+    return tableLineCoordinates(line(index), linePlace(index));
+}
+
+std::size_t PostalTable::outcomeOf(float codeValue) const
+{
+    const auto found = std::lower_bound(runningMax_.begin(), runningMax_.end(), codeValue);
+    // Past the last line the midpoint of the last line with itself is that line.
+    if (found == runningMax_.end()) return 2 * (codes_.size() - 1);
+    const auto stop = static_cast<std::size_t>(found - runningMax_.begin());
+    return codes_[stop] == codeValue ? 2 * stop : 2 * stop + 1;
+}
+
+Coordinates PostalTable::coordinatesOf(std::size_t outcome) const
+{
+    const std::size_t stop = outcome / 2;
+    const Coordinates here = lineCoordinates(stop);
+    if (outcome % 2 == 0) return here;
+    const Coordinates before =
+        stop == 0 ? tableLineCoordinates(kSentinelTableLine, kTableName) : lineCoordinates(stop - 1);
+    return {single((static_cast<double>(here.lon) + before.lon) / 2),
+            single((static_cast<double>(here.lat) + before.lat) / 2)};
+}
+
+}  // namespace lokator

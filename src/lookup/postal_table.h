@@ -1,0 +1,61 @@
+#pragma once
+// LOKATOR.PLZ as the lookup reads it. Nothing else in the lookup parses it.
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lokator {
+
+class Channels;
+
+struct Coordinates {
+    float lon = 0;
+    float lat = 0;
+};
+
+// The stand-in for the line before the first table line: code 00000 at
+// longitude 10, latitude 50.
+inline constexpr std::string_view kSentinelTableLine = "00000 10 50";
+
+// A table line's coordinates: from character 7 on, leading blanks dropped,
+// split at the first blank left. A line without that blank cannot be split
+// and ends the run with IllegalFunctionCall at `place`.
+Coordinates tableLineCoordinates(std::string_view line, const std::string& place);
+
+class PostalTable {
+public:
+    // Reads all of LOKATOR.PLZ on channel 2 and closes it again. A missing or
+    // an empty table ends the run with the errors its first scan would meet.
+    static PostalTable load(Channels& channels);
+
+    // The lines that settle an input code of this value, as one of
+    // outcomeCount() numbers: 2i when the scan from the first line stops at
+    // line i and takes its coordinates (the code is there, or is above every
+    // code and i is the last line); 2i + 1 when it stops at line i and takes
+    // the midpoint with the line before (with the sentinel for the first
+    // line, whatever earlier input lines found). The coordinates depend on
+    // nothing else, so outcomes can stand for code values.
+    std::size_t outcomeOf(float codeValue) const;
+    std::size_t outcomeCount() const { return 2 * codes_.size(); }
+    // Parses the lines of an outcome only now, so a malformed line fails
+    // exactly where the scan would use it.
+    Coordinates coordinatesOf(std::size_t outcome) const;
+
+private:
+    PostalTable() = default;
+    void add(std::string_view line);
+    std::string_view line(std::size_t index) const;
+    Coordinates lineCoordinates(std::size_t index) const;
+
+    std::string text_;                 // the raw lines back to back, without line ends
+    std::vector<std::size_t> ends_;    // where each line ends in `text_`
+    std::vector<float> codes_;         // text value of each line's first five characters
+    // codes_[0..i] at its largest. A scan stops at the first line whose code is
+    // not below the wanted one, which is the first line where this maximum is
+    // not below it: since the maximum never falls, a binary search finds that
+    // line in any table, unsorted or with a code twice.
+    std::vector<float> runningMax_;
+};
+
+}  // namespace lokator

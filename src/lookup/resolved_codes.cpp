@@ -1,0 +1,99 @@
+#include "lookup/resolved_codes.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "lookup/coordinate_lists.h"
+#include "lookup/postal_table.h"
+
+namespace lokator {
+namespace {
+
+constexpr std::size_t kBlockSize = 1 << 16;
+constexpr int kFiveDigitCodes = 100000;
+
+// A record: this header, then the KOO text, then the PRI text.
+struct Header {
+    float lon;
+    float lat;
+    std::uint32_t kooLength;
+    std::uint32_t priLength;
+};
+
+ResolvedCode readRecord(const char* record)
+{
+    Header header;
+    std::memcpy(&header, record, sizeof header);
+    const char* texts = record + sizeof header;
+    return {header.lon, header.lat, std::string_view(texts, header.kooLength),
+            std::string_view(texts + header.kooLength, header.priLength)};
+}
+
+}  // namespace
+
+ResolvedCodes::ResolvedCodes(const PostalTable& table, std::string symbolSizeText)
+    : table_(table),
+      sizeText_(std::move(symbolSizeText)),
+      recordOfOutcome_(table.outcomeCount(), nullptr),
+      recordOfCode_(new const char*[kFiveDigitCodes]())
+{
+}
+
+ResolvedCode ResolvedCodes::of(float codeValue)
+{
+    const bool fiveDigits = codeValue >= 0 && codeValue < kFiveDigitCodes && codeValue == static_cast<int>(codeValue);
+    if (!fiveDigits) return readRecord(recordOf(codeValue));
+    const char*& record = recordOfCode_[static_cast<int>(codeValue)];
+    if (record == nullptr) record = recordOf(codeValue);
+    return readRecord(record);
+}
+
+const char* ResolvedCodes::recordOf(float codeValue)
+{
+    const std::size_t outcome = table_.outcomeOf(codeValue);
+    const char*& record = recordOfOutcome_[outcome];
+    if (record == nullptr) {
+        const Coordinates c = table_.coordinatesOf(outcome);
+        const NumberTexts& lon = textsOf(c.lon);
+        const NumberTexts& lat = textsOf(c.lat);
+        const std::string koo = kooCoordinates(lon.koo, lat.koo) + "\r\n";
+        const std::string pri = priLine(lon.pri, lat.pri, sizeText_) + "\r\n";
+        record = store({c.lon, c.lat, koo, pri});
+    }
+    return record;
+}
+
+const ResolvedCodes::NumberTexts& ResolvedCodes::textsOf(float value)
+{
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    auto found = textsOfValue_.find(bits);
+    if (found == textsOfValue_.end()) {
+        found = textsOfValue_.emplace(bits, NumberTexts{kooNumber(value), priNumber(value)}).first;
+    }
+    return found->second;
+}
+
+const char* ResolvedCodes::store(const ResolvedCode& code)
+{
+    const std::size_t size = sizeof(Header) + code.kooCoordinates.size() + code.priLine.size();
+    const std::size_t aligned = (size + alignof(Header) - 1) / alignof(Header) * alignof(Header);
+    if (aligned > blockRoom_) {
+        const std::size_t blockSize = std::max(kBlockSize, aligned);
+        blocks_.push_back(std::make_unique_for_overwrite<char[]>(blockSize));
+        blockFree_ = blocks_.back().get();
+        blockRoom_ = blockSize;
+    }
+    char* at = blockFree_;
+    blockFree_ += aligned;
+    blockRoom_ -= aligned;
+    const Header header{code.lon, code.lat, static_cast<std::uint32_t>(code.kooCoordinates.size()),
+                        static_cast<std::uint32_t>(code.priLine.size())};
+    std::memcpy(at, &header, sizeof header);
+    std::memcpy(at + sizeof header, code.kooCoordinates.data(), code.kooCoordinates.size());
+    std::memcpy(at + sizeof header + code.kooCoordinates.size(), code.priLine.data(), code.priLine.size());
+    return at;
+}
+
+}  // namespace lokator

@@ -1,0 +1,332 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+#include "textio/numforms.h"
+#include "textio/reading.h"
+
+namespace {
+
+using e2e::banner;
+using e2e::Workdir;
+
+// Joins lines, each with CR LF.
+std::string crlf(const std::vector<std::string>& lines)
+{
+    std::string bytes;
+    for (const auto& line : lines) bytes += line + "\r\n";
+    return bytes;
+}
+
+struct Row {
+    const char* what;
+    std::string input;
+    std::string koo;
+    std::string pri;
+};
+
+// The fixture table: 01067 (13.5, 51), 10117 (13, 52.5), 20095 (10, 53.5),
+// 80331 (11.5, 48.25), 90000 written as "%10000.50  0.50", 99000 (9.5, 47.75),
+// the last line without CR LF.
+TEST(Lookup, ScanOutcomesAndLineForms)
+{
+    const std::string sentinelMidpoint = "  11.75  50.50";  // (13.5 + 10) / 2, (51 + 50) / 2
+    const std::string sentinelPri = "11.75 -50.5 -0 scope2.wmf";
+    const Row rows[] = {
+        {"below the first code, first line", "00001 Anfang", "00001" + sentinelMidpoint, sentinelPri},
+        {"in the table", "10117 Berlin\thttps://www.berlin.de/", "10117  13.00  52.50", "13 -52.5 -0 scope2.wmf"},
+        {"between two codes", "15000 Zwischen", "15000  11.50  53.00", "11.5 -53 -0 scope2.wmf"},
+        // After a scan that passed 01067 and 10117, still the sentinel.
+        {"below the first code, later", "00001 Vorne", "00001" + sentinelMidpoint, sentinelPri},
+        {"between the first two codes", "05000 Zwischen", "05000  13.25  51.75", "13.25 -51.75 -0 scope2.wmf"},
+        {"above the last code", "99500 Hinten", "99500   9.50  47.75", "9.5 -47.75 -0 scope2.wmf"},
+        {"midpoint that fills the mask", "85000 Gross", "850005006.00  24.38", "5006 -24.375 -0 scope2.wmf"},
+        {"10,000 or more and below 1", "90000 Riesig", "90000%10000.50   0.50", "10000.5 -.5 -0 scope2.wmf"},
+        {"leading blank", " 1067 Blank vorn", " 1067  13.50  51.00", "13.5 -51 -0 scope2.wmf"},
+        {"four digits", "1067 Dresden", "1067   13.50  51.00", "13.5 -51 -0 scope2.wmf"},
+        {"empty line", "", sentinelMidpoint, sentinelPri},
+        {"short line", "101", "101" + sentinelMidpoint, sentinelPri},
+        {"no number", "abcde ohne Nummer", "abcde" + sentinelMidpoint, sentinelPri},
+        {"exactly five characters", "20095", "20095  10.00  53.50", "10 -53.5 -0 scope2.wmf"},
+        {"TAB in column 6", "99000\tnur Link", "99000   9.50  47.75", "9.5 -47.75 -0 scope2.wmf"},
+        {"same code again", "10117 Berlin", "10117  13.00  52.50", "13 -52.5 -0 scope2.wmf"},
+    };
+    const std::string lastLine = "80331 M\x81nchen";  // no CR LF
+
+    std::string list, koo, pri;
+    for (const auto& row : rows) {
+        list += row.input + "\r\n";
+        koo += row.koo + "\r\n";
+        pri += row.pri + "\r\n";
+    }
+    list += lastLine;
+    koo += "80331  11.50  48.25\r\n";
+    pri += "11.5 -48.25 -0 scope2.wmf\r\n";
+
+    Workdir dir;
+    dir.copyFixture("lookup/LOKATOR.PLZ", "LOKATOR.PLZ");
+    dir.write("LISTE.TXT", list);
+    const e2e::Result result = dir.lokator({"LISTE.TXT"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out,
+              banner() + "LISTE.TXT\nPLZ werden herausgesucht" + std::string(17, '.') + " 17  PLZ ausgegeben.\n");
+    const std::string gotKoo = dir.read("LOKATOR.KOO");
+    const std::string gotPri = dir.read("LOKATOR.PRI");
+    EXPECT_EQ(gotKoo, koo);
+    EXPECT_EQ(gotPri, pri);
+    EXPECT_EQ(dir.read("LOKATOR.PMP"), "");
+    EXPECT_TRUE(dir.exists("LOKATOR.PMP"));
+    // Row by row, for a readable failure.
+    std::size_t kooAt = 0, priAt = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(gotKoo.substr(kooAt, row.koo.size() + 2), row.koo + "\r\n");
+        EXPECT_EQ(gotPri.substr(priAt, row.pri.size() + 2), row.pri + "\r\n");
+        kooAt += row.koo.size() + 2;
+        priAt += row.pri.size() + 2;
+    }
+}
+
+// 01067 (13.5, 51), 30000 (8, 52), 20000 (9, 53) out of order, 40000 twice
+// ((7, 51), then (6, 50)), 50000 (5, 49), 45000 (4, 48) out of order again,
+// 60000 (3, 47). The scan stops at the first code that is not below the
+// wanted one; a plain binary search would stop elsewhere for 47000.
+TEST(Lookup, UnsortedTableAndDoubleCode)
+{
+    const Row rows[] = {
+        {"code held only behind a higher one", "20000", "20000  10.75  51.50", "10.75 -51.5 -0 scope2.wmf"},
+        {"between, before the unsorted line", "25000", "25000  10.75  51.50", "10.75 -51.5 -0 scope2.wmf"},
+        {"the line before is the unsorted one", "35000", "35000   8.00  52.00", "8 -52 -0 scope2.wmf"},
+        {"first of two equal codes", "40000", "40000   7.00  51.00", "7 -51 -0 scope2.wmf"},
+        {"code held only behind a higher one, later", "45000", "45000   5.50  49.50", "5.5 -49.5 -0 scope2.wmf"},
+        {"between, stopped early by a higher code", "47000", "47000   5.50  49.50", "5.5 -49.5 -0 scope2.wmf"},
+        {"in the table before the unsorted line", "30000", "30000   8.00  52.00", "8 -52 -0 scope2.wmf"},
+        {"between, past the higher code", "55000", "55000   3.50  47.50", "3.5 -47.5 -0 scope2.wmf"},
+        {"last code", "60000", "60000   3.00  47.00", "3 -47 -0 scope2.wmf"},
+        {"above the last code", "65000", "65000   3.00  47.00", "3 -47 -0 scope2.wmf"},
+    };
+    std::string list, koo, pri;
+    for (const auto& row : rows) {
+        list += row.input + " Ort\r\n";
+        koo += row.koo + "\r\n";
+        pri += row.pri + "\r\n";
+    }
+    Workdir dir;
+    dir.copyFixture("lookup/UNSORTED.PLZ", "LOKATOR.PLZ");
+    dir.write("LISTE.TXT", list);
+    const e2e::Result result = dir.lokator({"LISTE.TXT"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(dir.read("LOKATOR.KOO"), koo);
+    EXPECT_EQ(dir.read("LOKATOR.PRI"), pri);
+}
+
+TEST(Lookup, ConsoleForThreeLines)
+{
+    Workdir dir;
+    dir.copyFixture("lookup/LOKATOR.PLZ", "LOKATOR.PLZ");
+    dir.write("LISTE.TXT", crlf({"10117 Berlin", "20095 Hamburg", "80331 M\x81nchen"}));
+    const e2e::Result result = dir.lokator({"liste.txt"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, banner() + "LISTE.TXT\nPLZ werden herausgesucht... 3  PLZ ausgegeben.\n");
+    EXPECT_EQ(result.err, "");
+}
+
+// The error message goes on at the cursor behind the opening message and its
+// dots, and wraps at column 80 like all console text.
+TEST(Lookup, FailureEnds)
+{
+    const std::string list = crlf({"01067 A", "20095 B", "15000 C", "01067 D"});
+    const std::string start = banner() + "LISTE.TXT\nPLZ werden herausgesucht";
+    {
+        SCOPED_TRACE("table missing");
+        Workdir dir;
+        dir.write("LISTE.TXT", list);
+        const e2e::Result result = dir.lokator({"LISTE.TXT"});
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.out, start);
+        EXPECT_EQ(result.err, "Datei nicht gefunden in Modul LOKATOR an Adresse LOKATOR\n.PLZ\n");
+        for (const char* name : {"LOKATOR.KOO", "LOKATOR.PRI", "LOKATOR.PMP"}) {
+            EXPECT_TRUE(dir.exists(name)) << name;
+            EXPECT_EQ(dir.read(name), "") << name;
+        }
+    }
+    {
+        SCOPED_TRACE("table empty");
+        Workdir dir;
+        dir.write("LISTE.TXT", list);
+        dir.write("LOKATOR.PLZ", "");
+        const e2e::Result result = dir.lokator({"LISTE.TXT"});
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.out, start);
+        EXPECT_EQ(result.err, "Eingabe nach Dateiende in Modul LOKATOR an Adresse LOKAT\nOR.PLZ\n");
+        EXPECT_EQ(dir.read("LOKATOR.KOO"), "");
+    }
+    // Line 2 cannot be split. 01067 and 20095 do not use it (20095 is in the
+    // table, so the line before it is not parsed); 15000 needs it as the line
+    // before 20095.
+    const std::string badTable = crlf({"01067 13.50 51.00", "10117 13.00", "20095 10.00 53.50"});
+    {
+        SCOPED_TRACE("line without a blank, used as the line before");
+        Workdir dir;
+        dir.write("LISTE.TXT", list);
+        dir.write("LOKATOR.PLZ", badTable);
+        const e2e::Result result = dir.lokator({"LISTE.TXT"});
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.out, start + "..");
+        EXPECT_EQ(result.err, "Unzulässiger Funktionsaufruf in Modul LOKATOR an Adres\nse LOKATOR.PLZ Zeile 2\n");
+        EXPECT_EQ(dir.read("LOKATOR.KOO"), crlf({"01067  13.50  51.00", "20095  10.00  53.50"}));
+        EXPECT_EQ(dir.read("LOKATOR.PRI"), crlf({"13.5 -51 -0 scope2.wmf", "10 -53.5 -0 scope2.wmf"}));
+    }
+    {
+        SCOPED_TRACE("line without a blank, found");
+        Workdir dir;
+        dir.write("LISTE.TXT", crlf({"10117 Berlin", "01067 A"}));
+        dir.write("LOKATOR.PLZ", badTable);
+        const e2e::Result result = dir.lokator({"LISTE.TXT"});
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.out, start);
+        EXPECT_EQ(result.err, "Unzulässiger Funktionsaufruf in Modul LOKATOR an Adresse\n LOKATOR.PLZ Zeile 2\n");
+        EXPECT_EQ(dir.read("LOKATOR.KOO"), "");
+    }
+}
+
+// The lookup as the plain scan: the table read from its first line for every
+// input line, the sentinel before the first line of every scan.
+class SequentialLookup {
+public:
+    explicit SequentialLookup(const std::string& tableBytes) : table_(linesOf(tableBytes))
+    {
+        for (const auto& line : table_)
+            codeValues_.push_back(static_cast<float>(lokator::textValue(line.substr(0, 5))));
+    }
+
+    // Lines as the line read gives them: up to each CR, a following LF dropped.
+    static std::vector<std::string> linesOf(const std::string& bytes)
+    {
+        std::vector<std::string> lines;
+        std::size_t pos = 0;
+        while (pos < bytes.size()) {
+            const auto cr = bytes.find('\r', pos);
+            if (cr == std::string::npos) {
+                lines.push_back(bytes.substr(pos));
+                break;
+            }
+            lines.push_back(bytes.substr(pos, cr - pos));
+            pos = cr + 1;
+            if (pos < bytes.size() && bytes[pos] == '\n') ++pos;
+        }
+        return lines;
+    }
+
+    void lookUp(const std::string& inputLine)
+    {
+        const std::string code = inputLine.substr(0, 5);
+        const float codeValue = static_cast<float>(lokator::textValue(code));
+        const std::string* previous = &kSentinel;
+        const std::string* line = nullptr;
+        float lineValue = 0;
+        for (std::size_t i = 0;; ++i) {
+            line = &table_[i];
+            lineValue = codeValues_[i];
+            if (lineValue >= codeValue) break;
+            previous = line;
+            if (i + 1 == table_.size()) break;
+        }
+        float lon = 0, lat = 0;
+        split(*line, lon, lat);
+        if (lineValue != codeValue) {
+            float otherLon = 0, otherLat = 0;
+            split(*previous, otherLon, otherLat);
+            lon = static_cast<float>((static_cast<double>(lon) + otherLon) / 2);
+            lat = static_cast<float>((static_cast<double>(lat) + otherLat) / 2);
+        }
+        koo += code + lokator::maskedNumber(lon, "####.##") + lokator::maskedNumber(lat, "####.##") + "\r\n";
+        pri += lokator::shortNumberText(lon) + " -" + lokator::shortNumberText(lat) + " -" + "0" + " scope2.wmf\r\n";
+    }
+
+    std::string koo, pri;
+
+private:
+    inline static const std::string kSentinel = "00000 10 50";
+
+    static void split(const std::string& tableLine, float& lon, float& lat)
+    {
+        std::string rest = tableLine.size() > 6 ? tableLine.substr(6) : "";
+        while (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
+        const auto blank = rest.find(' ');
+        ASSERT_NE(blank, std::string::npos) << tableLine;
+        lon = static_cast<float>(lokator::textValue(rest.substr(0, blank)));
+        lat = static_cast<float>(lokator::textValue(rest.substr(blank + 1)));
+    }
+
+    std::vector<std::string> table_;
+    std::vector<float> codeValues_;  // of each line's first five characters
+};
+
+// Input lines of every kind: codes of the table and next to them, any five
+// digits, four digits, leading blanks, odd numbers, lines without a code.
+std::vector<std::string> randomInput(const std::string& tableBytes, std::size_t count)
+{
+    const auto table = SequentialLookup::linesOf(tableBytes);
+    std::mt19937 random(20240601);
+    const char* odd[] = {"-1234", "1.5  ", "&H1F0", "1e3 x", "9e99 ", "-9e99", "abcde",
+                         "99999", "00000", "1 2 3", "",      "12",    " "};
+    auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+    auto digits = [](long value, std::size_t width) {
+        const std::string text = std::to_string(value);
+        return std::string(text.size() < width ? width - text.size() : 0, '0') + text;
+    };
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string tableCode = table[pick(table.size())].substr(0, 5);
+        std::string line;
+        switch (pick(10)) {
+        case 0: case 1: case 2: case 3: line = tableCode + " Ort " + std::to_string(i); break;
+        case 4: line = tableCode + "\thttps://example.org/" + std::to_string(i); break;
+        case 5: line = digits(std::stol(tableCode) + static_cast<long>(pick(3)) - 1, 5) + " daneben"; break;
+        case 6: case 7: line = digits(static_cast<long>(pick(100000)), 5) + " irgendwo"; break;
+        case 8:
+            line = pick(2) == 0 ? std::to_string(1000 + pick(9000)) + " Ort"
+                                : " " + digits(static_cast<long>(pick(10000)), 4);
+            break;
+        default: line = odd[pick(std::size(odd))]; break;
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+void expectSameAsScan(Workdir& dir, const std::string& tableBytes)
+{
+    const std::vector<std::string> input = randomInput(tableBytes, 3000);
+    SequentialLookup reference(tableBytes);
+    for (const auto& line : input) reference.lookUp(line);
+    dir.write("LOKATOR.PLZ", tableBytes);
+    dir.write("ZUFALL.TXT", crlf(input));
+    const e2e::Result result = dir.lokator({"ZUFALL.TXT"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(dir.read("LOKATOR.KOO") == reference.koo) << "LOKATOR.KOO differs from the scan";
+    EXPECT_TRUE(dir.read("LOKATOR.PRI") == reference.pri) << "LOKATOR.PRI differs from the scan";
+}
+
+TEST(Lookup, SearchGivesTheBytesOfTheScan)
+{
+    for (const char* fixture : {"lookup/LOKATOR.PLZ", "lookup/UNSORTED.PLZ"}) {
+        SCOPED_TRACE(fixture);
+        Workdir dir;
+        expectSameAsScan(dir, e2e::fixture(fixture));
+    }
+    SCOPED_TRACE("bundled table");
+    Workdir dir;
+    for (const char* file : {"LOKATOR.DAT", "LOKATOR.BUL", "LOKATOR.BRD", "LISTE.TXT"}) dir.copyData(file, file);
+    const e2e::Result created = dir.lokator({"LISTE.TXT", "create"});
+    if (created.status != 0 || dir.read("LOKATOR.PLZ").empty()) GTEST_SKIP() << "the create run made no table";
+    expectSameAsScan(dir, dir.read("LOKATOR.PLZ"));
+}
+
+}  // namespace

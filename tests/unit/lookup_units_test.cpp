@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+#include "app/run_options.h"
+#include "lookup/coordinate_lists.h"
+#include "lookup/input_list.h"
+#include "lookup/lookup.h"
+#include "lookup/postal_table.h"
+#include "map/map_frame.h"
+#include "platform/io.h"
+#include "textio/run_error.h"
+
+namespace lokator {
+namespace {
+
+TEST(TableLine, CoordinatesAfterTheLeadingBlanks)
+{
+    struct Case {
+        std::string line;
+        float lon, lat;
+    };
+    const Case cases[] = {
+        {"01067 13.74 51.05", 13.74f, 51.05f},
+        {"79098  7.85 47.99", 7.85f, 47.99f},
+        {"99990%10000.50  0.50", 10000.5f, 0.5f},  // the overflow form of a wide longitude
+        {"12345  -1.5 -2.25 rest", -1.5f, -2.25f},
+        {"12345 8 4 7", 8, 47},  // the text value skips the blank after the latitude
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const Coordinates got = tableLineCoordinates(c.line, "here");
+        EXPECT_EQ(got.lon, c.lon);
+        EXPECT_EQ(got.lat, c.lat);
+    }
+    for (const std::string line : {"10117 13.00", "10117    13.00", "10117      ", "12345", ""}) {
+        SCOPED_TRACE("'" + line + "'");
+        try {
+            tableLineCoordinates(line, "LOKATOR.PLZ Zeile 2");
+            ADD_FAILURE() << "split";
+        } catch (const RunError& e) {
+            EXPECT_EQ(e.code(), ErrorCode::IllegalFunctionCall);
+            EXPECT_EQ(e.place(), "LOKATOR.PLZ Zeile 2");
+        }
+    }
+}
+
+TEST(InputList, CodeTextAndCodeValue)
+{
+    struct Case {
+        std::string line, code, text;
+        float value;
+    };
+    const Case cases[] = {
+        {"10117 Berlin\thttps://www.berlin.de/", "10117", "Berlin\thttps://www.berlin.de/", 10117},
+        {"20095", "20095", "", 20095},
+        {"20095 ", "20095", "", 20095},
+        {"20095 H", "20095", "H", 20095},
+        {"1067 Dresden", "1067 ", "resden", 1067},  // character 6 is dropped, whatever it is
+        {" 1067 x", " 1067", "x", 1067},
+        {"101", "101", "", 101},
+        {"", "", "", 0},
+        {"abcde Ort", "abcde", "Ort", 0},
+        {"1 2 3 Ort", "1 2 3", "Ort", 123},
+        {"-1234", "-1234", "", -1234},
+        {"1.5  x", "1.5  ", "", 1.5f},
+        {"0x123", "0x123", "", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("'" + c.line + "'");
+        EXPECT_EQ(inputCodeOf(c.line), c.code);
+        EXPECT_EQ(inputTextOf(c.line), c.text);
+        EXPECT_EQ(inputCodeValue(inputCodeOf(c.line)), c.value);
+    }
+}
+
+TEST(CoordinateLists, LineFormsAndSymbolSize)
+{
+    EXPECT_EQ(kooCoordinates(13.39f, 52.52f), "  13.39  52.52");
+    EXPECT_EQ(kooCoordinates(0.5f, -0.5f), "   0.50  -0.50");
+    EXPECT_EQ(kooCoordinates(10000, 0.5f), "%10000.00   0.50");
+    EXPECT_EQ(priLine(13.39f, 52.52f, "0"), "13.39 -52.52 -0 scope2.wmf");
+    EXPECT_EQ(priLine(-1.5f, 0.125f, ".125"), "1.5 -.125 -.125 scope2.wmf");  // the sign goes with the first character
+
+    RunOptions options;
+    MapFrame frame;
+    EXPECT_EQ(symbolSize(options, frame), 0);
+    options.markerRadius = 4;
+    frame.lonSpan = 8;
+    frame.latSpan = 10;
+    EXPECT_EQ(symbolSize(options, frame), 0.125f);  // turned: latitude across the screen
+    frame.wideLayout = 1;
+    EXPECT_EQ(symbolSize(options, frame), 0.1f);
+    options.markerRadius = 0;
+    EXPECT_EQ(symbolSize(options, frame), 0);
+}
+
+class LookupRun : public ::testing::Test {
+protected:
+    LookupRun()
+    {
+        dir = std::filesystem::temp_directory_path() / ("lokator-lookup-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        previous = std::filesystem::current_path();
+        std::filesystem::current_path(dir);
+    }
+    ~LookupRun() override
+    {
+        std::filesystem::current_path(previous);
+        std::filesystem::remove_all(dir);
+        std::fclose(out);
+        std::fclose(err);
+    }
+    void write(const std::string& name, const std::string& bytes)
+    {
+        std::ofstream(dir / name, std::ios::binary) << bytes;
+    }
+    std::string read(const std::string& name)
+    {
+        std::ostringstream bytes;
+        bytes << std::ifstream(dir / name, std::ios::binary).rdbuf();
+        return bytes.str();
+    }
+    static long sizeOf(std::FILE* f)
+    {
+        std::fflush(f);
+        std::fseek(f, 0, SEEK_END);
+        return std::ftell(f);
+    }
+    std::filesystem::path dir, previous;
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+};
+
+class NoShell : public CommandInterpreter {
+public:
+    int run(std::string_view) override { return 127; }
+};
+
+// With the map the console stays the map's, and the symbol size comes from the frame.
+TEST_F(LookupRun, MapRunsWriteTheListsQuietly)
+{
+    write("LOKATOR.PLZ", "10117 13.00 52.50\r\n20095 10.00 53.50\r\n");
+    write("LISTE.TXT", "10117 Berlin\r\n15000\r\n");
+    RunOptions options;
+    options.inputFileName = "LISTE.TXT";
+    options.drawMap = 1;
+    options.markerRadius = 4;
+    MapFrame frame;
+    frame.latSpan = 10;
+    LookupCounters counters;
+    counters.writtenCount = 7;
+    {
+        Console console(out, err, false);
+        Channels channels;
+        NoShell shell;
+        Io io{console, channels, shell};
+        lookupPostalCodes(io, options, frame, counters);
+        channels.closeAll();
+    }
+    EXPECT_EQ(sizeOf(out), 0);
+    EXPECT_EQ(sizeOf(err), 0);
+    EXPECT_EQ(counters.writtenCount, 0);
+    EXPECT_EQ(read("LOKATOR.KOO"), "10117  13.00  52.50\r\n15000  11.50  53.00\r\n");
+    EXPECT_EQ(read("LOKATOR.PRI"), "13 -52.5 -.125 scope2.wmf\r\n11.5 -53 -.125 scope2.wmf\r\n");
+    EXPECT_TRUE(std::filesystem::exists(dir / "LOKATOR.PMP"));
+    EXPECT_EQ(read("LOKATOR.PMP"), "");
+}
+
+}  // namespace
+}  // namespace lokator
