@@ -44,6 +44,10 @@ Digits roundSignificant(double value, int significant)
 std::string formatPlain(double value, int significant, char exponentLetter)
 {
     if (value == 0) return " 0 ";
+    // Values are range-checked where they are stored; this only keeps a
+    // stray one from reading past the digits.
+    if (std::isnan(value)) return " NaN ";
+    if (std::isinf(value)) return value < 0 ? "-Inf " : " Inf ";
     std::string text = value < 0 ? "-" : " ";
     const Digits d = roundSignificant(std::fabs(value), significant);
     if (d.exponent >= significant || d.exponent < -significant) {
@@ -87,6 +91,7 @@ std::string maskedNumber(float value, std::string_view mask)
     const int decimals = hasPoint ? static_cast<int>(mask.size() - point - 1) : 0;
     const bool negative = value < 0;
     const double magnitude = std::fabs(static_cast<double>(value));
+    if (!std::isfinite(magnitude)) return "%" + numberText(value).substr(negative ? 0 : 1);
 
     std::string whole, fraction;
     if (decimals <= 8 && magnitude < 1e6) {

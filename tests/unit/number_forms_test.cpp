@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <clocale>
+#include <limits>
 #include <string>
 
 #include "textio/numforms.h"
@@ -101,6 +102,22 @@ TEST(MaskedNumberForm, IsIndependentOfTheLocale)
     EXPECT_EQ(maskedNumber(48.12345f, "###.####"), " 48.1235");
     EXPECT_EQ(plainNumber(-2.25f), "-2.25 ");
     std::setlocale(LC_NUMERIC, saved.c_str());
+}
+
+}  // namespace
+}  // namespace lokator
+
+namespace lokator {
+namespace {
+
+TEST(NumberForms, NonFiniteValuesDoNotReadPastTheDigits)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    EXPECT_EQ(plainNumber(inf), " Inf ");
+    EXPECT_EQ(plainNumber(-inf), "-Inf ");
+    EXPECT_EQ(plainNumber(std::numeric_limits<double>::quiet_NaN()), " NaN ");
+    EXPECT_EQ(maskedNumber(inf, "###.##"), "%Inf");
+    EXPECT_EQ(maskedNumber(-inf, "###.##"), "%-Inf");
 }
 
 }  // namespace
