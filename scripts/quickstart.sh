@@ -7,7 +7,7 @@ work=${1:-"$src/work"}
 cmake -S "$src" -B "$src/build" -DCMAKE_BUILD_TYPE=Release -DLOKATOR_TESTS=OFF >/dev/null
 cmake --build "$src/build" -j"$(nproc)" --target lokator msort
 mkdir -p "$work"
-cp "$src"/data/LOKATOR.DAT "$src"/data/LOKATOR.BUL "$src"/data/LOKATOR.BRD "$src"/data/LISTE.TXT "$work"/
+install -m 644 "$src"/data/LOKATOR.DAT "$src"/data/LOKATOR.BUL "$src"/data/LOKATOR.BRD "$src"/data/LISTE.TXT "$work"/
 cd "$work"
 "$src/build/lokator" LISTE.TXT create
 echo
