@@ -3,6 +3,7 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer, in a build folder of its own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
 dir=build
 flags=(-DCMAKE_BUILD_TYPE=Release -DLOKATOR_TESTS=ON)
 if [ "${1:-}" = "--sanitize" ]; then
