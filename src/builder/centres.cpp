@@ -98,7 +98,7 @@ void computePostalCodeCentres(Io& io, const RunOptions&)
             if (groupCount > 0) finishGroup(io, group);
             groupCount = singleSum(groupCount, 1);
             if (std::fmod(groupCount, 1000.0f) == 0) io.console.print(".");
-            channels.openOutput(kGroupChannel, kGroupFile);
+            channels.openScratchOutput(kGroupChannel, kGroupFile);
         }
         previousLine = std::move(currentLine);
         group.code = placeLineCode(previousLine);

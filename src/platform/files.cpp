@@ -87,7 +87,7 @@ void checkName(std::string_view cp437Name, const std::string& place)
         throw RunError(ErrorCode::BadFileName, place);
 }
 
-enum Mode { kInput, kOutput, kBinaryOutput };
+enum Mode { kInput, kOutput, kBinaryOutput, kScratchOutput };
 
 }  // namespace
 
@@ -146,6 +146,7 @@ struct Channels::Channel {
     std::size_t begin = 0;        // input: first unread byte
     std::size_t end = 0;          // input: end of valid bytes; output: bytes pending
     bool hitEnd = false;
+    off_t written = 0;            // scratch output: bytes written so far
 
     // Input: makes at least one byte available; false at the end of the file.
     bool fill()
@@ -180,6 +181,7 @@ struct Channels::Channel {
             }
             done += static_cast<std::size_t>(wrote);
         }
+        written += static_cast<off_t>(end);
         end = 0;
     }
 };
@@ -234,7 +236,7 @@ void Channels::open(int channel, std::string_view cp437Name, int mode)
             path = wanted;
         }
     }
-    const int flags = mode == kInput ? O_RDONLY : (O_WRONLY | O_CREAT | O_TRUNC);
+    const int flags = mode == kInput ? O_RDONLY : mode == kScratchOutput ? (O_WRONLY | O_CREAT) : (O_WRONLY | O_CREAT | O_TRUNC);
     const int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
     if (fd < 0) throw RunError(errorForOpen(errno, path), place);
     if (mode == kInput) {
@@ -247,6 +249,11 @@ void Channels::open(int channel, std::string_view cp437Name, int mode)
     auto c = std::make_unique<Channel>();
     c->fd = fd;
     c->mode = static_cast<Mode>(mode);
+    if (mode == kScratchOutput) {
+        // Only a regular file can be cut to length; anything else is written as usual.
+        struct stat st;
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) c->mode = kOutput;
+    }
     c->name = place;
     c->buffer.resize(kBufferSize);
     channels_[channel] = std::move(c);
@@ -255,6 +262,7 @@ void Channels::open(int channel, std::string_view cp437Name, int mode)
 void Channels::openInput(int channel, std::string_view cp437Name) { open(channel, cp437Name, kInput); }
 void Channels::openOutput(int channel, std::string_view cp437Name) { open(channel, cp437Name, kOutput); }
 void Channels::openBinaryOutput(int channel, std::string_view cp437Name) { open(channel, cp437Name, kBinaryOutput); }
+void Channels::openScratchOutput(int channel, std::string_view cp437Name) { open(channel, cp437Name, kScratchOutput); }
 
 bool Channels::atEnd(int channel) { return !input(channel).fill(); }
 
@@ -325,6 +333,7 @@ void Channels::close(int channel)
     int err = 0;
     try {
         if (c->mode != kInput) c->drain();
+        if (c->mode == kScratchOutput && ::ftruncate(c->fd, c->written) != 0) throw RunError(errorForErrno(errno), c->name);
     } catch (...) {
         ::close(c->fd);
         throw;
@@ -347,6 +356,7 @@ void Channels::abandonAll() noexcept
                 c->drain();
             } catch (...) {
             }
+            if (c->mode == kScratchOutput) (void)::ftruncate(c->fd, c->written);
         }
         ::close(c->fd);
         c.reset();

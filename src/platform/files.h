@@ -30,6 +30,11 @@ public:
     // Creates the file or truncates it.
     void openOutput(int channel, std::string_view cp437Name);
     void openBinaryOutput(int channel, std::string_view cp437Name);
+    // Like openOutput for a scratch file that is rewritten over and over:
+    // the old contents are cut off when the channel is closed instead of at
+    // the open, which spares a journal commit per rewrite on ext4. Once
+    // closed, the file holds exactly what was written.
+    void openScratchOutput(int channel, std::string_view cp437Name);
     bool isOpen(int channel) const;
 
     // True when no byte remains to be read.

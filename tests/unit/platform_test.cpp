@@ -220,3 +220,22 @@ TEST_F(ChannelTest, AFullDiskIsReported)
 
 }  // namespace
 }  // namespace lokator
+
+namespace lokator {
+namespace {
+
+TEST_F(ChannelTest, ScratchOutputHoldsExactlyWhatWasWrittenOnceClosed)
+{
+    write("ORT.TXT", std::string(100000, 'o'));
+    Channels channels;
+    for (const std::string text : {"first group, long line", "x", ""}) {
+        channels.openScratchOutput(3, "ORT.TXT");
+        channels.print(3, text);
+        channels.close(3);
+        std::ifstream in(dir / "ORT.TXT", std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), text);
+    }
+}
+
+}  // namespace
+}  // namespace lokator
