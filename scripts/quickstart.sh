@@ -4,12 +4,12 @@
 set -euo pipefail
 src=$(cd "$(dirname "$0")/.." && pwd)
 work=${1:-"$src/work"}
-cmake -S "$src" -B "$src/build" -DCMAKE_BUILD_TYPE=Release -DLOKATOR_TESTS=OFF >/dev/null
-cmake --build "$src/build" -j"$(nproc)" --target lokator msort
+cmake -S "$src" -B "$src/build-quickstart" -DCMAKE_BUILD_TYPE=Release -DLOKATOR_TESTS=OFF >/dev/null
+cmake --build "$src/build-quickstart" -j"$(nproc)" --target lokator msort
 mkdir -p "$work"
 install -m 644 "$src"/data/LOKATOR.DAT "$src"/data/LOKATOR.BUL "$src"/data/LOKATOR.BRD "$src"/data/LISTE.TXT "$work"/
 cd "$work"
-"$src/build/lokator" LISTE.TXT create
+"$src/build-quickstart/lokator" LISTE.TXT create
 echo
 echo "Outputs in $work:"
 ls -l "$work"
