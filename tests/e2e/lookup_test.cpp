@@ -29,6 +29,23 @@ struct Row {
     std::string pri;
 };
 
+// The input list and the expected KOO and PRI bytes of a table of rows.
+struct Files {
+    std::string list, koo, pri;
+};
+
+template <std::size_t N>
+Files filesOf(const Row (&rows)[N], const std::string& inputSuffix)
+{
+    Files files;
+    for (const auto& row : rows) {
+        files.list += row.input + inputSuffix + "\r\n";
+        files.koo += row.koo + "\r\n";
+        files.pri += row.pri + "\r\n";
+    }
+    return files;
+}
+
 // The fixture table: 01067 (13.5, 51), 10117 (13, 52.5), 20095 (10, 53.5),
 // 80331 (11.5, 48.25), 90000 written as "%10000.50  0.50", 99000 (9.5, 47.75),
 // the last line without CR LF.
@@ -57,12 +74,7 @@ TEST(Lookup, ScanOutcomesAndLineForms)
     };
     const std::string lastLine = "80331 M\x81nchen";  // no CR LF
 
-    std::string list, koo, pri;
-    for (const auto& row : rows) {
-        list += row.input + "\r\n";
-        koo += row.koo + "\r\n";
-        pri += row.pri + "\r\n";
-    }
+    auto [list, koo, pri] = filesOf(rows, "");
     list += lastLine;
     koo += "80331  11.50  48.25\r\n";
     pri += "11.5 -48.25 -0 scope2.wmf\r\n";
@@ -110,12 +122,7 @@ TEST(Lookup, UnsortedTableAndDoubleCode)
         {"last code", "60000", "60000   3.00  47.00", "3 -47 -0 scope2.wmf"},
         {"above the last code", "65000", "65000   3.00  47.00", "3 -47 -0 scope2.wmf"},
     };
-    std::string list, koo, pri;
-    for (const auto& row : rows) {
-        list += row.input + " Ort\r\n";
-        koo += row.koo + "\r\n";
-        pri += row.pri + "\r\n";
-    }
+    const auto [list, koo, pri] = filesOf(rows, " Ort");
     Workdir dir;
     dir.copyFixture("lookup/UNSORTED.PLZ", "LOKATOR.PLZ");
     dir.write("LISTE.TXT", list);
