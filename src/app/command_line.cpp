@@ -6,17 +6,9 @@
 namespace lokator {
 namespace {
 
-void trimEnd(std::string& text)
-{
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-}
+void trimEnd(std::string& text) { text.resize(withoutTrailingBlanks(text).size()); }
 
-void trimFront(std::string& text)
-{
-    std::size_t n = 0;
-    while (n < text.size() && text[n] == ' ') ++n;
-    text.erase(0, n);
-}
+void trimFront(std::string& text) { text.erase(0, text.size() - withoutLeadingBlanks(text).size()); }
 
 std::string lowerAscii(std::string_view text)
 {

@@ -18,18 +18,6 @@ constexpr std::string_view kSourceFile = "LOKATOR.BRD";
 constexpr std::string_view kStagingFile = "LOKATOR.BR";
 constexpr std::string_view kBorderFile = "LOKATOR.PLG";
 
-std::string_view withoutLeadingBlanks(std::string_view text)
-{
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    return text;
-}
-
-std::string_view withoutTrailingBlanks(std::string_view text)
-{
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-    return text;
-}
-
 // Reads one point line, stages it and widens the bounds. True when the line
 // closes its block. The closing "END" line is a point (0, 0) of its own: the
 // map never draws to or from such a point, which is what splits the rings.

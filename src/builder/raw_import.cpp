@@ -46,12 +46,7 @@ std::string_view withoutOneLeadingBlank(std::string_view text)
     return text;
 }
 
-std::string_view trimmedBlanks(std::string_view text)
-{
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-    return text;
-}
+std::string_view trimmedBlanks(std::string_view text) { return withoutTrailingBlanks(withoutLeadingBlanks(text)); }
 
 // False when the line is not a German entry (too few separators, or
 // another country).

@@ -22,9 +22,7 @@ std::string linePlace(std::size_t index) { return std::string(kTableName) + " Ze
 
 Coordinates tableLineCoordinates(std::string_view line, const std::string& place)
 {
-    std::string_view rest = fromColumn(line, 7);
-    const auto first = rest.find_first_not_of(' ');
-    rest = first == std::string_view::npos ? std::string_view() : rest.substr(first);
+    const std::string_view rest = withoutLeadingBlanks(fromColumn(line, 7));
     const auto blank = rest.find(' ');
     if (blank == std::string_view::npos) throw RunError(ErrorCode::IllegalFunctionCall, place);
     return {single(textValue(rest.substr(0, blank))), single(textValue(rest.substr(blank + 1)))};

@@ -97,4 +97,16 @@ std::string_view lastChars(std::string_view text, std::size_t count)
     return text.size() <= count ? text : text.substr(text.size() - count);
 }
 
+std::string_view withoutLeadingBlanks(std::string_view text)
+{
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    return text;
+}
+
+std::string_view withoutTrailingBlanks(std::string_view text)
+{
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    return text;
+}
+
 }  // namespace lokator

@@ -28,4 +28,8 @@ std::string_view fromColumn(std::string_view text, std::size_t from);
 std::string_view firstChars(std::string_view text, std::size_t count);
 std::string_view lastChars(std::string_view text, std::size_t count);
 
+// Blanks (not TABs) dropped from the front or the end, one by one.
+std::string_view withoutLeadingBlanks(std::string_view text);
+std::string_view withoutTrailingBlanks(std::string_view text);
+
 }  // namespace lokator
