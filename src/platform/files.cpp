@@ -107,22 +107,33 @@ std::string hostPath(std::string_view cp437Name)
         if (slash == std::string::npos) slash = wanted.size();
         const std::string component = wanted.substr(pos, slash - pos);
         const bool last = slash == wanted.size();
-        std::string next = component;
-        if (!component.empty() && component != "." && component != "..") {
-            const std::string base = resolved.empty() ? std::string() : resolved;
-            const std::string exact = base.empty() ? component : (base.back() == '/' ? base + component : base + "/" + component);
-            if (!exists(exact)) {
-                const std::string match = findIgnoringCase(base.empty() ? "." : base, component);
-                if (!match.empty()) next = match;
-            }
-        }
+        const std::string dir = resolved.empty() ? "." : resolved;
         if (!resolved.empty() && resolved.back() != '/') resolved += '/';
+        std::string next = component;
+        if (!component.empty() && component != "." && component != ".." && !exists(resolved + component)) {
+            const std::string match = findIgnoringCase(dir, component);
+            if (!match.empty()) next = match;
+        }
         resolved += next;
         if (last) break;
         pos = slash + 1;
     }
     return resolved;
 }
+
+namespace {
+
+// Output files keep the name the program gives them; only the folders on the
+// way are matched without regard to case.
+std::string outputPath(std::string_view cp437Name)
+{
+    const auto slash = cp437Name.rfind('/');
+    if (slash == std::string_view::npos) return cp437ToUtf8(cp437Name);
+    const std::string dir = hostPath(cp437Name.substr(0, slash == 0 ? 1 : slash));
+    return (dir == "/" ? dir : dir + "/") + cp437ToUtf8(cp437Name.substr(slash + 1));
+}
+
+}  // namespace
 
 bool fileHasContent(std::string_view cp437Name)
 {
@@ -223,19 +234,7 @@ void Channels::open(int channel, std::string_view cp437Name, int mode)
     if (channels_[channel]) throw RunError(ErrorCode::IllegalFunctionCall, place);
     checkName(cp437Name, place);
 
-    std::string path = hostPath(cp437Name);
-    if (mode != kInput) {
-        // Output files keep the name the program gives them; only the folders
-        // on the way are matched without regard to case.
-        const std::string wanted = cp437ToUtf8(cp437Name);
-        const auto slash = wanted.rfind('/');
-        if (slash != std::string::npos) {
-            const std::string dir = hostPath(cp437Name.substr(0, cp437Name.rfind('/') == 0 ? 1 : cp437Name.rfind('/')));
-            path = (dir == "/" ? dir : dir + "/") + wanted.substr(slash + 1);
-        } else {
-            path = wanted;
-        }
-    }
+    const std::string path = mode == kInput ? hostPath(cp437Name) : outputPath(cp437Name);
     const int flags = mode == kInput ? O_RDONLY : mode == kScratchOutput ? (O_WRONLY | O_CREAT) : (O_WRONLY | O_CREAT | O_TRUNC);
     const int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
     if (fd < 0) throw RunError(errorForOpen(errno, path), place);
