@@ -3,7 +3,6 @@
 #include <string>
 #include <string_view>
 
-#include "builder/single_value.h"
 #include "map/map_frame.h"
 #include "platform/io.h"
 #include "textio/numforms.h"

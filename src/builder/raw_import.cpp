@@ -7,7 +7,6 @@
 
 #include "app/run_options.h"
 #include "builder/place_line.h"
-#include "builder/single_value.h"
 #include "builder/state_line.h"
 #include "platform/cp437.h"
 #include "platform/io.h"

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "platform/files.h"
 #include "textio/run_error.h"
@@ -79,6 +80,12 @@ std::int16_t toInteger(double value, std::string_view place)
     const double rounded = std::nearbyint(value);  // the default rounding mode: halves to even
     if (!(rounded >= -32768.0 && rounded <= 32767.0)) throw RunError(ErrorCode::Overflow, std::string(place));
     return static_cast<std::int16_t>(rounded);
+}
+
+float storedSingle(double value, std::string_view place)
+{
+    if (!(std::fabs(value) <= std::numeric_limits<float>::max())) throw RunError(ErrorCode::Overflow, std::string(place));
+    return static_cast<float>(value);
 }
 
 double floorValue(double value) { return std::floor(value); }

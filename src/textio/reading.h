@@ -17,6 +17,10 @@ double textValue(std::string_view text);
 // outside -32768..32767 end the run with "Überlauf".
 std::int16_t toInteger(double value, std::string_view place);
 
+// Storing into a single: a value beyond the single range ends the run with
+// "Überlauf" (the number forms have no text for infinity).
+float storedSingle(double value, std::string_view place);
+
 double floorValue(double value);
 
 // The next number of an input channel.

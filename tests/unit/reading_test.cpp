@@ -66,3 +66,23 @@ TEST(Floor, RoundsDown)
 
 }  // namespace
 }  // namespace lokator
+
+namespace lokator {
+namespace {
+
+TEST(StoredSingle, RoundsOrOverflows)
+{
+    EXPECT_EQ(storedSingle(9.5, "test"), 9.5f);
+    EXPECT_EQ(storedSingle(0.1, "test"), 0.1f);
+    for (double value : {1e39, -1e39, textValue("9E999")}) {
+        try {
+            storedSingle(value, "test");
+            ADD_FAILURE() << value;
+        } catch (const RunError& e) {
+            EXPECT_EQ(e.code(), ErrorCode::Overflow);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace lokator
