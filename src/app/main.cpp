@@ -1,7 +1,7 @@
+#include <unistd.h>
 #include <cstdio>
 #include <exception>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "app/run.h"

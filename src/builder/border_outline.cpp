@@ -26,8 +26,9 @@ bool stagePoint(Io& io, MapFrame& frame)
     const std::string_view text = withoutLeadingBlanks(line);
     const auto blank = text.find(' ');
     const std::string_view lonText = text.substr(0, blank);
-    const std::string_view latText =
-        blank == std::string_view::npos ? std::string_view() : withoutTrailingBlanks(withoutLeadingBlanks(text.substr(blank + 1)));
+    const std::string_view latText = blank == std::string_view::npos
+                                         ? std::string_view()
+                                         : withoutTrailingBlanks(withoutLeadingBlanks(text.substr(blank + 1)));
     const float lon = storedSingle(textValue(lonText), kSourceFile);
     const float lat = storedSingle(textValue(latText), kSourceFile);
 
@@ -64,8 +65,7 @@ void buildBorderOutline(Io& io, MapFrame& frame)
             frame.latMax = -90;
         }
         channels.lineRead(kSourceChannel);  // header line 2
-        while (!stagePoint(io, frame)) {
-        }
+        while (!stagePoint(io, frame)) {}
         if (channels.atEnd(kSourceChannel)) break;
     }
     channels.close(kSourceChannel);

@@ -21,7 +21,10 @@ constexpr std::string_view kTableMask = "###.##";
 
 // Every sum and mean is a single: rounded after each addition and division.
 float singleSum(float sum, double addend) { return static_cast<float>(sum + addend); }
-float singleQuotient(float dividend, float divisor) { return static_cast<float>(static_cast<double>(dividend) / divisor); }
+float singleQuotient(float dividend, float divisor)
+{
+    return static_cast<float>(static_cast<double>(dividend) / divisor);
+}
 
 // The group being collected. Its lines wait in LOKATOR.ORT, so memory does
 // not grow with the size of a group.

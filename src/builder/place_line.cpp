@@ -15,9 +15,8 @@ std::string_view columns(std::string_view line, std::size_t from, std::size_t co
 
 }  // namespace
 
-std::string placeLine(std::string_view postalCode, float longitude, float latitude,
-                      std::string_view placeName, std::string_view placePart,
-                      std::string_view placeSubPart)
+std::string placeLine(std::string_view postalCode, float longitude, float latitude, std::string_view placeName,
+                      std::string_view placePart, std::string_view placeSubPart)
 {
     std::string line(postalCode);
     line += maskedNumber(longitude, kCoordinateMask);

@@ -12,9 +12,8 @@
 
 namespace lokator {
 
-std::string placeLine(std::string_view postalCode, float longitude, float latitude,
-                      std::string_view placeName, std::string_view placePart,
-                      std::string_view placeSubPart);
+std::string placeLine(std::string_view postalCode, float longitude, float latitude, std::string_view placeName,
+                      std::string_view placePart, std::string_view placeSubPart);
 
 std::string_view placeLineCode(std::string_view line);
 // The text values of the coordinate columns; a short line gives what it has.

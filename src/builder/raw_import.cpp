@@ -118,8 +118,7 @@ void importEntry(Io& io, const RawEntry& entry, float& importedCount)
                 importedCount = static_cast<float>(importedCount + 1.0);
                 if (std::fmod(importedCount, 1000.0f) == 0) io.console.print(".");
                 io.channels.printLine(kPlaceChannel, placeLine(postalCode, entry.longitude, entry.latitude,
-                                                               entry.placeName, entry.placePart,
-                                                               entry.placeSubPart));
+                                                               entry.placeName, entry.placePart, entry.placeSubPart));
                 io.channels.printLine(kStateChannel, stateLine(postalCode, entry.stateField));
                 io.channels.printLine(kPlaceNameChannel, placeNameLine(postalCode, entry));
             }

@@ -48,9 +48,9 @@ private:
     std::string_view line(std::size_t index) const;
     Coordinates lineCoordinates(std::size_t index) const;
 
-    std::string text_;                 // the raw lines back to back, without line ends
-    std::vector<std::size_t> ends_;    // where each line ends in `text_`
-    std::vector<float> codes_;         // text value of each line's first five characters
+    std::string text_;               // the raw lines back to back, without line ends
+    std::vector<std::size_t> ends_;  // where each line ends in `text_`
+    std::vector<float> codes_;       // text value of each line's first five characters
     // codes_[0..i] at its largest. A scan stops at the first line whose code is
     // not below the wanted one, which is the first line where this maximum is
     // not below it: since the maximum never falls, a binary search finds that

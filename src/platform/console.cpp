@@ -6,7 +6,7 @@ namespace lokator {
 namespace {
 // A million progress dots must not cost a million writes.
 constexpr std::size_t kFlushThreshold = 1 << 16;
-}
+}  // namespace
 
 Console::Console(std::FILE* out, std::FILE* err, bool outIsTerminal)
     : out_(out), err_(err), outIsTerminal_(outIsTerminal)

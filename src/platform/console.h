@@ -21,7 +21,11 @@ public:
     // Text at the cursor, no line end.
     void print(std::string_view cp437);
     void newLine();
-    void printLine(std::string_view cp437) { print(cp437); newLine(); }
+    void printLine(std::string_view cp437)
+    {
+        print(cp437);
+        newLine();
+    }
     // The "," separator: on to the start of the next print zone.
     void nextZone();
     // A message that ends the run: goes to the error stream, at the same cursor.

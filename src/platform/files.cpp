@@ -1,12 +1,12 @@
 #include "platform/files.h"
 
-#include <algorithm>
-#include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
-#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <vector>
 
 #include "platform/cp437.h"
@@ -59,17 +59,23 @@ std::string parentOf(const std::string& path)
 ErrorCode errorForErrno(int err)
 {
     switch (err) {
-    case ENOENT: return ErrorCode::FileNotFound;
-    case ENOTDIR: return ErrorCode::PathNotFound;
+    case ENOENT:
+        return ErrorCode::FileNotFound;
+    case ENOTDIR:
+        return ErrorCode::PathNotFound;
     case ENOSPC:
     case EDQUOT:
-    case EFBIG: return ErrorCode::DiskFull;
+    case EFBIG:
+        return ErrorCode::DiskFull;
     case EMFILE:
-    case ENFILE: return ErrorCode::TooManyFiles;
+    case ENFILE:
+        return ErrorCode::TooManyFiles;
     case ENAMETOOLONG:
     case EINVAL:
-    case EILSEQ: return ErrorCode::BadFileName;
-    default: return ErrorCode::AccessDenied;
+    case EILSEQ:
+        return ErrorCode::BadFileName;
+    default:
+        return ErrorCode::AccessDenied;
     }
 }
 
@@ -152,12 +158,12 @@ bool fileHasContent(std::string_view cp437Name)
 struct Channels::Channel {
     int fd = -1;
     Mode mode = kInput;
-    std::string name;             // as the program named it, for error places
-    std::vector<char> buffer;     // read-ahead or write-behind
-    std::size_t begin = 0;        // input: first unread byte
-    std::size_t end = 0;          // input: end of valid bytes; output: bytes pending
+    std::string name;          // as the program named it, for error places
+    std::vector<char> buffer;  // read-ahead or write-behind
+    std::size_t begin = 0;     // input: first unread byte
+    std::size_t end = 0;       // input: end of valid bytes; output: bytes pending
     bool hitEnd = false;
-    off_t written = 0;            // scratch output: bytes written so far
+    off_t written = 0;  // scratch output: bytes written so far
 
     // Input: makes at least one byte available; false at the end of the file.
     bool fill()
@@ -235,7 +241,9 @@ void Channels::open(int channel, std::string_view cp437Name, int mode)
     checkName(cp437Name, place);
 
     const std::string path = mode == kInput ? hostPath(cp437Name) : outputPath(cp437Name);
-    const int flags = mode == kInput ? O_RDONLY : mode == kScratchOutput ? (O_WRONLY | O_CREAT) : (O_WRONLY | O_CREAT | O_TRUNC);
+    const int flags = mode == kInput           ? O_RDONLY
+                      : mode == kScratchOutput ? (O_WRONLY | O_CREAT)
+                                               : (O_WRONLY | O_CREAT | O_TRUNC);
     const int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
     if (fd < 0) throw RunError(errorForOpen(errno, path), place);
     if (mode == kInput) {
@@ -332,7 +340,8 @@ void Channels::close(int channel)
     int err = 0;
     try {
         if (c->mode != kInput) c->drain();
-        if (c->mode == kScratchOutput && ::ftruncate(c->fd, c->written) != 0) throw RunError(errorForErrno(errno), c->name);
+        if (c->mode == kScratchOutput && ::ftruncate(c->fd, c->written) != 0)
+            throw RunError(errorForErrno(errno), c->name);
     } catch (...) {
         ::close(c->fd);
         throw;

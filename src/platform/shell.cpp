@@ -1,11 +1,11 @@
 #include "platform/shell.h"
 
-#include <cerrno>
-#include <cstdlib>
 #include <spawn.h>
 #include <string.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/cp437.h"

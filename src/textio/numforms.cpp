@@ -78,10 +78,7 @@ std::string plainNumber(float value) { return formatPlain(value, 7, 'E'); }
 
 std::string plainNumber(double value) { return formatPlain(value, 16, 'D'); }
 
-std::string plainNumber(std::int32_t value)
-{
-    return (value < 0 ? "" : " ") + std::to_string(value) + " ";
-}
+std::string plainNumber(std::int32_t value) { return (value < 0 ? "" : " ") + std::to_string(value) + " "; }
 
 std::string maskedNumber(float value, std::string_view mask)
 {

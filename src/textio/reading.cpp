@@ -19,10 +19,14 @@ double radixValue(const std::string& text, std::size_t pos, int radix)
     for (; pos < text.size(); ++pos) {
         const char c = text[pos];
         int digit;
-        if (isDigit(c)) digit = c - '0';
-        else if (radix == 16 && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-        else if (radix == 16 && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-        else break;
+        if (isDigit(c))
+            digit = c - '0';
+        else if (radix == 16 && c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (radix == 16 && c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else
+            break;
         if (digit >= radix) break;
         value = value * radix + digit;
     }
@@ -84,7 +88,8 @@ std::int16_t toInteger(double value, std::string_view place)
 
 float storedSingle(double value, std::string_view place)
 {
-    if (!(std::fabs(value) <= std::numeric_limits<float>::max())) throw RunError(ErrorCode::Overflow, std::string(place));
+    if (!(std::fabs(value) <= std::numeric_limits<float>::max()))
+        throw RunError(ErrorCode::Overflow, std::string(place));
     return static_cast<float>(value);
 }
 

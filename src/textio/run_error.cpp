@@ -8,19 +8,45 @@ std::string errorText(ErrorCode code)
 {
     const char* text = "";
     switch (code) {
-    case ErrorCode::FileNotFound: text = "Datei nicht gefunden"; break;
-    case ErrorCode::PathNotFound: text = "Pfad nicht gefunden"; break;
-    case ErrorCode::DiskFull: text = "Diskette/Festplatte voll"; break;
-    case ErrorCode::InputPastEnd: text = "Eingabe nach Dateiende"; break;
-    case ErrorCode::BadFileName: text = "Unzulässiger Dateiname"; break;
-    case ErrorCode::TooManyFiles: text = "Zu viele Dateien"; break;
-    case ErrorCode::Overflow: text = "Überlauf"; break;
-    case ErrorCode::IndexOutOfRange: text = "Index außerhalb des Bereichs"; break;
-    case ErrorCode::IllegalFunctionCall: text = "Unzulässiger Funktionsaufruf"; break;
-    case ErrorCode::DivisionByZero: text = "Division durch Null"; break;
-    case ErrorCode::AccessDenied: text = "Zugriff verweigert"; break;
-    case ErrorCode::SortFailed: text = "Sortieren fehlgeschlagen"; break;
-    case ErrorCode::Stop: text = "STOP"; break;
+    case ErrorCode::FileNotFound:
+        text = "Datei nicht gefunden";
+        break;
+    case ErrorCode::PathNotFound:
+        text = "Pfad nicht gefunden";
+        break;
+    case ErrorCode::DiskFull:
+        text = "Diskette/Festplatte voll";
+        break;
+    case ErrorCode::InputPastEnd:
+        text = "Eingabe nach Dateiende";
+        break;
+    case ErrorCode::BadFileName:
+        text = "Unzulässiger Dateiname";
+        break;
+    case ErrorCode::TooManyFiles:
+        text = "Zu viele Dateien";
+        break;
+    case ErrorCode::Overflow:
+        text = "Überlauf";
+        break;
+    case ErrorCode::IndexOutOfRange:
+        text = "Index außerhalb des Bereichs";
+        break;
+    case ErrorCode::IllegalFunctionCall:
+        text = "Unzulässiger Funktionsaufruf";
+        break;
+    case ErrorCode::DivisionByZero:
+        text = "Division durch Null";
+        break;
+    case ErrorCode::AccessDenied:
+        text = "Zugriff verweigert";
+        break;
+    case ErrorCode::SortFailed:
+        text = "Sortieren fehlgeschlagen";
+        break;
+    case ErrorCode::Stop:
+        text = "STOP";
+        break;
     }
     return utf8ToCp437(text);
 }
@@ -30,10 +56,7 @@ RunError::RunError(ErrorCode code, std::string place)
 {
 }
 
-std::string RunError::consoleText() const
-{
-    return errorText(code_) + " in Modul LOKATOR an Adresse " + place_;
-}
+std::string RunError::consoleText() const { return errorText(code_) + " in Modul LOKATOR an Adresse " + place_; }
 
 int RunError::exitStatus() const
 {

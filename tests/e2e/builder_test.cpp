@@ -55,7 +55,8 @@ void prepare(const Workdir& dir, const std::vector<std::string>& inputFolders, c
     for (const auto& folder : inputFolders) {
         for (const auto& entry : fs::directory_iterator(kCaseRoot / folder)) {
             if (!entry.is_regular_file() || isExpected(entry.path())) continue;
-            dir.copyFixture("builder/" + folder + "/" + entry.path().filename().string(), entry.path().filename().string());
+            dir.copyFixture("builder/" + folder + "/" + entry.path().filename().string(),
+                            entry.path().filename().string());
         }
     }
     for (const auto& name : removed) fs::remove(dir.path() / name);
@@ -75,7 +76,8 @@ void expectCaseFiles(const std::string& caseName, const Workdir& dir, const e2e:
     const std::string console = builderConsole(result.out);
     if (regenerating()) {
         writeBytes(folder / "stdout.expected", console);
-        if (!result.err.empty() || fs::exists(folder / "stderr.expected")) writeBytes(folder / "stderr.expected", result.err);
+        if (!result.err.empty() || fs::exists(folder / "stderr.expected"))
+            writeBytes(folder / "stderr.expected", result.err);
     }
     EXPECT_EQ(console, e2e::readFile(folder / "stdout.expected"));
     const fs::path errFile = folder / "stderr.expected";
@@ -94,11 +96,11 @@ void expectCaseFiles(const std::string& caseName, const Workdir& dir, const e2e:
 }
 
 struct BuilderCase {
-    const char* name;                   // the folder with the expected files
-    std::vector<std::string> inputs;    // folders whose input files are copied, later ones win
-    std::vector<std::string> removed;   // input files taken away again
+    const char* name;                  // the folder with the expected files
+    std::vector<std::string> inputs;   // folders whose input files are copied, later ones win
+    std::vector<std::string> removed;  // input files taken away again
     int status;
-    std::vector<std::string> absent;    // files the run must not create
+    std::vector<std::string> absent;  // files the run must not create
 };
 
 void runCase(const BuilderCase& c)
@@ -178,8 +180,8 @@ TEST(Builder, GroupFileThatComesBackEmptyStopsTheRun)
     fs::create_symlink("/dev/null", dir.path() / "LOKATOR.ORT");
     const e2e::Result result = dir.lokator({"LISTE.TXT", "create"});
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(builderConsole(result.out), std::string(" 12 ") + std::string(10, ' ') +
-                                              " Einträge.\n 6  PLZ mit Bundeslaendern.\n");
+    EXPECT_EQ(builderConsole(result.out),
+              std::string(" 12 ") + std::string(10, ' ') + " Einträge.\n 6  PLZ mit Bundeslaendern.\n");
     EXPECT_EQ(result.err,
               "\nDie PLZ 02002 hat Probleme. Neben dem Zentralort keine Unterörter!\n"
               "STOP in Modul LOKATOR an Adresse LOKATOR.ORT\n");
@@ -216,14 +218,16 @@ TEST(Builder, BundledDataGoesThrough)
     // 16,477 codes in 16,100 entries: 16 progress dots, then the zone move.
     EXPECT_EQ(console.find(std::string(16, '.') + " 16477 " + std::string(5, ' ') + " Einträge.\n"), 0u) << console;
     std::size_t twoStates = 0;
-    for (std::size_t at = 0; (at = console.find(" existiert in den beiden Bundeslaendern ", at)) != std::string::npos; ++at)
+    for (std::size_t at = 0; (at = console.find(" existiert in den beiden Bundeslaendern ", at)) != std::string::npos;
+         ++at)
         ++twoStates;
     EXPECT_EQ(twoStates, 11u);
     EXPECT_NE(console.find("\n12529 existiert in den beiden Bundeslaendern BB und BE\n"), std::string::npos);
     EXPECT_NE(console.find(" 8308  PLZ mit Bundeslaendern.\n"), std::string::npos);
     EXPECT_NE(console.find("\n" + std::string(8, '.') + " 8308  PLZ mit Koordinaten.\n"), std::string::npos);
-    EXPECT_NE(console.find("PLZ mit Koordinaten.\nDeutschland, Staatsgrenze und Kueste (Natural Earth 1:10m, gemeinfrei)\n"),
-              std::string::npos);
+    EXPECT_NE(
+        console.find("PLZ mit Koordinaten.\nDeutschland, Staatsgrenze und Kueste (Natural Earth 1:10m, gemeinfrei)\n"),
+        std::string::npos);
 
     const std::vector<std::string> table = crlfLines(dir.read("LOKATOR.PLZ"));
     ASSERT_EQ(table.size(), 8308u);

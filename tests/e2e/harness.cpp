@@ -1,12 +1,12 @@
 #include "harness.h"
 
-#include <cstdlib>
 #include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-#include <sys/wait.h>
-#include <unistd.h>
 
 extern char** environ;
 
@@ -112,7 +112,8 @@ std::string fixture(const std::string& name) { return readFile(std::filesystem::
 std::string banner()
 {
     return "LOKATOR - Postleitzahlen in Koordinaten.\n"
-           "Version " LOKATOR_VERSION " - das LOKATOR-Team\n"
+           "Version " LOKATOR_VERSION
+           " - das LOKATOR-Team\n"
            "Im Netz: https://lokator.example.org/\n";
 }
 

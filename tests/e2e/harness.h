@@ -29,8 +29,7 @@ public:
     bool exists(const std::string& name) const;
 
     // Runs lokator with the arguments in this folder.
-    Result lokator(const std::vector<std::string>& arguments,
-                   const std::map<std::string, std::string>& env = {}) const;
+    Result lokator(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& env = {}) const;
     // Runs a shell command line in this folder (for msort and ulimit cases).
     Result shell(const std::string& command) const;
 

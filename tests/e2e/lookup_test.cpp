@@ -293,15 +293,29 @@ std::vector<std::string> randomInput(const std::string& tableBytes, std::size_t 
         const std::string tableCode = table[pick(table.size())].substr(0, 5);
         std::string line;
         switch (pick(10)) {
-        case 0: case 1: case 2: case 3: line = tableCode + " Ort " + std::to_string(i); break;
-        case 4: line = tableCode + "\thttps://example.org/" + std::to_string(i); break;
-        case 5: line = digits(std::stol(tableCode) + static_cast<long>(pick(3)) - 1, 5) + " daneben"; break;
-        case 6: case 7: line = digits(static_cast<long>(pick(100000)), 5) + " irgendwo"; break;
+        case 0:
+        case 1:
+        case 2:
+        case 3:
+            line = tableCode + " Ort " + std::to_string(i);
+            break;
+        case 4:
+            line = tableCode + "\thttps://example.org/" + std::to_string(i);
+            break;
+        case 5:
+            line = digits(std::stol(tableCode) + static_cast<long>(pick(3)) - 1, 5) + " daneben";
+            break;
+        case 6:
+        case 7:
+            line = digits(static_cast<long>(pick(100000)), 5) + " irgendwo";
+            break;
         case 8:
             line = pick(2) == 0 ? std::to_string(1000 + pick(9000)) + " Ort"
                                 : " " + digits(static_cast<long>(pick(10000)), 4);
             break;
-        default: line = odd[pick(std::size(odd))]; break;
+        default:
+            line = odd[pick(std::size(odd))];
+            break;
         }
         lines.push_back(line);
     }

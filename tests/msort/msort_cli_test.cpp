@@ -21,27 +21,28 @@ struct Result {
     std::string err;
 };
 
-std::string quote(const std::string& text) {
+std::string quote(const std::string& text)
+{
     std::string quoted = "'";
-    for (char c : text)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return quoted + "'";
 }
 
 class msortCli : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         std::filesystem::create_directory(dir_ / "tmp");
         msort_test::writeFile(dir_ / "in", input_);
     }
 
     // `script` runs with MSORT, IN and TMP set; its standard output and
     // error are captured unless it redirects them itself.
-    Result run(const std::string& script) const {
+    Result run(const std::string& script) const
+    {
         const std::string command = "MSORT=" + quote(MSORT_BINARY) + " IN=" + quote((dir_ / "in").string()) +
-                                    " TMP=" + quote((dir_ / "tmp").string()) + "; export MSORT IN TMP; { " +
-                                    script + "\n} >" + quote((dir_ / "out").string()) + " 2>" +
-                                    quote((dir_ / "err").string());
+                                    " TMP=" + quote((dir_ / "tmp").string()) + "; export MSORT IN TMP; { " + script +
+                                    "\n} >" + quote((dir_ / "out").string()) + " 2>" + quote((dir_ / "err").string());
         Result result;
         const int raw = std::system(command.c_str());
         result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -56,7 +57,8 @@ protected:
     const std::string input_ = msort_test::generateInput(20000, 11);
 };
 
-TEST_F(msortCli, SortsAndLeavesNoTemporaryFiles) {
+TEST_F(msortCli, SortsAndLeavesNoTemporaryFiles)
+{
     const std::string expected = msort_test::referenceOutput(input_);
     const char* const scripts[] = {
         // Hundreds of runs with no more descriptors than a shell starts with.
@@ -73,7 +75,8 @@ TEST_F(msortCli, SortsAndLeavesNoTemporaryFiles) {
     }
 }
 
-TEST_F(msortCli, HelpGoesToStandardOutput) {
+TEST_F(msortCli, HelpGoesToStandardOutput)
+{
     for (const char* option : {"-h", "--help"}) {
         const Result r = run(std::string("\"$MSORT\" ") + option + " </dev/null");
         EXPECT_EQ(r.status, 0) << option;
@@ -82,7 +85,8 @@ TEST_F(msortCli, HelpGoesToStandardOutput) {
     }
 }
 
-TEST_F(msortCli, BadCommandLinesExitWithTwo) {
+TEST_F(msortCli, BadCommandLinesExitWithTwo)
+{
     struct Case {
         const char* args;
         const char* message;
@@ -110,15 +114,16 @@ TEST_F(msortCli, BadCommandLinesExitWithTwo) {
     }
 }
 
-TEST_F(msortCli, InputOutputErrorsExitWithTwoAndClearMessage) {
+TEST_F(msortCli, InputOutputErrorsExitWithTwoAndClearMessage)
+{
     struct Case {
         const char* script;
         std::string message;
     };
     const Case cases[] = {
-        {"\"$MSORT\" -S 1K -T \"$TMP/missing\" <\"$IN\"",
-         std::string("msort: cannot create a temporary file in '") + (dir_ / "tmp/missing").string() +
-             "': " + std::strerror(ENOENT)},
+        {"\"$MSORT\" -S 1K -T \"$TMP/missing\" <\"$IN\"", std::string("msort: cannot create a temporary file in '") +
+                                                              (dir_ / "tmp/missing").string() +
+                                                              "': " + std::strerror(ENOENT)},
         {"\"$MSORT\" <\"$IN\" >/dev/full",
          std::string("msort: cannot write standard output: ") + std::strerror(ENOSPC)},
         {"\"$MSORT\" -S 1K -T \"$TMP\" <\"$IN\" >/dev/full",

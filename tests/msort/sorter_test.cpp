@@ -20,14 +20,13 @@ struct Sorted {
     msort::Stats stats;
 };
 
-Sorted sortThrough(const TempDir& dir, const std::string& input, msort::Options options) {
+Sorted sortThrough(const TempDir& dir, const std::string& input, msort::Options options)
+{
     msort_test::writeFile(dir / "in", input);
     const int in = ::open((dir / "in").c_str(), O_RDONLY);
     const int out = ::open((dir / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (in < 0 || out < 0)
-        throw std::runtime_error("cannot open test files");
-    if (options.tempDir.empty())
-        options.tempDir = dir.path().string();
+    if (in < 0 || out < 0) throw std::runtime_error("cannot open test files");
+    if (options.tempDir.empty()) options.tempDir = dir.path().string();
     Sorted result;
     try {
         result.stats = msort::sortStream(in, out, options);
@@ -48,9 +47,7 @@ struct LineCase {
     std::string expected;
 };
 
-void PrintTo(const LineCase& c, std::ostream* os) {
-    *os << c.name;
-}
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
 
 const LineCase kLineCases[] = {
     {"Empty", "", ""},
@@ -66,11 +63,11 @@ const LineCase kLineCases[] = {
     {"HighBytesAfterAscii", "\xc3\xa4\nz\n\x7f\n\x80\n", "z\r\n\x7f\r\n\x80\r\n\xc3\xa4\r\n"},
     {"PrefixFirst", "abc\nab\nabcd\n", "ab\r\nabc\r\nabcd\r\n"},
     {"NulAfterPrefix", std::string("ab\0\nab\na\0b\n", 11), std::string("a\0b\r\nab\r\nab\0\r\n", 14)},
-    {"PrefixesAcrossEightBytes",
-     std::string("12345678\0\n123456789\n12345678\n1234567\n1234567\0\n", 46),
+    {"PrefixesAcrossEightBytes", std::string("12345678\0\n123456789\n12345678\n1234567\n1234567\0\n", 46),
      std::string("1234567\r\n1234567\0\r\n12345678\r\n12345678\0\r\n123456789\r\n", 51)},
-    {"PostalLines", "80331   11.5755  48.1374 Muenchen\r\n01067   13.7373  51.0504 Dresden\r\n"
-                    "80331   11.5700  48.1300 Au\r\n",
+    {"PostalLines",
+     "80331   11.5755  48.1374 Muenchen\r\n01067   13.7373  51.0504 Dresden\r\n"
+     "80331   11.5700  48.1300 Au\r\n",
      "01067   13.7373  51.0504 Dresden\r\n80331   11.5700  48.1300 Au\r\n"
      "80331   11.5755  48.1374 Muenchen\r\n"},
 };
@@ -78,7 +75,8 @@ const LineCase kLineCases[] = {
 class LineRules : public ::testing::TestWithParam<LineCase> {};
 
 // Each case also at the smallest budget, where it is merged from runs.
-TEST_P(LineRules, InMemoryAndFromRuns) {
+TEST_P(LineRules, InMemoryAndFromRuns)
+{
     const LineCase& c = GetParam();
     for (const std::size_t budget : {msort::kDefaultBudgetBytes, std::size_t{1}}) {
         TempDir dir;
@@ -102,13 +100,12 @@ struct BudgetCase {
     bool multiPass;
 };
 
-void PrintTo(const BudgetCase& c, std::ostream* os) {
-    *os << "budget " << c.budget << ", fan-in " << c.fanIn;
-}
+void PrintTo(const BudgetCase& c, std::ostream* os) { *os << "budget " << c.budget << ", fan-in " << c.fanIn; }
 
 class Budgets : public ::testing::TestWithParam<BudgetCase> {};
 
-TEST_P(Budgets, OutputIsTheSameAtEveryBudget) {
+TEST_P(Budgets, OutputIsTheSameAtEveryBudget)
+{
     static const std::string input = msort_test::generateInput(30000, 7);
     static const std::string expected = referenceOutput(input);
     const BudgetCase& c = GetParam();
@@ -131,20 +128,17 @@ TEST_P(Budgets, OutputIsTheSameAtEveryBudget) {
 }
 
 INSTANTIATE_TEST_SUITE_P(msort, Budgets,
-                         ::testing::Values(BudgetCase{1 << 10, 64, 500, true},
-                                           BudgetCase{64 << 10, 3, 20, true},
-                                           BudgetCase{256 << 10, 64, 4, false},
-                                           BudgetCase{64 << 20, 64, 0, false}),
+                         ::testing::Values(BudgetCase{1 << 10, 64, 500, true}, BudgetCase{64 << 10, 3, 20, true},
+                                           BudgetCase{256 << 10, 64, 4, false}, BudgetCase{64 << 20, 64, 0, false}),
                          [](const auto& info) {
-                             return std::to_string(info.param.budget) + "_fanin_" +
-                                    std::to_string(info.param.fanIn);
+                             return std::to_string(info.param.budget) + "_fanin_" + std::to_string(info.param.fanIn);
                          });
 
-TEST(msortLongLines, LinesLongerThanTheBudgetGrowTheBuffer) {
+TEST(msortLongLines, LinesLongerThanTheBudgetGrowTheBuffer)
+{
     TempDir dir;
     std::string input;
-    for (int i = 0; i < 6; ++i)
-        input += std::string(5000 + 700 * (i % 3), static_cast<char>('f' - i)) + "\r\n";
+    for (int i = 0; i < 6; ++i) input += std::string(5000 + 700 * (i % 3), static_cast<char>('f' - i)) + "\r\n";
     input += std::string(20000, 'c');  // no line end
     msort::Options options;
     options.budgetBytes = 1024;
@@ -153,7 +147,8 @@ TEST(msortLongLines, LinesLongerThanTheBudgetGrowTheBuffer) {
     EXPECT_GE(sorted.stats.runs, 2u);
 }
 
-TEST(msortTempDir, MissingDirectoryIsReportedWithItsName) {
+TEST(msortTempDir, MissingDirectoryIsReportedWithItsName)
+{
     TempDir dir;
     msort::Options options;
     options.budgetBytes = 1024;
@@ -175,7 +170,8 @@ struct ParseCase {
     std::size_t fanIn;
 };
 
-TEST(msortOptions, AcceptedForms) {
+TEST(msortOptions, AcceptedForms)
+{
     constexpr auto kSort = msort::Command::Sort;
     constexpr std::size_t kBudget = msort::kDefaultBudgetBytes;
     constexpr std::size_t kFanIn = msort::kDefaultMaxFanIn;
@@ -207,7 +203,8 @@ TEST(msortOptions, AcceptedForms) {
     }
 }
 
-TEST(msortOptions, SizesOutOfRangeAreRejected) {
+TEST(msortOptions, SizesOutOfRangeAreRejected)
+{
     for (const char* text : {"0", "0K", "18446744073709551616", "17179869184G", "1KB", "K", "-1", " 1"})
         EXPECT_THROW(msort::parseSize(text), msort::UsageError) << text;
     EXPECT_EQ(msort::parseSize("16777215G"), std::size_t{16777215} << 30);

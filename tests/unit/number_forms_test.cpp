@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <clocale>
+#include <cstdint>
 #include <limits>
 #include <string>
 
@@ -85,7 +85,7 @@ TEST(MaskedNumberForm, Table)
         {"###.##", 9.125f, "  9.13"},
         {"###.##", -9.125f, " -9.13"},
         {"###.##", 2.675f, "  2.67"},  // stored as 2.67499995...
-        {"###", 999.5f, "%1000"},  // the rounding carries into a new digit
+        {"###", 999.5f, "%1000"},      // the rounding carries into a new digit
         {"#.#", 0.25f, "0.3"},
         {".##", 0.5f, ".50"},
         {"###", 2.5f, "  3"},

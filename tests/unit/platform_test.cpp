@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "platform/console.h"
 #include "platform/cp437.h"
@@ -87,7 +87,9 @@ TEST_F(ConsoleTest, EndingMessagesGoToStandardErrorAfterTheRest)
         Console console(out, err, true);
         console.clear();
         console.print("abc");
-        console.printEnding("\x9A" "berlauf");
+        console.printEnding(
+            "\x9A"
+            "berlauf");
         console.newLineEnding();
         EXPECT_EQ(captured(out), "\x1b[2J\x1b[Habc");  // flushed before the error text
     }
@@ -202,7 +204,8 @@ TEST_F(ChannelTest, ProbeAndOpenErrors)
     EXPECT_EQ(failureOf([&] { channels.openInput(1, "NODIR/X.TXT"); }), ErrorCode::PathNotFound);
     EXPECT_EQ(failureOf([&] { channels.openOutput(1, "NODIR/X.TXT"); }), ErrorCode::PathNotFound);
     if (::geteuid() != 0) {
-        std::filesystem::permissions(dir / "Sub", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        std::filesystem::permissions(dir / "Sub",
+                                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
         EXPECT_EQ(failureOf([&] { channels.openOutput(1, "SUB/NEW.TXT"); }), ErrorCode::AccessDenied);
         std::filesystem::permissions(dir / "Sub", std::filesystem::perms::owner_all);
     }

@@ -20,13 +20,13 @@ constexpr int kExitFailure = 2;
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     try {
         const msort::Invocation invocation = msort::parseOptions(argc, argv);
         if (invocation.command == msort::Command::Help) {
             const std::string text = msort::usageText();
-            return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
-                           std::fflush(stdout) == 0
+            return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0
                        ? kExitOk
                        : kExitFailure;
         }

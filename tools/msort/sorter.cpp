@@ -23,11 +23,10 @@ namespace msort {
 
 namespace {
 
-std::string quoted(std::string_view text) {
-    return "'" + std::string(text) + "'";
-}
+std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
-std::size_t parseFanIn(std::string_view text) {
+std::size_t parseFanIn(std::string_view text)
+{
     std::size_t value = 0;
     bool ok = !text.empty();
     for (char c : text) {
@@ -37,36 +36,43 @@ std::size_t parseFanIn(std::string_view text) {
         }
         value = value * 10 + static_cast<std::size_t>(c - '0');
     }
-    if (!ok || value < 2)
-        throw UsageError("invalid merge fan-in " + quoted(text) + " (a whole number of at least 2)");
+    if (!ok || value < 2) throw UsageError("invalid merge fan-in " + quoted(text) + " (a whole number of at least 2)");
     return value;
 }
 
-std::string checkedDir(std::string_view text) {
-    if (text.empty())
-        throw UsageError("the temporary directory must not be empty");
+std::string checkedDir(std::string_view text)
+{
+    if (text.empty()) throw UsageError("the temporary directory must not be empty");
     return std::string(text);
 }
 
 }  // namespace
 
-std::size_t parseSize(std::string_view text) {
+std::size_t parseSize(std::string_view text)
+{
     const auto invalid = [&] {
-        return UsageError("invalid buffer size " + quoted(text) +
-                          " (bytes, or a number with suffix K, M or G)");
+        return UsageError("invalid buffer size " + quoted(text) + " (bytes, or a number with suffix K, M or G)");
     };
     std::size_t digits = 0;
-    while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9')
-        ++digits;
-    if (digits == 0)
-        throw invalid();
+    while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') ++digits;
+    if (digits == 0) throw invalid();
     unsigned shift = 0;
     if (digits + 1 == text.size()) {
         switch (text.back()) {
-            case 'K': case 'k': shift = 10; break;
-            case 'M': case 'm': shift = 20; break;
-            case 'G': case 'g': shift = 30; break;
-            default: throw invalid();
+        case 'K':
+        case 'k':
+            shift = 10;
+            break;
+        case 'M':
+        case 'm':
+            shift = 20;
+            break;
+        case 'G':
+        case 'g':
+            shift = 30;
+            break;
+        default:
+            throw invalid();
         }
     } else if (digits != text.size()) {
         throw invalid();
@@ -75,19 +81,17 @@ std::size_t parseSize(std::string_view text) {
     std::size_t value = 0;
     for (std::size_t i = 0; i < digits; ++i) {
         const auto d = static_cast<std::size_t>(text[i] - '0');
-        if (value > (kMax - d) / 10)
-            throw UsageError("buffer size " + quoted(text) + " is too large");
+        if (value > (kMax - d) / 10) throw UsageError("buffer size " + quoted(text) + " is too large");
         value = value * 10 + d;
     }
-    if (value > (kMax >> shift))
-        throw UsageError("buffer size " + quoted(text) + " is too large");
+    if (value > (kMax >> shift)) throw UsageError("buffer size " + quoted(text) + " is too large");
     value <<= shift;
-    if (value == 0)
-        throw invalid();
+    if (value == 0) throw invalid();
     return value;
 }
 
-std::string usageText() {
+std::string usageText()
+{
     return "Usage: msort [OPTION]...\n"
            "Sort the lines of standard input by their bytes and write them to standard\n"
            "output, each ended with CR LF. A CR before a line's LF is not part of the line.\n"
@@ -102,18 +106,17 @@ std::string usageText() {
            "Exit status: 0 on success, 2 on a bad command line or any read or write error.\n";
 }
 
-Invocation parseOptions(int argc, const char* const argv[]) {
+Invocation parseOptions(int argc, const char* const argv[])
+{
     Invocation result;
     Options& options = result.options;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg.size() < 2 || arg[0] != '-')
-            throw UsageError("unexpected argument " + quoted(arg) +
-                             " (input is read from standard input)");
+            throw UsageError("unexpected argument " + quoted(arg) + " (input is read from standard input)");
         if (arg == "--") {
             if (i + 1 < argc)
-                throw UsageError("unexpected argument " + quoted(argv[i + 1]) +
-                                 " (input is read from standard input)");
+                throw UsageError("unexpected argument " + quoted(argv[i + 1]) + " (input is read from standard input)");
             break;
         }
         if (arg.starts_with("--")) {
@@ -127,8 +130,7 @@ Invocation parseOptions(int argc, const char* const argv[]) {
             }
             const auto takeValue = [&]() -> std::string_view {
                 if (!hasValue) {
-                    if (i + 1 >= argc)
-                        throw UsageError("option " + quoted(arg) + " requires an argument");
+                    if (i + 1 >= argc) throw UsageError("option " + quoted(arg) + " requires an argument");
                     value = argv[++i];
                 }
                 return value;
@@ -152,13 +154,11 @@ Invocation parseOptions(int argc, const char* const argv[]) {
                 result.command = Command::Help;
                 continue;
             }
-            if (c != 'S' && c != 'T')
-                throw UsageError("invalid option -- " + quoted(std::string_view(&c, 1)));
+            if (c != 'S' && c != 'T') throw UsageError("invalid option -- " + quoted(std::string_view(&c, 1)));
             std::string_view value = arg.substr(j + 1);
             if (value.empty()) {
                 if (i + 1 >= argc)
-                    throw UsageError("option requires an argument -- " +
-                                     quoted(std::string_view(&c, 1)));
+                    throw UsageError("option requires an argument -- " + quoted(std::string_view(&c, 1)));
                 value = argv[++i];
             }
             if (c == 'S')
@@ -191,18 +191,16 @@ constexpr std::size_t kRadixThreshold = 512;
 // them this many records early keeps several cache misses in flight.
 constexpr std::size_t kPrefetchAhead = 16;
 
-[[noreturn]] void throwIo(const std::string& what, int err) {
-    throw IoError(what + ": " + std::strerror(err));
-}
+[[noreturn]] void throwIo(const std::string& what, int err) { throw IoError(what + ": " + std::strerror(err)); }
 
 class Fd {
 public:
     explicit Fd(int fd) : fd_(fd) {}
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
-    ~Fd() {
-        if (fd_ >= 0)
-            ::close(fd_);
+    ~Fd()
+    {
+        if (fd_ >= 0) ::close(fd_);
     }
     int get() const { return fd_; }
 
@@ -215,47 +213,45 @@ struct FreeDeleter {
 };
 using Buffer = std::unique_ptr<char, FreeDeleter>;
 
-Buffer allocate(std::size_t bytes) {
+Buffer allocate(std::size_t bytes)
+{
     // malloc rather than new[]: the pages stay untouched (and cost nothing)
     // until used, and the records placed in them are implicitly created.
     auto* p = static_cast<char*>(std::malloc(bytes));
-    if (p == nullptr)
-        throw std::bad_alloc();
+    if (p == nullptr) throw std::bad_alloc();
     return Buffer(p);
 }
 
 // The run buffer is read at random while sorting and writing; huge pages
 // spare most of the TLB misses and page faults that costs.
-Buffer allocateRunBuffer(std::size_t bytes) {
+Buffer allocateRunBuffer(std::size_t bytes)
+{
     constexpr std::size_t kHugePage = std::size_t{2} << 20;
-    if (bytes < 2 * kHugePage)
-        return allocate(bytes);
+    if (bytes < 2 * kHugePage) return allocate(bytes);
     const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
     auto* p = static_cast<char*>(std::aligned_alloc(kHugePage, rounded));
-    if (p == nullptr)
-        throw std::bad_alloc();
+    if (p == nullptr) throw std::bad_alloc();
 #ifdef MADV_HUGEPAGE
     (void)::madvise(p, bytes, MADV_HUGEPAGE);  // only a hint
 #endif
     return Buffer(p);
 }
 
-std::size_t readSome(int fd, char* dest, std::size_t count, const char* what) {
+std::size_t readSome(int fd, char* dest, std::size_t count, const char* what)
+{
     for (;;) {
         const ssize_t got = ::read(fd, dest, count);
-        if (got >= 0)
-            return static_cast<std::size_t>(got);
-        if (errno != EINTR)
-            throwIo(what, errno);
+        if (got >= 0) return static_cast<std::size_t>(got);
+        if (errno != EINTR) throwIo(what, errno);
     }
 }
 
-void writeAll(int fd, const char* data, std::size_t count, const char* what) {
+void writeAll(int fd, const char* data, std::size_t count, const char* what)
+{
     while (count > 0) {
         const ssize_t put = ::write(fd, data, count);
         if (put < 0) {
-            if (errno == EINTR)
-                continue;
+            if (errno == EINTR) continue;
             throwIo(what, errno);
         }
         data += put;
@@ -266,9 +262,12 @@ void writeAll(int fd, const char* data, std::size_t count, const char* what) {
 class Writer {
 public:
     Writer(int fd, std::size_t capacity, const char* what)
-        : fd_(fd), what_(what), buf_(allocate(capacity)), capacity_(capacity) {}
+        : fd_(fd), what_(what), buf_(allocate(capacity)), capacity_(capacity)
+    {
+    }
 
-    void put(const char* data, std::size_t count) {
+    void put(const char* data, std::size_t count)
+    {
         if (count > capacity_ - used_) {
             flush();
             if (count >= capacity_) {
@@ -281,7 +280,8 @@ public:
         used_ += count;
     }
 
-    void flush() {
+    void flush()
+    {
         writeAll(fd_, buf_.get(), used_, what_);
         flushed_ += used_;
         used_ = 0;
@@ -304,24 +304,23 @@ constexpr std::string_view kOutputEnd = "\r\n";
 
 // First eight bytes from `depth` on, big-endian, zero-padded past the end, so
 // that comparing keys compares those bytes as unsigned.
-inline std::uint64_t keyAt(const char* line, std::size_t len, std::size_t depth) {
+inline std::uint64_t keyAt(const char* line, std::size_t len, std::size_t depth)
+{
     if (len >= depth + 8) {
         std::uint64_t v;
         std::memcpy(&v, line + depth, 8);
-        if constexpr (std::endian::native == std::endian::little)
-            v = __builtin_bswap64(v);
+        if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
         return v;
     }
     std::uint64_t v = 0;
-    for (std::size_t i = depth; i < depth + 8; ++i)
-        v = (v << 8) | (i < len ? static_cast<unsigned char>(line[i]) : 0u);
+    for (std::size_t i = depth; i < depth + 8; ++i) v = (v << 8) | (i < len ? static_cast<unsigned char>(line[i]) : 0u);
     return v;
 }
 
-inline int compareLines(std::string_view a, std::string_view b) {
+inline int compareLines(std::string_view a, std::string_view b)
+{
     const int c = std::memcmp(a.data(), b.data(), std::min(a.size(), b.size()));
-    if (c != 0)
-        return c;
+    if (c != 0) return c;
     return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }
 
@@ -334,84 +333,74 @@ static_assert(sizeof(Rec) == 16);
 
 // Stable LSD radix sort on the key; bytes that are the same in every record
 // cost no pass.
-void radixSortByKey(Rec* recs, std::size_t n, Rec* scratch) {
+void radixSortByKey(Rec* recs, std::size_t n, Rec* scratch)
+{
     std::size_t counts[8][256] = {};
     for (std::size_t i = 0; i < n; ++i) {
         const std::uint64_t k = recs[i].key;
-        for (unsigned b = 0; b < 8; ++b)
-            ++counts[b][(k >> (8 * b)) & 0xff];
+        for (unsigned b = 0; b < 8; ++b) ++counts[b][(k >> (8 * b)) & 0xff];
     }
     Rec* src = recs;
     Rec* dst = scratch;
     for (unsigned b = 0; b < 8; ++b) {
         std::size_t* count = counts[b];
         const unsigned shift = 8 * b;
-        if (count[(src[0].key >> shift) & 0xff] == n)
-            continue;
+        if (count[(src[0].key >> shift) & 0xff] == n) continue;
         std::size_t sum = 0;
-        for (unsigned v = 0; v < 256; ++v)
-            sum += std::exchange(count[v], sum);
+        for (unsigned v = 0; v < 256; ++v) sum += std::exchange(count[v], sum);
         for (std::size_t i = 0; i < n; ++i) {
             const Rec r = src[i];
             dst[count[(r.key >> shift) & 0xff]++] = r;
         }
         std::swap(src, dst);
     }
-    if (src != recs)
-        std::copy(src, src + n, recs);
+    if (src != recs) std::copy(src, src + n, recs);
 }
 
 // Sorts records of lines in `base` eight bytes at a time: by the key at the
 // current depth, then each group of equal keys by the next eight bytes. Ties
 // between equal lines go by offset, that is by input order, as long as the
 // records come in input order.
-void sortRecords(const char* base, Rec* recs, std::size_t n, Rec* scratch) {
+void sortRecords(const char* base, Rec* recs, std::size_t n, Rec* scratch)
+{
     struct Task {
         Rec* recs;
         std::size_t n;
         std::size_t depth;
     };
     std::vector<Task> todo;
-    if (n > 1)
-        todo.push_back({recs, n, 0});
+    if (n > 1) todo.push_back({recs, n, 0});
     while (!todo.empty()) {
         const Task task = todo.back();
         todo.pop_back();
         Rec* const r = task.recs;
         const std::size_t depth = task.depth;
         for (std::size_t i = 0; i < task.n; ++i) {
-            if (i + kPrefetchAhead < task.n)
-                __builtin_prefetch(base + r[i + kPrefetchAhead].off + depth);
+            if (i + kPrefetchAhead < task.n) __builtin_prefetch(base + r[i + kPrefetchAhead].off + depth);
             r[i].key = keyAt(base + r[i].off, r[i].len, depth);
         }
         if (task.n >= kRadixThreshold) {
             radixSortByKey(r, task.n, scratch);
         } else {
-            std::sort(r, r + task.n, [](const Rec& a, const Rec& b) {
-                return a.key < b.key || (a.key == b.key && a.off < b.off);
-            });
+            std::sort(r, r + task.n,
+                      [](const Rec& a, const Rec& b) { return a.key < b.key || (a.key == b.key && a.off < b.off); });
         }
         const std::size_t next = depth + 8;
         for (std::size_t i = 0; i < task.n;) {
             std::size_t j = i + 1;
-            while (j < task.n && r[j].key == r[i].key)
-                ++j;
+            while (j < task.n && r[j].key == r[i].key) ++j;
             if (j - i > 1) {
                 // A line ending within these eight bytes is a prefix of every
                 // longer line in the group: those come first, shorter first.
                 std::size_t first = i;
                 if (std::any_of(r + i, r + j, [&](const Rec& x) { return x.len <= next; })) {
-                    const auto rank = [next](const Rec& x) {
-                        return std::min<std::size_t>(x.len, next + 1);
-                    };
+                    const auto rank = [next](const Rec& x) { return std::min<std::size_t>(x.len, next + 1); };
                     std::sort(r + i, r + j, [&](const Rec& a, const Rec& b) {
                         return rank(a) < rank(b) || (rank(a) == rank(b) && a.off < b.off);
                     });
-                    while (first < j && r[first].len <= next)
-                        ++first;
+                    while (first < j && r[first].len <= next) ++first;
                 }
-                if (j - first > 1)
-                    todo.push_back({r + first, j - first, next});
+                if (j - first > 1) todo.push_back({r + first, j - first, next});
             }
             i = j;
         }
@@ -432,15 +421,14 @@ class RunFile {
 public:
     RunFile(std::string dir, std::size_t ioBuffer) : dir_(std::move(dir)), ioBuffer_(ioBuffer) {}
 
-    Writer& writer() {
+    Writer& writer()
+    {
         if (!writer_) {
             std::string path = dir_;
-            if (path.back() != '/')
-                path += '/';
+            if (path.back() != '/') path += '/';
             path += "msort.XXXXXX";
             const int fd = ::mkstemp(path.data());
-            if (fd < 0)
-                throwIo("cannot create a temporary file in " + quoted(dir_), errno);
+            if (fd < 0) throwIo("cannot create a temporary file in " + quoted(dir_), errno);
             ::unlink(path.c_str());
             fd_ = std::make_unique<Fd>(fd);
             writer_ = std::make_unique<Writer>(fd, ioBuffer_, "cannot write temporary file");
@@ -451,11 +439,12 @@ public:
     int fd() const { return fd_->get(); }
 
     // Gives back the space of runs that have been merged into another.
-    void discard(const Run& run) {
+    void discard(const Run& run)
+    {
 #ifdef FALLOC_FL_PUNCH_HOLE
         // Best effort: a file system without holes keeps the space until exit.
-        (void)::fallocate(fd(), FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE,
-                          static_cast<off_t>(run.begin), static_cast<off_t>(run.end - run.begin));
+        (void)::fallocate(fd(), FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, static_cast<off_t>(run.begin),
+                          static_cast<off_t>(run.end - run.begin));
 #else
         (void)run;
 #endif
@@ -471,11 +460,13 @@ private:
 class RunCursor {
 public:
     RunCursor(int fd, const Run& run, std::size_t bufSize, std::size_t index)
-        : fd_(fd), pos_(run.begin), end_(run.end), buf_(allocate(bufSize)), cap_(bufSize),
-          index_(index) {}
+        : fd_(fd), pos_(run.begin), end_(run.end), buf_(allocate(bufSize)), cap_(bufSize), index_(index)
+    {
+    }
 
     // Moves to the next line; false at the end of the run.
-    bool advance() {
+    bool advance()
+    {
         for (;;) {
             char* const data = buf_.get();
             if (const void* nl = std::memchr(data + head_, '\n', tail_ - head_)) {
@@ -486,8 +477,7 @@ public:
                 return true;
             }
             if (pos_ == end_) {
-                if (head_ != tail_)
-                    throw IoError("temporary file is damaged: a run does not end with a line end");
+                if (head_ != tail_) throw IoError("temporary file is damaged: a run does not end with a line end");
                 return false;
             }
             const std::size_t rest = tail_ - head_;
@@ -501,16 +491,12 @@ public:
             }
             head_ = 0;
             tail_ = rest;
-            const std::size_t want = static_cast<std::size_t>(
-                std::min<std::uint64_t>(cap_ - tail_, end_ - pos_));
+            const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(cap_ - tail_, end_ - pos_));
             ssize_t got;
-            do
-                got = ::pread(fd_, buf_.get() + tail_, want, static_cast<off_t>(pos_));
+            do got = ::pread(fd_, buf_.get() + tail_, want, static_cast<off_t>(pos_));
             while (got < 0 && errno == EINTR);
-            if (got < 0)
-                throwIo("cannot read temporary file", errno);
-            if (got == 0)
-                throw IoError("temporary file is damaged: it ended early");
+            if (got < 0) throwIo("cannot read temporary file", errno);
+            if (got == 0) throw IoError("temporary file is damaged: it ended early");
             pos_ += static_cast<std::uint64_t>(got);
             tail_ += static_cast<std::size_t>(got);
         }
@@ -519,9 +505,9 @@ public:
     std::string_view line() const { return line_; }
 
     // Lines that compare equal leave in run order, runs being in input order.
-    friend bool operator<(const RunCursor& a, const RunCursor& b) {
-        if (a.key_ != b.key_)
-            return a.key_ < b.key_;
+    friend bool operator<(const RunCursor& a, const RunCursor& b)
+    {
+        if (a.key_ != b.key_) return a.key_ < b.key_;
         const int c = compareLines(a.line_, b.line_);
         return c != 0 ? c < 0 : a.index_ < b.index_;
     }
@@ -539,8 +525,8 @@ private:
     std::size_t index_;
 };
 
-void merge(int fd, const Run* runs, std::size_t count, std::size_t budget, Writer& out,
-           std::string_view lineEnd) {
+void merge(int fd, const Run* runs, std::size_t count, std::size_t budget, Writer& out, std::string_view lineEnd)
+{
     const std::size_t bufSize = std::clamp(budget / (count + 1), kMinIoBuffer, kMaxMergeBuffer);
     std::vector<std::unique_ptr<RunCursor>> cursors;
     std::vector<RunCursor*> heap;
@@ -548,8 +534,7 @@ void merge(int fd, const Run* runs, std::size_t count, std::size_t budget, Write
     heap.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
         cursors.push_back(std::make_unique<RunCursor>(fd, runs[i], bufSize, i));
-        if (cursors.back()->advance())
-            heap.push_back(cursors.back().get());
+        if (cursors.back()->advance()) heap.push_back(cursors.back().get());
     }
     const auto after = [](const RunCursor* a, const RunCursor* b) { return *b < *a; };
     std::make_heap(heap.begin(), heap.end(), after);
@@ -559,12 +544,9 @@ void merge(int fd, const Run* runs, std::size_t count, std::size_t budget, Write
         RunCursor* const moving = heap[0];
         for (;;) {
             std::size_t child = 2 * i + 1;
-            if (child >= n)
-                break;
-            if (child + 1 < n && *heap[child + 1] < *heap[child])
-                ++child;
-            if (!(*heap[child] < *moving))
-                break;
+            if (child >= n) break;
+            if (child + 1 < n && *heap[child + 1] < *heap[child]) ++child;
+            if (!(*heap[child] < *moving)) break;
             heap[i] = heap[child];
             i = child;
         }
@@ -578,8 +560,7 @@ void merge(int fd, const Run* runs, std::size_t count, std::size_t budget, Write
         if (!top->advance()) {
             heap[0] = heap.back();
             heap.pop_back();
-            if (heap.empty())
-                break;
+            if (heap.empty()) break;
         }
         siftDown();
     }
@@ -587,7 +568,8 @@ void merge(int fd, const Run* runs, std::size_t count, std::size_t budget, Write
 
 // ---------------------------------------------------------------- driver
 
-std::string defaultTempDir() {
+std::string defaultTempDir()
+{
     const char* env = std::getenv("TMPDIR");
     return env != nullptr && *env != '\0' ? std::string(env) : std::string("/tmp");
 }
@@ -604,11 +586,13 @@ public:
           ioBuffer_(std::clamp(budget_ / 16, kMinIoBuffer, kMaxIoBuffer)),
           // Every run being merged needs a read buffer out of the budget.
           fanIn_(std::max<std::size_t>(2, std::min(options.maxFanIn, budget_ / kMinIoBuffer))),
-          runFile_(options.tempDir.empty() ? defaultTempDir() : options.tempDir, ioBuffer_) {
+          runFile_(options.tempDir.empty() ? defaultTempDir() : options.tempDir, ioBuffer_)
+    {
         setCapacity(std::min(budget_, kMaxRunBuffer));
     }
 
-    Stats run() {
+    Stats run()
+    {
         readAll();
         if (stats_.runs == 0) {
             Writer out(outFd_, ioBuffer_, "cannot write standard output");
@@ -616,8 +600,7 @@ public:
             out.flush();
             return stats_;
         }
-        if (count_ > 0)
-            spill();
+        if (count_ > 0) spill();
         runFile_.writer().flush();
         buf_.reset();  // the merge buffers take the budget now
         mergeRuns();
@@ -628,54 +611,50 @@ private:
     static constexpr std::size_t kRecCost = 2 * sizeof(Rec);  // record + scratch
     static constexpr std::size_t kSlack = alignof(Rec);       // scratch alignment
 
-    void setCapacity(std::size_t capacity) {
+    void setCapacity(std::size_t capacity)
+    {
         capacity_ = capacity / alignof(Rec) * alignof(Rec);
         buf_ = allocateRunBuffer(capacity_);
     }
 
     Rec* recsEnd() const { return reinterpret_cast<Rec*>(buf_.get() + capacity_); }
 
-    bool roomForRecord() const {
-        return dataEnd_ + kRecCost * (count_ + 1) + kSlack <= capacity_;
-    }
+    bool roomForRecord() const { return dataEnd_ + kRecCost * (count_ + 1) + kSlack <= capacity_; }
 
-    void addRecord(std::size_t begin, std::size_t len) {
-        if (len > std::numeric_limits<std::uint32_t>::max())
-            throw IoError("a line is too long (4 GiB or more)");
-        *(recsEnd() - 1 - count_) = {0, static_cast<std::uint32_t>(begin),
-                                     static_cast<std::uint32_t>(len)};
+    void addRecord(std::size_t begin, std::size_t len)
+    {
+        if (len > std::numeric_limits<std::uint32_t>::max()) throw IoError("a line is too long (4 GiB or more)");
+        *(recsEnd() - 1 - count_) = {0, static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(len)};
         ++count_;
         ++stats_.lines;
     }
 
     // Records complete lines until none is left or the buffer is full;
     // returns false in the latter case.
-    bool takeLines() {
+    bool takeLines()
+    {
         char* const data = buf_.get();
         while (parsed_ < dataEnd_) {
             const void* nl = std::memchr(data + parsed_, '\n', dataEnd_ - parsed_);
-            if (nl == nullptr)
-                return true;
-            if (!roomForRecord())
-                return false;
+            if (nl == nullptr) return true;
+            if (!roomForRecord()) return false;
             const auto end = static_cast<std::size_t>(static_cast<const char*>(nl) - data);
             std::size_t len = end - parsed_;
-            if (len > 0 && data[end - 1] == '\r')
-                --len;
+            if (len > 0 && data[end - 1] == '\r') --len;
             addRecord(parsed_, len);
             parsed_ = end + 1;
         }
         return true;
     }
 
-    void makeRoom() {
+    void makeRoom()
+    {
         if (count_ > 0) {
             spill();
             return;
         }
         // One line fills the buffer: it must grow, whatever the budget.
-        if (capacity_ >= kMaxRunBuffer)
-            throw IoError("a line is too long (4 GiB or more)");
+        if (capacity_ >= kMaxRunBuffer) throw IoError("a line is too long (4 GiB or more)");
         const std::size_t rest = dataEnd_ - parsed_;
         Buffer old = std::move(buf_);
         setCapacity(std::min(capacity_ * 2, kMaxRunBuffer));
@@ -684,7 +663,8 @@ private:
         parsed_ = 0;
     }
 
-    void readAll() {
+    void readAll()
+    {
         const std::size_t minRead = std::clamp<std::size_t>(capacity_ / 16, 1, 64 << 10);
         for (;;) {
             if (!takeLines()) {
@@ -698,39 +678,36 @@ private:
                 makeRoom();
                 continue;
             }
-            const std::size_t got = readSome(inFd_, buf_.get() + dataEnd_, want,
-                                             "cannot read standard input");
-            if (got == 0)
-                break;
+            const std::size_t got = readSome(inFd_, buf_.get() + dataEnd_, want, "cannot read standard input");
+            if (got == 0) break;
             dataEnd_ += got;
         }
         if (parsed_ < dataEnd_) {  // a last line without a line end
-            while (!roomForRecord())
-                makeRoom();
+            while (!roomForRecord()) makeRoom();
             std::size_t len = dataEnd_ - parsed_;
-            if (buf_.get()[parsed_ + len - 1] == '\r')
-                --len;
+            if (buf_.get()[parsed_ + len - 1] == '\r') --len;
             addRecord(parsed_, len);
             parsed_ = dataEnd_;
         }
     }
 
-    void writeSorted(Writer& out, std::string_view lineEnd) {
+    void writeSorted(Writer& out, std::string_view lineEnd)
+    {
         Rec* const recs = recsEnd() - count_;
         std::reverse(recs, recs + count_);  // into input order
         const std::size_t scratchAt = (dataEnd_ + alignof(Rec) - 1) / alignof(Rec) * alignof(Rec);
         const char* const data = buf_.get();
         sortRecords(data, recs, count_, reinterpret_cast<Rec*>(buf_.get() + scratchAt));
         for (std::size_t i = 0; i < count_; ++i) {
-            if (i + kPrefetchAhead < count_)
-                __builtin_prefetch(data + recs[i + kPrefetchAhead].off);
+            if (i + kPrefetchAhead < count_) __builtin_prefetch(data + recs[i + kPrefetchAhead].off);
             out.put(data + recs[i].off, recs[i].len);
             out.put(lineEnd.data(), lineEnd.size());
         }
     }
 
     // Writes the recorded lines as a run and moves the unrecorded rest to the front.
-    void spill() {
+    void spill()
+    {
         Writer& out = runFile_.writer();
         const std::uint64_t begin = out.offset();
         writeSorted(out, kRunEnd);
@@ -751,7 +728,8 @@ private:
         count_ = 0;
     }
 
-    void mergeRuns() {
+    void mergeRuns()
+    {
         Writer& temp = runFile_.writer();
         // Each pass merges just enough neighbouring runs for the last merge to
         // take all that are left; neighbours keep the runs in input order.
@@ -769,8 +747,7 @@ private:
                 temp.flush();
                 next.push_back({begin, temp.offset()});
                 ++stats_.intermediateMerges;
-                for (std::size_t k = i; k < i + group; ++k)
-                    runFile_.discard(runs_[k]);
+                for (std::size_t k = i; k < i + group; ++k) runFile_.discard(runs_[k]);
                 excess -= group - 1;
                 i += group;
             }
@@ -798,8 +775,6 @@ private:
 
 }  // namespace
 
-Stats sortStream(int inFd, int outFd, const Options& options) {
-    return Sorter(inFd, outFd, options).run();
-}
+Stats sortStream(int inFd, int outFd, const Options& options) { return Sorter(inFd, outFd, options).run(); }
 
 }  // namespace msort

@@ -15,7 +15,7 @@ inline constexpr std::size_t kDefaultMaxFanIn = 64;
 
 struct Options {
     std::size_t budgetBytes = kDefaultBudgetBytes;
-    std::string tempDir;  // empty: $TMPDIR, else /tmp
+    std::string tempDir;                      // empty: $TMPDIR, else /tmp
     std::size_t maxFanIn = kDefaultMaxFanIn;  // runs merged at once, at least 2
 };
 
@@ -54,7 +54,7 @@ std::string usageText();
 
 struct Stats {
     std::size_t lines = 0;
-    std::size_t runs = 0;         // runs written to temporary storage
+    std::size_t runs = 0;                // runs written to temporary storage
     std::size_t intermediateMerges = 0;  // merges written back to temporary storage
 };
 
