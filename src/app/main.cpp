@@ -6,7 +6,7 @@
 
 #include "app/run.h"
 #include "platform/io.h"
-#include "textio/run_error.h"
+#include "platform/run_error.h"
 
 int main(int argc, char** argv)
 {

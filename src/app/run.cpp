@@ -9,8 +9,8 @@
 #include "lookup/lookup.h"
 #include "map/map_frame.h"
 #include "platform/io.h"
+#include "platform/run_error.h"
 #include "textio/numforms.h"
-#include "textio/run_error.h"
 
 namespace lokator {
 namespace {

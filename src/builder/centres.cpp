@@ -7,8 +7,8 @@
 #include "builder/place_line.h"
 #include "platform/cp437.h"
 #include "platform/io.h"
+#include "platform/run_error.h"
 #include "textio/numforms.h"
-#include "textio/run_error.h"
 
 namespace lokator {
 namespace {

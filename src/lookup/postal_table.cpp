@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "platform/files.h"
+#include "platform/run_error.h"
 #include "textio/reading.h"
-#include "textio/run_error.h"
 
 namespace lokator {
 namespace {

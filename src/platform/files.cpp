@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/cp437.h"
-#include "textio/run_error.h"
+#include "platform/run_error.h"
 
 namespace lokator {
 namespace {

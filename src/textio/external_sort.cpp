@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/io.h"
-#include "textio/run_error.h"
+#include "platform/run_error.h"
 
 namespace lokator {
 

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "platform/files.h"
-#include "textio/run_error.h"
+#include "platform/run_error.h"
 
 namespace lokator {
 namespace {

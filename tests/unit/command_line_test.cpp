@@ -5,7 +5,7 @@
 
 #include "app/command_line.h"
 #include "platform/cp437.h"
-#include "textio/run_error.h"
+#include "platform/run_error.h"
 
 namespace lokator {
 namespace {

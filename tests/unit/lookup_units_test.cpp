@@ -14,7 +14,7 @@
 #include "lookup/postal_table.h"
 #include "map/map_frame.h"
 #include "platform/io.h"
-#include "textio/run_error.h"
+#include "platform/run_error.h"
 
 namespace lokator {
 namespace {

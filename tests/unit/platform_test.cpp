@@ -10,8 +10,8 @@
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
+#include "platform/run_error.h"
 #include "textio/reading.h"
-#include "textio/run_error.h"
 
 namespace lokator {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/run_error.h"
 #include "textio/reading.h"
-#include "textio/run_error.h"
 
 namespace lokator {
 namespace {

@@ -1,4 +1,4 @@
-#include "textio/run_error.h"
+#include "platform/run_error.h"
 
 #include "platform/cp437.h"
 
