@@ -102,13 +102,13 @@ ParsedTail takeApartCommandTail(std::string_view tail)
     if (endsWithKeyword(work, "create", true)) {
         result.messages.push_back({utf8ToCp437("msort muß installiert sein!"), true});
         result.messages.push_back({"Basisdaten erzeugen...", false});
-        o.createBaseData = 1;
+        o.createBaseData = true;
         work.erase(work.size() - 6);
         trimEnd(work);
     }
     if (endsWithKeyword(work, "KARTE", false)) {
         result.messages.push_back({"Karte wird gezeichnet (geht nur im Vollfenster von DOS)", false});
-        o.drawMap = 1;
+        o.drawMap = true;
         work.erase(work.size() - 5);
         trimEnd(work);
     }

@@ -65,7 +65,7 @@ RunOptions prepareCommandLine(Io& io, const std::vector<std::string>& arguments)
 void endRun(Io& io, const RunOptions& options, const LookupCounters& counters)
 {
     io.channels.close(1);
-    if (options.drawMap != 1) {
+    if (!options.drawMap) {
         io.console.print(plainNumber(counters.writtenCount) + " PLZ ausgegeben.");
         io.console.newLine();
     }
@@ -73,19 +73,44 @@ void endRun(Io& io, const RunOptions& options, const LookupCounters& counters)
     io.console.flush();
 }
 
+// The frame holds what the builder found until the map step reads the border file.
+void handOnBounds(const BorderBounds& bounds, MapFrame& frame)
+{
+    frame.lonMin = bounds.lonMin;
+    frame.lonMax = bounds.lonMax;
+    frame.latMin = bounds.latMin;
+    frame.latMax = bounds.latMax;
+    frame.borderPointCount = bounds.borderPointCount;
+}
+
+LookupOptions lookupOptions(const RunOptions& options, const MapFrame& frame)
+{
+    LookupOptions lookup;
+    lookup.inputFileName = options.inputFileName;
+    lookup.drawMap = options.drawMap;
+    lookup.markerRadius = options.markerRadius;
+    lookup.quoteChar = options.quoteChar;
+    lookup.tabChar = options.tabChar;
+    lookup.frame.wideLayout = frame.wideLayout != 0;
+    lookup.frame.screenWidth = frame.screenWidth;
+    lookup.frame.lonSpan = frame.lonSpan;
+    lookup.frame.latSpan = frame.latSpan;
+    return lookup;
+}
+
 int runSequence(Io& io, const std::vector<std::string>& arguments)
 {
     const RunOptions options = prepareCommandLine(io, arguments);
     MapFrame frame;
-    if (options.createBaseData != 0) {
-        importRawPostalData(io, options);
-        assignFederalStates(io, options);
-        computePostalCodeCentres(io, options);
-        buildBorderOutline(io, frame);
+    if (options.createBaseData) {
+        importRawPostalData(io, options.fieldSeparator);
+        assignFederalStates(io);
+        computePostalCodeCentres(io);
+        handOnBounds(buildBorderOutline(io), frame);
     }
-    if (options.drawMap == 1) drawMapFrame(io, options, frame);
+    if (options.drawMap) drawMapFrame(io, options.pi, frame);
     LookupCounters counters;
-    lookupPostalCodes(io, options, frame, counters);
+    lookupPostalCodes(io, lookupOptions(options, frame), nullptr, counters);
     endRun(io, options, counters);
     return kExitOk;
 }

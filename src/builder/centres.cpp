@@ -8,7 +8,9 @@
 #include "platform/cp437.h"
 #include "platform/io.h"
 #include "platform/run_error.h"
+#include "textio/file_names.h"
 #include "textio/numforms.h"
+#include "textio/reading.h"
 
 namespace lokator {
 namespace {
@@ -16,14 +18,13 @@ namespace {
 constexpr int kPlaceListChannel = 1;
 constexpr int kTableChannel = 2;
 constexpr int kGroupChannel = 3;
-constexpr std::string_view kGroupFile = "LOKATOR.ORT";
 constexpr std::string_view kTableMask = "###.##";
 
 // Every sum and mean is a single: rounded after each addition and division.
-float singleSum(float sum, double addend) { return static_cast<float>(sum + addend); }
+float singleSum(float sum, double addend) { return storedSingle(sum + addend, files::kPostalTable); }
 float singleQuotient(float dividend, float divisor)
 {
-    return static_cast<float>(static_cast<double>(dividend) / divisor);
+    return storedSingle(static_cast<double>(dividend) / divisor, files::kPostalTable);
 }
 
 // The group being collected. Its lines wait in LOKATOR.ORT, so memory does
@@ -33,14 +34,18 @@ struct Group {
     float lonSum = 0, latSum = 0, lineCount = 0;
 };
 
-// Reads the group file back and leaves the mean of the sub-place lines, or of
-// the central-place lines when there are no others, in lonSum and latSum.
-void averageByKind(Io& io, Group& group)
+struct Centre {
+    float lon = 0, lat = 0;
+};
+
+// Reads the group file back: the mean of the sub-place lines, or of the
+// central-place lines when there are no others.
+Centre averageByKind(Io& io, const Group& group)
 {
     Channels& channels = io.channels;
-    group.lonSum = group.latSum = group.lineCount = 0;
+    float lonSum = 0, latSum = 0, count = 0;
     float centralLonSum = 0, centralLatSum = 0, centralCount = 0;
-    channels.openInput(kGroupChannel, kGroupFile);
+    channels.openInput(kGroupChannel, files::kGroup);
     while (!channels.atEnd(kGroupChannel)) {
         const std::string line = channels.lineRead(kGroupChannel);
         const double lon = placeLineLongitude(line);
@@ -50,58 +55,56 @@ void averageByKind(Io& io, Group& group)
             centralLatSum = singleSum(centralLatSum, lat);
             centralCount = singleSum(centralCount, 1);
         } else {
-            group.lonSum = singleSum(group.lonSum, lon);
-            group.latSum = singleSum(group.latSum, lat);
-            group.lineCount = singleSum(group.lineCount, 1);
+            lonSum = singleSum(lonSum, lon);
+            latSum = singleSum(latSum, lat);
+            count = singleSum(count, 1);
         }
     }
-    if (group.lineCount != 0) {
-        group.lonSum = singleQuotient(group.lonSum, group.lineCount);
-        group.latSum = singleQuotient(group.latSum, group.lineCount);
+    Centre centre;
+    if (count != 0) {
+        centre = {singleQuotient(lonSum, count), singleQuotient(latSum, count)};
     } else if (centralCount != 0) {
-        group.lonSum = singleQuotient(centralLonSum, centralCount);
-        group.latSum = singleQuotient(centralLatSum, centralCount);
+        centre = {singleQuotient(centralLonSum, centralCount), singleQuotient(centralLatSum, centralCount)};
     } else {
         // The group file came back empty although lines were written to it.
         io.console.newLineEnding();
         io.console.printEnding("Die PLZ " + group.code +
                                utf8ToCp437(" hat Probleme. Neben dem Zentralort keine Unterörter!"));
         io.console.newLineEnding();
-        throw RunError(ErrorCode::Stop, std::string(kGroupFile));
+        throw RunError(ErrorCode::Stop, std::string(files::kGroup));
     }
     channels.close(kGroupChannel);
+    return centre;
 }
 
 void finishGroup(Io& io, Group& group)
 {
     Channels& channels = io.channels;
     channels.close(kGroupChannel);
-    const float lineCount = group.lineCount;
-    group.lonSum = singleQuotient(group.lonSum, lineCount);
-    group.latSum = singleQuotient(group.latSum, lineCount);
-    if (lineCount > 1) averageByKind(io, group);
+    Centre centre{singleQuotient(group.lonSum, group.lineCount), singleQuotient(group.latSum, group.lineCount)};
+    if (group.lineCount > 1) centre = averageByKind(io, group);
     channels.printLine(kTableChannel,
-                       group.code + maskedNumber(group.lonSum, kTableMask) + maskedNumber(group.latSum, kTableMask));
+                       group.code + maskedNumber(centre.lon, kTableMask) + maskedNumber(centre.lat, kTableMask));
     group.lonSum = group.latSum = group.lineCount = 0;
 }
 
 }  // namespace
 
-void computePostalCodeCentres(Io& io, const RunOptions&)
+void computePostalCodeCentres(Io& io)
 {
     Channels& channels = io.channels;
     std::string previousLine;
     Group group;
     float groupCount = 0;
-    channels.openInput(kPlaceListChannel, "LOKATOR.TMP");
-    channels.openOutput(kTableChannel, "LOKATOR.PLZ");
+    channels.openInput(kPlaceListChannel, files::kSorted);
+    channels.openOutput(kTableChannel, files::kPostalTable);
     do {
         std::string currentLine = channels.lineRead(kPlaceListChannel);
         if (placeLineCode(currentLine) != placeLineCode(previousLine)) {
             if (groupCount > 0) finishGroup(io, group);
             groupCount = singleSum(groupCount, 1);
             if (std::fmod(groupCount, 1000.0f) == 0) io.console.print(".");
-            channels.openScratchOutput(kGroupChannel, kGroupFile);
+            channels.openScratchOutput(kGroupChannel, files::kGroup);
         }
         previousLine = std::move(currentLine);
         group.code = placeLineCode(previousLine);

@@ -3,8 +3,8 @@
 namespace lokator {
 
 struct Io;
-struct RunOptions;
-
-void computePostalCodeCentres(Io& io, const RunOptions& options);
+// LOKATOR.TMP (place lines by code) -> LOKATOR.PLZ, the postal-code table:
+// one averaged coordinate per code. LOKATOR.ORT holds the lines of a code.
+void computePostalCodeCentres(Io& io);
 
 }  // namespace lokator

@@ -7,6 +7,7 @@
 #include "builder/state_line.h"
 #include "platform/io.h"
 #include "textio/external_sort.h"
+#include "textio/file_names.h"
 #include "textio/numforms.h"
 #include "textio/reading.h"
 
@@ -21,7 +22,7 @@ constexpr int kStateTableChannel = 3;
 // Read from its top for every code, so nothing of it is held in memory.
 void writeStateName(Channels& channels, std::string_view stateKey)
 {
-    channels.openInput(kStateTableChannel, "LOKATOR.BUL");
+    channels.openInput(kStateTableChannel, files::kStateTable);
     bool found = false;
     do {
         const std::string tableLine = channels.lineRead(kStateTableChannel);
@@ -38,17 +39,17 @@ void writeStateName(Channels& channels, std::string_view stateKey)
 
 }  // namespace
 
-void assignFederalStates(Io& io, const RunOptions&)
+void assignFederalStates(Io& io)
 {
     Channels& channels = io.channels;
     std::string previousLine;
-    channels.openInput(kStateLineChannel, "LOKATOR.TMP");
-    channels.openOutput(kStateNameChannel, "LOKATOR.BND");
+    channels.openInput(kStateLineChannel, files::kSorted);
+    channels.openOutput(kStateNameChannel, files::kStates);
     float stateCount = 0;
     do {
         std::string currentLine = channels.lineRead(kStateLineChannel);
         if (stateLineCode(previousLine) != stateLineCode(currentLine)) {
-            stateCount = static_cast<float>(stateCount + 1.0);
+            stateCount = storedSingle(stateCount + 1.0, "stateCount");
             if (std::fmod(stateCount, 1000.0f) == 0) io.console.print(".");
             channels.print(kStateNameChannel, std::string(stateLineCode(currentLine)) + " ");
             writeStateName(channels, stateLineKey(currentLine));
@@ -66,7 +67,7 @@ void assignFederalStates(Io& io, const RunOptions&)
     io.console.print(plainNumber(stateCount) + " PLZ mit Bundeslaendern.");
     io.console.newLine();
 
-    externalSort(io, "LOKATOR.PLZ", "LOKATOR.TMP");
+    externalSort(io, files::kPostalTable, files::kSorted);
 }
 
 }  // namespace lokator

@@ -3,8 +3,9 @@
 namespace lokator {
 
 struct Io;
-struct RunOptions;
-
-void assignFederalStates(Io& io, const RunOptions& options);
+// LOKATOR.TMP (state lines by code) -> LOKATOR.BND (code and state name,
+// from LOKATOR.BUL); then the place lines of LOKATOR.PLZ are sorted into
+// LOKATOR.TMP for the centres.
+void assignFederalStates(Io& io);
 
 }  // namespace lokator

@@ -5,12 +5,12 @@
 #include <string>
 #include <string_view>
 
-#include "app/run_options.h"
 #include "builder/place_line.h"
 #include "builder/state_line.h"
 #include "platform/cp437.h"
 #include "platform/io.h"
 #include "textio/external_sort.h"
+#include "textio/file_names.h"
 #include "textio/numforms.h"
 #include "textio/reading.h"
 
@@ -21,7 +21,6 @@ constexpr int kRawChannel = 1;
 constexpr int kPlaceChannel = 2;
 constexpr int kStateChannel = 4;
 constexpr int kPlaceNameChannel = 9;
-constexpr std::string_view kRawFile = "LOKATOR.DAT";
 
 // Fields 1 to 12 each end at a separator; field 13 is the rest of the line.
 constexpr std::size_t kCutFields = 12;
@@ -66,8 +65,8 @@ bool cutEntry(std::string_view line, std::string_view separator, RawEntry& entry
     entry.placeName = fields[6];
     entry.placePart = fields[7];
     entry.placeSubPart = fields[8];
-    entry.latitude = storedSingle(textValue(fields[9]), kRawFile);
-    entry.longitude = storedSingle(textValue(fields[10]), kRawFile);
+    entry.latitude = storedSingle(textValue(fields[9]), files::kRawData);
+    entry.longitude = storedSingle(textValue(fields[10]), files::kRawData);
     entry.postalCodeList = fields[12];
     return true;
 }
@@ -115,7 +114,7 @@ void importEntry(Io& io, const RawEntry& entry, float& importedCount)
                 io.console.print("Postleitzahl " + postalCode + " ist keine PLZ!");
                 io.console.newLine();
             } else {
-                importedCount = static_cast<float>(importedCount + 1.0);
+                importedCount = storedSingle(importedCount + 1.0, "importedCount");
                 if (std::fmod(importedCount, 1000.0f) == 0) io.console.print(".");
                 io.channels.printLine(kPlaceChannel, placeLine(postalCode, entry.longitude, entry.latitude,
                                                                entry.placeName, entry.placePart, entry.placeSubPart));
@@ -130,22 +129,22 @@ void importEntry(Io& io, const RawEntry& entry, float& importedCount)
 
 }  // namespace
 
-void importRawPostalData(Io& io, const RunOptions& options)
+void importRawPostalData(Io& io, std::string_view fieldSeparator)
 {
     Channels& channels = io.channels;
-    channels.openInput(kRawChannel, kRawFile);
+    channels.openInput(kRawChannel, files::kRawData);
     std::string line;
     do {
         line = channels.lineRead(kRawChannel);
     } while (!line.empty() && line.front() == '#');
 
     float importedCount = 0;
-    channels.openOutput(kPlaceChannel, "LOKATOR.PLZ");
-    channels.openOutput(kStateChannel, "LOKATOR.BND");
-    channels.openOutput(kPlaceNameChannel, "LOKATOR.STD");
+    channels.openOutput(kPlaceChannel, files::kPostalTable);
+    channels.openOutput(kStateChannel, files::kStates);
+    channels.openOutput(kPlaceNameChannel, files::kPlaceNames);
     for (;;) {
         RawEntry entry;
-        if (cutEntry(line, options.fieldSeparator, entry)) importEntry(io, entry, importedCount);
+        if (cutEntry(line, fieldSeparator, entry)) importEntry(io, entry, importedCount);
         if (channels.atEnd(kRawChannel)) break;
         line = channels.lineRead(kRawChannel);
     }
@@ -160,8 +159,8 @@ void importRawPostalData(Io& io, const RunOptions& options)
     channels.close(kPlaceChannel);
     channels.close(kRawChannel);
 
-    externalSort(io, "LOKATOR.BND", "LOKATOR.TMP");
-    externalSort(io, "LOKATOR.STD", "LOKATOR.STT");
+    externalSort(io, files::kStates, files::kSorted);
+    externalSort(io, files::kPlaceNames, files::kSortedPlaceNames);
 }
 
 }  // namespace lokator

@@ -1,23 +1,24 @@
 #include "lookup/coordinate_lists.h"
 
-#include "app/run_options.h"
-#include "map/map_frame.h"
+#include "lookup/lookup.h"
 #include "platform/files.h"
+#include "textio/file_names.h"
 #include "textio/numforms.h"
+#include "textio/reading.h"
 
 namespace lokator {
 
 void openCoordinateLists(Channels& channels)
 {
-    channels.openOutput(kKooChannel, "LOKATOR.KOO");
-    channels.openOutput(kPriChannel, "LOKATOR.PRI");
-    channels.openOutput(kPmpChannel, "LOKATOR.PMP");
+    channels.openOutput(kKooChannel, files::kCoordinates);
+    channels.openOutput(kPriChannel, files::kSymbols);
+    channels.openOutput(kPmpChannel, files::kMarkerPlaces);
 }
 
-float symbolSize(const RunOptions& options, const MapFrame& frame)
+float symbolSize(std::int16_t markerRadius, const FrameView& frame)
 {
-    const double across = frame.wideLayout != 0 ? frame.lonSpan : frame.latSpan;
-    return static_cast<float>(2 * options.markerRadius / 640.0 * across);
+    const double across = frame.wideLayout ? frame.lonSpan : frame.latSpan;
+    return storedSingle(2 * markerRadius / 640.0 * across, "symbolSize");
 }
 
 std::string kooNumber(float value) { return maskedNumber(value, "####.##"); }

@@ -2,14 +2,14 @@
 // The coordinate lists LOKATOR.KOO, LOKATOR.PRI and LOKATOR.PMP: where they
 // are opened and the forms of their lines. Other programs read these files,
 // so every character counts.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace lokator {
 
 class Channels;
-struct RunOptions;
-struct MapFrame;
+struct FrameView;
 
 inline constexpr int kKooChannel = 3;
 inline constexpr int kPriChannel = 7;
@@ -19,7 +19,7 @@ inline constexpr int kPmpChannel = 8;
 void openCoordinateLists(Channels& channels);
 
 // The marker's diameter in degrees along the screen's width; 0 without a map.
-float symbolSize(const RunOptions& options, const MapFrame& frame);
+float symbolSize(std::int16_t markerRadius, const FrameView& frame);
 
 // The number forms of the lists: through "####.##" in LOKATOR.KOO, the short
 // number text in LOKATOR.PRI (which drops a minus sign).

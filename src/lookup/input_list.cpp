@@ -20,6 +20,8 @@ float inputCodeValue(std::string_view inputCode)
         }
         if (digits) return static_cast<float>(value);
     }
+    // Unchecked on purpose: an input code is never refused, and one beyond
+    // the single range ("8D610") reads as infinity, above every table code.
     return static_cast<float>(textValue(inputCode));
 }
 

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "app/run_options.h"
 #include "lookup/coordinate_lists.h"
 #include "lookup/current_place.h"
 #include "lookup/input_list.h"
@@ -10,6 +9,7 @@
 #include "lookup/postal_table.h"
 #include "lookup/resolved_codes.h"
 #include "platform/io.h"
+#include "textio/reading.h"
 
 namespace lokator {
 namespace {
@@ -18,11 +18,10 @@ constexpr int kInputChannel = 1;
 
 }  // namespace
 
-void lookupPostalCodes(Io& io, const RunOptions& options, MapFrame& frame, LookupCounters& counters)
+void lookupPostalCodes(Io& io, const LookupOptions& options, MarkerPlacer* markers, LookupCounters& counters)
 {
-    const bool withMap = options.drawMap == 1;
+    const bool withMap = options.drawMap;
     if (!withMap) io.console.print("PLZ werden herausgesucht");
-    counters.placedCount = 0;
     counters.writtenCount = 0;
     io.channels.closeAll();
     io.channels.openInput(kInputChannel, options.inputFileName);
@@ -35,7 +34,7 @@ void lookupPostalCodes(Io& io, const RunOptions& options, MapFrame& frame, Looku
     // fails here as it would at the first input line.
     const PostalTable table = PostalTable::load(io.channels);
     // The frame is fixed for the rest of the run, and so is the symbol size.
-    ResolvedCodes resolved(table, priNumber(symbolSize(options, frame)));
+    ResolvedCodes resolved(table, priNumber(symbolSize(options.markerRadius, options.frame)));
 
     CurrentPlace place;
     do {
@@ -48,9 +47,9 @@ void lookupPostalCodes(Io& io, const RunOptions& options, MapFrame& frame, Looku
 
         writeCoordinateLines(io.channels, place.inputCode, code.kooCoordinates, code.priLine);
         if (withMap) {
-            handOnToMap(io, options, frame, counters, place);
+            if (markers != nullptr) handOnToMap(io, options, *markers, place);
         } else {
-            counters.writtenCount = static_cast<float>(counters.writtenCount + 1.0);
+            counters.writtenCount = storedSingle(counters.writtenCount + 1.0, "writtenCount");
             io.console.print(".");
         }
     } while (!io.channels.atEnd(kInputChannel));

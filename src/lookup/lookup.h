@@ -1,18 +1,35 @@
 #pragma once
+#include <cstdint>
+#include <string>
 
 namespace lokator {
 
 struct Io;
-struct RunOptions;
-struct MapFrame;
+class MarkerPlacer;
+
+// What the lookup and its writers read of the map frame; all 0 without a map.
+struct FrameView {
+    bool wideLayout = false;
+    float screenWidth = 0;
+    float lonSpan = 0, latSpan = 0;
+};
+
+struct LookupOptions {
+    std::string inputFileName;  // code page 437
+    bool drawMap = false;
+    std::int16_t markerRadius = 0;
+    std::string quoteChar = "\"";
+    std::string tabChar = "\t";
+    FrameView frame;
+};
 
 struct LookupCounters {
-    float placedCount = 0;
     float writtenCount = 0;
 };
 
-// The main loop over the input list. Leaves channel 1 and the output channels
-// open: the end of the run closes them.
-void lookupPostalCodes(Io& io, const RunOptions& options, MapFrame& frame, LookupCounters& counters);
+// The main loop over the input list. In map runs every place goes on to
+// `markers` (which must then be given). Leaves channel 1 and the output
+// channels open: the end of the run closes them.
+void lookupPostalCodes(Io& io, const LookupOptions& options, MarkerPlacer* markers, LookupCounters& counters);
 
 }  // namespace lokator

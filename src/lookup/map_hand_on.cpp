@@ -4,8 +4,8 @@ namespace lokator {
 
 // The markers and the image maps are not drawn yet: map runs write the
 // coordinate lists only, and LOKATOR.PMP stays empty.
-void openMapOutputs(Io&, const RunOptions&) {}
+void openMapOutputs(Io&, const LookupOptions&) {}
 
-void handOnToMap(Io&, const RunOptions&, MapFrame&, LookupCounters&, const CurrentPlace&) {}
+void handOnToMap(Io&, const LookupOptions&, MarkerPlacer&, const CurrentPlace&) {}
 
 }  // namespace lokator

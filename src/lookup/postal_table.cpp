@@ -4,17 +4,16 @@
 
 #include "platform/files.h"
 #include "platform/run_error.h"
+#include "textio/file_names.h"
 #include "textio/reading.h"
 
 namespace lokator {
 namespace {
 
 constexpr int kTableChannel = 2;
-constexpr const char* kTableName = "LOKATOR.PLZ";
+constexpr std::string_view kTableName = files::kPostalTable;
 
-float single(double value) { return static_cast<float>(value); }
-
-float codeValueOf(std::string_view line) { return single(textValue(firstChars(line, 5))); }
+float codeValueOf(std::string_view line) { return storedSingle(textValue(firstChars(line, 5)), kTableName); }
 
 std::string linePlace(std::size_t index) { return std::string(kTableName) + " Zeile " + std::to_string(index + 1); }
 
@@ -25,7 +24,8 @@ Coordinates tableLineCoordinates(std::string_view line, const std::string& place
     const std::string_view rest = withoutLeadingBlanks(fromColumn(line, 7));
     const auto blank = rest.find(' ');
     if (blank == std::string_view::npos) throw RunError(ErrorCode::IllegalFunctionCall, place);
-    return {single(textValue(rest.substr(0, blank))), single(textValue(rest.substr(blank + 1)))};
+    return {storedSingle(textValue(rest.substr(0, blank)), place),
+            storedSingle(textValue(rest.substr(blank + 1)), place)};
 }
 
 PostalTable PostalTable::load(Channels& channels)
@@ -75,9 +75,9 @@ Coordinates PostalTable::coordinatesOf(std::size_t outcome) const
     const Coordinates here = lineCoordinates(stop);
     if (outcome % 2 == 0) return here;
     const Coordinates before =
-        stop == 0 ? tableLineCoordinates(kSentinelTableLine, kTableName) : lineCoordinates(stop - 1);
-    return {single((static_cast<double>(here.lon) + before.lon) / 2),
-            single((static_cast<double>(here.lat) + before.lat) / 2)};
+        stop == 0 ? tableLineCoordinates(kSentinelTableLine, std::string(kTableName)) : lineCoordinates(stop - 1);
+    return {storedSingle((static_cast<double>(here.lon) + before.lon) / 2, kTableName),
+            storedSingle((static_cast<double>(here.lat) + before.lat) / 2, kTableName)};
 }
 
 }  // namespace lokator

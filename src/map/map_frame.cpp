@@ -2,6 +2,6 @@
 
 namespace lokator {
 
-void drawMapFrame(Io&, const RunOptions&, MapFrame&) {}
+void drawMapFrame(Io&, float, MapFrame&) {}
 
 }  // namespace lokator

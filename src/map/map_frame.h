@@ -6,7 +6,6 @@
 namespace lokator {
 
 struct Io;
-struct RunOptions;
 
 struct MapFrame {
     float lonMin = 0, lonMax = 0;
@@ -22,6 +21,6 @@ struct MapFrame {
 };
 
 // With KARTE: reads LOKATOR.PLG, fixes the frame and draws the border.
-void drawMapFrame(Io& io, const RunOptions& options, MapFrame& frame);
+void drawMapFrame(Io& io, float pi, MapFrame& frame);
 
 }  // namespace lokator

@@ -66,8 +66,8 @@ TEST(CommandTail, IsTakenApartFromItsEnd)
         EXPECT_EQ(parsed.options.markerRadius, c.radius);
         EXPECT_EQ(parsed.options.ringCount, c.rings);
         EXPECT_EQ(parsed.options.markerSpacing, c.spacing);
-        EXPECT_EQ(parsed.options.createBaseData, c.create ? 1.0f : 0.0f);
-        EXPECT_EQ(parsed.options.drawMap, c.map ? 1.0f : 0.0f);
+        EXPECT_EQ(parsed.options.createBaseData, c.create);
+        EXPECT_EQ(parsed.options.drawMap, c.map);
         EXPECT_EQ(texts(parsed), c.messages);
     }
 }

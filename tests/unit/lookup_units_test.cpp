@@ -7,12 +7,10 @@
 #include <sstream>
 #include <string>
 
-#include "app/run_options.h"
 #include "lookup/coordinate_lists.h"
 #include "lookup/input_list.h"
 #include "lookup/lookup.h"
 #include "lookup/postal_table.h"
-#include "map/map_frame.h"
 #include "platform/io.h"
 #include "platform/run_error.h"
 
@@ -87,17 +85,14 @@ TEST(CoordinateLists, LineFormsAndSymbolSize)
     EXPECT_EQ(priLine(13.39f, 52.52f, "0"), "13.39 -52.52 -0 scope2.wmf");
     EXPECT_EQ(priLine(-1.5f, 0.125f, ".125"), "1.5 -.125 -.125 scope2.wmf");  // the sign goes with the first character
 
-    RunOptions options;
-    MapFrame frame;
-    EXPECT_EQ(symbolSize(options, frame), 0);
-    options.markerRadius = 4;
+    FrameView frame;
+    EXPECT_EQ(symbolSize(0, frame), 0);
     frame.lonSpan = 8;
     frame.latSpan = 10;
-    EXPECT_EQ(symbolSize(options, frame), 0.125f);  // turned: latitude across the screen
-    frame.wideLayout = 1;
-    EXPECT_EQ(symbolSize(options, frame), 0.1f);
-    options.markerRadius = 0;
-    EXPECT_EQ(symbolSize(options, frame), 0);
+    EXPECT_EQ(symbolSize(4, frame), 0.125f);  // turned: latitude across the screen
+    frame.wideLayout = true;
+    EXPECT_EQ(symbolSize(4, frame), 0.1f);
+    EXPECT_EQ(symbolSize(0, frame), 0);
 }
 
 class LookupRun : public ::testing::Test {
@@ -147,12 +142,11 @@ TEST_F(LookupRun, MapRunsWriteTheListsQuietly)
 {
     write("LOKATOR.PLZ", "10117 13.00 52.50\r\n20095 10.00 53.50\r\n");
     write("LISTE.TXT", "10117 Berlin\r\n15000\r\n");
-    RunOptions options;
+    LookupOptions options;
     options.inputFileName = "LISTE.TXT";
-    options.drawMap = 1;
+    options.drawMap = true;
     options.markerRadius = 4;
-    MapFrame frame;
-    frame.latSpan = 10;
+    options.frame.latSpan = 10;
     LookupCounters counters;
     counters.writtenCount = 7;
     {
@@ -160,7 +154,7 @@ TEST_F(LookupRun, MapRunsWriteTheListsQuietly)
         Channels channels;
         NoShell shell;
         Io io{console, channels, shell};
-        lookupPostalCodes(io, options, frame, counters);
+        lookupPostalCodes(io, options, nullptr, counters);
         channels.closeAll();
     }
     EXPECT_EQ(sizeOf(out), 0);
