@@ -1,0 +1,107 @@
+#include "map/bitmap.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "textio/reading.h"
+
+namespace lokator {
+namespace {
+
+// The file header and the info header; nothing in them depends on the screen.
+// clang-format off
+constexpr auto kHeader = std::to_array<std::uint8_t>({
+    66, 77,            // "BM"
+    118, 88, 2, 0,     // file size 153718
+    0, 0, 0, 0,        // reserved
+    118, 0, 0, 0,      // offset of the pixel rows
+    40, 0, 0, 0,       // size of the info header
+    128, 2, 0, 0,      // width 640
+    224, 1, 0, 0,      // height 480: the bottom row first
+    1, 0,              // planes
+    4, 0,              // bits per pixel
+    0, 0, 0, 0,        // no compression
+    0, 88, 2, 0,       // size of the pixel rows, 153600
+    132, 61, 0, 0,     // 15748 pixels per metre across
+    132, 61, 0, 0,     // and down
+    0, 0, 0, 0,        // colours used: all
+    0, 0, 0, 0,        // important colours: all
+});
+// clang-format on
+static_assert(kHeader.size() == 54 && kHeader.size() + 16 * 4 == kBitmapPixelOffset);
+
+constexpr int kBitmapChannel = 1;
+
+std::int32_t red(std::int32_t entry) { return entry & 0x3F; }
+std::int32_t green(std::int32_t entry) { return (entry & 0x3F00) / 256; }
+std::int32_t blue(std::int32_t entry) { return (entry & 0x3F0000) / 65536; }
+
+std::int32_t drawnColour(RandomNumbers& random)
+{
+    std::int32_t components[3];
+    for (std::int32_t& c : components) c = static_cast<std::int32_t>(floorValue(random.next() * 64.0));
+    return components[0] + 256 * components[1] + 65536 * components[2];
+}
+
+double relativeLuminance(std::int32_t entry)
+{
+    auto linear = [](std::int32_t component) {
+        const double s = 4.0 * component / 255.0;
+        return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(red(entry)) + 0.7152 * linear(green(entry)) + 0.0722 * linear(blue(entry));
+}
+
+}  // namespace
+
+std::array<std::int32_t, 16> drawCapturePalette(RandomNumbers& random)
+{
+    random.reseedFromClock();
+    std::array<std::int32_t, 16> palette{};
+    for (std::int32_t& entry : palette) entry = drawnColour(random);
+    // A border drawn at random in nearly the background colour would leave
+    // an empty-looking picture.
+    while (contrastRatio(palette[15], palette[0]) < kMinimumContrast) palette[15] = drawnColour(random);
+    return palette;
+}
+
+double contrastRatio(std::int32_t paletteA, std::int32_t paletteB)
+{
+    const double a = relativeLuminance(paletteA), b = relativeLuminance(paletteB);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+std::string bitmapBytes(const Surface& screen, const std::array<std::int32_t, 16>& palette)
+{
+    std::string bytes;
+    bytes.reserve(kBitmapFileSize);
+    for (std::uint8_t b : kHeader) bytes += static_cast<char>(b);
+    for (std::int32_t entry : palette) {
+        bytes += static_cast<char>(4 * blue(entry));
+        bytes += static_cast<char>(4 * green(entry));
+        bytes += static_cast<char>(4 * red(entry));
+        bytes += '\0';
+    }
+    for (int y = GraphicsScreen::kHeight - 1; y >= 0; --y) {
+        for (int x = 0; x < GraphicsScreen::kWidth; x += 2)
+            bytes += static_cast<char>((screen.at(x, y) & 15) << 4 | (screen.at(x + 1, y) & 15));
+    }
+    return bytes;
+}
+
+void captureScreenToBitmap(Channels& channels, const GraphicsScreen& screen, RandomNumbers& random)
+{
+    const std::string bytes = bitmapBytes(screen.surface(), drawCapturePalette(random));
+    const std::string_view file = bytes;
+    channels.openBinaryOutput(kBitmapChannel, kBitmapFileName);
+    channels.print(kBitmapChannel, file.substr(0, kHeader.size()));
+    channels.print(kBitmapChannel, file.substr(kHeader.size(), kBitmapPixelOffset - kHeader.size()));
+    for (std::size_t row = kBitmapPixelOffset; row < file.size(); row += kBitmapRowBytes)
+        channels.print(kBitmapChannel, file.substr(row, kBitmapRowBytes));
+    channels.close(kBitmapChannel);
+}
+
+}  // namespace lokator
