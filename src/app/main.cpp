@@ -14,9 +14,16 @@ int main(int argc, char** argv)
     lokator::Console console(stdout, stderr, ::isatty(STDOUT_FILENO) != 0);
     lokator::Channels channels;
     lokator::SystemShell shell;
-    lokator::Io io{console, channels, shell};
+    lokator::GraphicsScreen screen;
     try {
+        lokator::SystemClock clock;
+        lokator::Io io{console, channels, shell, screen, clock};
         return lokator::runLokator(arguments, io);
+    } catch (const lokator::RunError& error) {  // a LOKATOR_TIME that is no time of day
+        console.printEnding(error.consoleText());
+        console.newLineEnding();
+        console.flush();
+        return error.exitStatus();
     } catch (const std::exception& e) {
         console.flush();
         std::fprintf(stderr, "lokator: %s\n", e.what());

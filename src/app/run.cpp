@@ -7,7 +7,10 @@
 #include "builder/federal_states.h"
 #include "builder/raw_import.h"
 #include "lookup/lookup.h"
+#include "lookup/map_hand_on.h"
+#include "map/bitmap.h"
 #include "map/map_frame.h"
+#include "map/markers.h"
 #include "platform/io.h"
 #include "platform/run_error.h"
 #include "textio/numforms.h"
@@ -62,10 +65,36 @@ RunOptions prepareCommandLine(Io& io, const std::vector<std::string>& arguments)
     return options;
 }
 
-void endRun(Io& io, const RunOptions& options, const LookupCounters& counters)
+// The lookup hands each place to the map's markers through this.
+class MapMarkers : public MarkerPlacer {
+public:
+    MapMarkers(Io& io, const RunOptions& options, const MapFrame& frame, RandomNumbers& random)
+        : frame_(frame),
+          markers_(frame, {options.markerRadius, options.ringCount, options.markerSpacing}, io.screen, random,
+                   io.console)
+    {
+    }
+    MarkerPosition placeMarker(float codeLon, float codeLat) override
+    {
+        const ScreenPoint point = markers_.placeMarker(codeLon, codeLat);
+        const Degrees degrees = unproject(frame_, point);
+        return {point.x, point.y, degrees.lon, degrees.lat};
+    }
+
+private:
+    const MapFrame& frame_;
+    Markers markers_;
+};
+
+void endRun(Io& io, const RunOptions& options, const LookupOptions& lookup, RandomNumbers& random,
+            const LookupCounters& counters)
 {
     io.channels.close(1);
-    if (!options.drawMap) {
+    if (options.drawMap) {
+        closeMapOutputs(io, lookup);
+        captureScreenToBitmap(io.channels, io.screen, random);
+        io.screen.switchOff();
+    } else {
         io.console.print(plainNumber(counters.writtenCount) + " PLZ ausgegeben.");
         io.console.newLine();
     }
@@ -91,7 +120,7 @@ LookupOptions lookupOptions(const RunOptions& options, const MapFrame& frame)
     lookup.markerRadius = options.markerRadius;
     lookup.quoteChar = options.quoteChar;
     lookup.tabChar = options.tabChar;
-    lookup.frame.wideLayout = frame.wideLayout != 0;
+    lookup.frame.wideLayout = frame.wideLayout;
     lookup.frame.screenWidth = frame.screenWidth;
     lookup.frame.lonSpan = frame.lonSpan;
     lookup.frame.latSpan = frame.latSpan;
@@ -108,10 +137,14 @@ int runSequence(Io& io, const std::vector<std::string>& arguments)
         computePostalCodeCentres(io);
         handOnBounds(buildBorderOutline(io), frame);
     }
-    if (options.drawMap) drawMapFrame(io, options.pi, frame);
+    if (options.drawMap) drawMapFrame(io, io.screen, options.pi, frame);
+    const LookupOptions lookup = lookupOptions(options, frame);
+    // One generator for the run: the markers and the palette draw from it in turn.
+    RandomNumbers random(io.clock);
+    MapMarkers markers(io, options, frame, random);
     LookupCounters counters;
-    lookupPostalCodes(io, lookupOptions(options, frame), nullptr, counters);
-    endRun(io, options, counters);
+    lookupPostalCodes(io, lookup, options.drawMap ? &markers : nullptr, counters);
+    endRun(io, options, lookup, random, counters);
     return kExitOk;
 }
 
@@ -121,6 +154,8 @@ int runLokator(const std::vector<std::string>& arguments, Io& io)
 {
     if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h")) {
         for (const auto& line : usageText()) io.console.printLine(line);
+        io.console.printLine("LOKATOR_TIME=<Hundertstel seit Mitternacht> legt die Uhr fest: Karten werden");
+        io.console.printLine("dann Byte f\x81r Byte wiederholbar (Verschiebung der Marker, Farbpalette).");
         io.console.flush();
         return kExitOk;
     }

@@ -43,6 +43,16 @@ std::string priLine(std::string_view lonText, std::string_view latText, std::str
     return line;
 }
 
+std::string pmpLine(float markerLon, float markerLat)
+{
+    std::string line = priNumber(markerLon);
+    line += " -";
+    line += priNumber(markerLat);
+    line += " 50";
+    line += " scope2.wmf";
+    return line;
+}
+
 void writeCoordinateLines(Channels& channels, std::string_view inputCode, std::string_view kooCoordinatesLine,
                           std::string_view priLineWithEnd)
 {

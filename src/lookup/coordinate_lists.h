@@ -38,6 +38,9 @@ inline std::string priLine(float lon, float lat, std::string_view sizeText)
     return priLine(priNumber(lon), priNumber(lat), sizeText);
 }
 
+// A LOKATOR.PMP line without its line end: the marker's final place.
+std::string pmpLine(float markerLon, float markerLat);
+
 // A place's LOKATOR.KOO and LOKATOR.PRI lines, from the texts above with
 // their CR LF already added.
 void writeCoordinateLines(Channels& channels, std::string_view inputCode, std::string_view kooCoordinatesLine,

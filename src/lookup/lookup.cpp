@@ -1,5 +1,6 @@
 #include "lookup/lookup.h"
 
+#include <stdexcept>
 #include <string>
 
 #include "lookup/coordinate_lists.h"
@@ -21,6 +22,7 @@ constexpr int kInputChannel = 1;
 void lookupPostalCodes(Io& io, const LookupOptions& options, MarkerPlacer* markers, LookupCounters& counters)
 {
     const bool withMap = options.drawMap;
+    if (withMap && markers == nullptr) throw std::logic_error("a map run needs its markers");
     if (!withMap) io.console.print("PLZ werden herausgesucht");
     counters.writtenCount = 0;
     io.channels.closeAll();
@@ -47,7 +49,7 @@ void lookupPostalCodes(Io& io, const LookupOptions& options, MarkerPlacer* marke
 
         writeCoordinateLines(io.channels, place.inputCode, code.kooCoordinates, code.priLine);
         if (withMap) {
-            if (markers != nullptr) handOnToMap(io, options, *markers, place);
+            handOnToMap(io, options, *markers, place);
         } else {
             counters.writtenCount = storedSingle(counters.writtenCount + 1.0, "writtenCount");
             io.console.print(".");

@@ -24,7 +24,11 @@ public:
     virtual MarkerPosition placeMarker(float codeLon, float codeLat) = 0;
 };
 
+// Opens LOKATOR.MAP and LOKATOR2.MAP with their first lines.
 void openMapOutputs(Io& io, const LookupOptions& options);
+// The marker, the LOKATOR.PMP line and both area lines of a place.
 void handOnToMap(Io& io, const LookupOptions& options, MarkerPlacer& markers, const CurrentPlace& place);
+// The closing lines of both image maps, which are closed then.
+void closeMapOutputs(Io& io, const LookupOptions& options);
 
 }  // namespace lokator

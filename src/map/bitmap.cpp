@@ -6,6 +6,7 @@
 
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "textio/file_names.h"
 #include "textio/reading.h"
 
 namespace lokator {
@@ -96,7 +97,7 @@ void captureScreenToBitmap(Channels& channels, const GraphicsScreen& screen, Ran
 {
     const std::string bytes = bitmapBytes(screen.surface(), drawCapturePalette(random));
     const std::string_view file = bytes;
-    channels.openBinaryOutput(kBitmapChannel, kBitmapFileName);
+    channels.openBinaryOutput(kBitmapChannel, files::kBitmap);
     channels.print(kBitmapChannel, file.substr(0, kHeader.size()));
     channels.print(kBitmapChannel, file.substr(kHeader.size(), kBitmapPixelOffset - kHeader.size()));
     for (std::size_t row = kBitmapPixelOffset; row < file.size(); row += kBitmapRowBytes)

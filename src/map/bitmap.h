@@ -13,7 +13,6 @@ namespace lokator {
 class Channels;
 class RandomNumbers;
 
-constexpr const char* kBitmapFileName = "LOKATOR.BMP";
 constexpr std::size_t kBitmapPixelOffset = 118;  // 54 header bytes, 64 palette bytes
 constexpr std::size_t kBitmapRowBytes = GraphicsScreen::kWidth / 2;
 constexpr std::size_t kBitmapFileSize = kBitmapPixelOffset + kBitmapRowBytes * GraphicsScreen::kHeight;

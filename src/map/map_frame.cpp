@@ -1,7 +1,103 @@
 #include "map/map_frame.h"
 
-namespace lokator {
+#include <cmath>
+#include <string>
 
-void drawMapFrame(Io&, float, MapFrame&) {}
+#include "platform/cp437.h"
+#include "platform/graphics_screen.h"
+#include "platform/io.h"
+#include "platform/run_error.h"
+#include "textio/file_names.h"
+#include "textio/numforms.h"
+#include "textio/reading.h"
+
+namespace lokator {
+namespace {
+
+constexpr int kBorderChannel = 1;
+
+float readSingle(Channels& channels) { return storedSingle(numberRead(channels, kBorderChannel), files::kBorder); }
+
+[[noreturn]] void endWithBorderMessage(Console& console, std::string_view what)
+{
+    console.printEnding(utf8ToCp437("Datei LOKATOR.PLG (Grenzen Deutschland) " + std::string(what)));
+    console.newLineEnding();
+    throw RunEnd(kExitCheckFailed);
+}
+
+}  // namespace
+
+ScreenPoint project(const MapFrame& frame, double lon, double lat)
+{
+    const double across =
+        frame.wideLayout ? (lon - frame.lonMin) / frame.lonSpan : (lat - frame.latMin) / frame.latSpan;
+    const double down = frame.wideLayout ? (frame.latMax - lat) / frame.latSpan : (lon - frame.lonMin) / frame.lonSpan;
+    return {storedSingle(across * frame.screenWidth, "mapX"), storedSingle(down * frame.screenHeight, "mapY")};
+}
+
+Degrees unproject(const MapFrame& frame, ScreenPoint point)
+{
+    const double across = static_cast<double>(point.x) / frame.screenWidth;
+    const double down = static_cast<double>(point.y) / frame.screenHeight;
+    if (frame.wideLayout)
+        return {storedSingle(across * frame.lonSpan + frame.lonMin, "markerLon"),
+                storedSingle(frame.latMax - down * frame.latSpan, "markerLat")};
+    return {storedSingle(down * frame.lonSpan + frame.lonMin, "markerLon"),
+            storedSingle(across * frame.latSpan + frame.latMin, "markerLat")};
+}
+
+void drawMapFrame(Io& io, GraphicsScreen& screen, float pi, MapFrame& frame)
+{
+    Channels& channels = io.channels;
+    if (!fileHasContent(files::kBorder)) endWithBorderMessage(io.console, "existiert nicht!");
+    channels.openInput(kBorderChannel, files::kBorder);
+    frame.lonMin = readSingle(channels);
+    frame.lonMax = readSingle(channels);
+    frame.latMin = readSingle(channels);
+    frame.latMax = readSingle(channels);
+    frame.screenWidth = 640;
+    frame.screenHeight = 480;
+    frame.lonSpan = storedSingle(static_cast<double>(frame.lonMax) - frame.lonMin, files::kBorder);
+    frame.latSpan = storedSingle(static_cast<double>(frame.latMax) - frame.latMin, files::kBorder);
+    const double meanLatitude = (static_cast<double>(frame.latMax) + frame.latMin) / 2;
+    frame.correctedLonSpan = storedSingle(std::cos(meanLatitude * pi / 180) * frame.lonSpan, files::kBorder);
+
+    io.console.printLine("Breite:" + plainNumber(frame.latMin) + " -" + plainNumber(frame.latMax));
+    io.console.printLine(utf8ToCp437("Länge:") + plainNumber(frame.lonMin) + " -" + plainNumber(frame.lonMax));
+    // A single place (or one line of latitude) has no area to stretch over
+    // the screen, and every projection would divide by zero.
+    if (frame.lonSpan == 0 || frame.latSpan == 0) endWithBorderMessage(io.console, "hat keine Fläche!");
+
+    frame.wideLayout = !(static_cast<double>(frame.correctedLonSpan) / frame.latSpan <
+                         static_cast<double>(frame.screenWidth) / frame.screenHeight);
+    frame.mapMargin = 0.075f;
+    const double margin = frame.mapMargin;
+    frame.lonMin = storedSingle(frame.lonMin - margin * frame.lonSpan, files::kBorder);
+    frame.lonMax = storedSingle(margin * frame.lonSpan + frame.lonMax, files::kBorder);
+    frame.latMin = storedSingle(frame.latMin - margin * frame.latSpan, files::kBorder);
+    frame.latMax = storedSingle(margin * frame.latSpan + frame.latMax, files::kBorder);
+
+    screen.switchOn();
+    frame.borderPointCount = readSingle(channels);
+    frame.lonSpan = storedSingle((2 * margin + 1) * frame.lonSpan, files::kBorder);
+    frame.latSpan = storedSingle((2 * margin + 1) * frame.latSpan, files::kBorder);
+
+    // Only the previous point is kept: the border is drawn as it is read.
+    // Points at 0 or below (the (0, 0) that ends each block) are never
+    // joined, which splits the outline into its rings. The current point is
+    // tested unrounded, the previous one rounded.
+    std::int16_t prevPixelX = 0, prevPixelY = 0;
+    const double pointCount = frame.borderPointCount;
+    for (double index = 1; index <= pointCount; index += 1) {
+        const float lon = readSingle(channels);
+        const float lat = readSingle(channels);
+        const ScreenPoint point = project(frame, lon, lat);
+        if (prevPixelX > 0 && prevPixelY > 0 && point.x > 0 && point.y > 0 && index > 1)
+            screen.line(prevPixelX, prevPixelY, point.x, point.y);
+        prevPixelX = toInteger(point.x, "prevPixelX");
+        prevPixelY = toInteger(point.y, "prevPixelY");
+    }
+    channels.close(kBorderChannel);
+}
 
 }  // namespace lokator

@@ -6,21 +6,38 @@
 namespace lokator {
 
 struct Io;
+class GraphicsScreen;
 
 struct MapFrame {
+    // Read from the border file, then widened by the margin: the edges of the map area.
     float lonMin = 0, lonMax = 0;
     float latMin = 0, latMax = 0;
     float borderPointCount = 0;
     float screenWidth = 0, screenHeight = 0;
+    // Widened once the bounds are: the projection divides by these.
     float lonSpan = 0, latSpan = 0;
-    float correctedLonSpan = 0;
-    float wideLayout = 0;  // 1: longitude across the screen; 0: turned, north to the right
+    float correctedLonSpan = 0;  // only chooses the layout
+    bool wideLayout = false;     // longitude across the screen; else turned, north to the right
     float mapMargin = 0;
-    float mapX = 0, mapY = 0;  // the last projected position, unrounded
-    std::int16_t prevPixelX = 0, prevPixelY = 0;
 };
 
-// With KARTE: reads LOKATOR.PLG, fixes the frame and draws the border.
-void drawMapFrame(Io& io, float pi, MapFrame& frame);
+struct ScreenPoint {
+    float x = 0, y = 0;  // unrounded pixels, y downwards
+};
+
+struct Degrees {
+    float lon = 0, lat = 0;
+};
+
+// Both layouts keep north up on the page: the turned one is the map turned a
+// quarter clockwise (north to the right, east downwards), the wide one has
+// north at the top.
+ScreenPoint project(const MapFrame& frame, double lon, double lat);
+Degrees unproject(const MapFrame& frame, ScreenPoint point);
+
+// With KARTE: reads LOKATOR.PLG, fixes the frame, switches the screen to
+// graphics and draws the border. A missing border file, or one without an
+// area, ends the run before the screen is switched.
+void drawMapFrame(Io& io, GraphicsScreen& screen, float pi, MapFrame& frame);
 
 }  // namespace lokator

@@ -1,7 +1,9 @@
 #pragma once
 // The platform stand-ins a run talks to, handed to every step.
+#include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "platform/graphics_screen.h"
 #include "platform/shell.h"
 
 namespace lokator {
@@ -10,6 +12,8 @@ struct Io {
     Console& console;
     Channels& channels;
     CommandInterpreter& shell;
+    GraphicsScreen& screen;
+    Clock& clock;
 };
 
 }  // namespace lokator

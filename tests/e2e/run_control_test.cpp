@@ -99,7 +99,9 @@ TEST(RunControl, HelpAndVersion)
     for (const char* flag : {"--help", "-h"}) {
         const e2e::Result result = dir.lokator({flag});
         EXPECT_EQ(result.status, 0);
-        EXPECT_EQ(result.out, kUsage);
+        EXPECT_EQ(result.out, kUsage +
+                                  "LOKATOR_TIME=<Hundertstel seit Mitternacht> legt die Uhr fest: Karten werden\n"
+                                  "dann Byte f\xc3\xbcr Byte wiederholbar (Verschiebung der Marker, Farbpalette).\n");
         EXPECT_EQ(result.err, "");
     }
     const e2e::Result version = dir.lokator({"--version"});

@@ -10,6 +10,7 @@
 #include "lookup/coordinate_lists.h"
 #include "lookup/input_list.h"
 #include "lookup/lookup.h"
+#include "lookup/map_hand_on.h"
 #include "lookup/postal_table.h"
 #include "platform/io.h"
 #include "platform/run_error.h"
@@ -137,6 +138,12 @@ public:
     int run(std::string_view) override { return 127; }
 };
 
+// Every marker stays where it was projected, in a frame of one degree a pixel.
+class StillMarkers : public MarkerPlacer {
+public:
+    MarkerPosition placeMarker(float codeLon, float codeLat) override { return {codeLon, codeLat, codeLon, codeLat}; }
+};
+
 // With the map the console stays the map's, and the symbol size comes from the frame.
 TEST_F(LookupRun, MapRunsWriteTheListsQuietly)
 {
@@ -147,14 +154,18 @@ TEST_F(LookupRun, MapRunsWriteTheListsQuietly)
     options.drawMap = true;
     options.markerRadius = 4;
     options.frame.latSpan = 10;
+    options.frame.screenWidth = 640;
     LookupCounters counters;
     counters.writtenCount = 7;
     {
         Console console(out, err, false);
         Channels channels;
         NoShell shell;
-        Io io{console, channels, shell};
-        lookupPostalCodes(io, options, nullptr, counters);
+        GraphicsScreen screen;
+        FixedClock clock;
+        Io io{console, channels, shell, screen, clock};
+        StillMarkers markers;
+        lookupPostalCodes(io, options, &markers, counters);
         channels.closeAll();
     }
     EXPECT_EQ(sizeOf(out), 0);
@@ -162,8 +173,11 @@ TEST_F(LookupRun, MapRunsWriteTheListsQuietly)
     EXPECT_EQ(counters.writtenCount, 0);
     EXPECT_EQ(read("LOKATOR.KOO"), "10117  13.00  52.50\r\n15000  11.50  53.00\r\n");
     EXPECT_EQ(read("LOKATOR.PRI"), "13 -52.5 -.125 scope2.wmf\r\n11.5 -53 -.125 scope2.wmf\r\n");
-    EXPECT_TRUE(std::filesystem::exists(dir / "LOKATOR.PMP"));
-    EXPECT_EQ(read("LOKATOR.PMP"), "");
+    EXPECT_EQ(read("LOKATOR.PMP"), "13 -52.5 50 scope2.wmf\r\n11.5 -53 50 scope2.wmf\r\n");
+    EXPECT_EQ(read("LOKATOR.MAP"),
+              "<map name=\"LOKATOR\" id=\"LOKATOR\">\r\n"
+              " <area shape=\"circle\" coords=\"52.5,627,2\" alt=\"Berlin\">\r\n"
+              " <area shape=\"circle\" coords=\"53,628.5,2\" alt=\"\">\r\n");
 }
 
 }  // namespace

@@ -1,0 +1,158 @@
+#include "lookup/image_maps.h"
+
+#include <cmath>
+
+#include "lookup/lookup.h"
+#include "platform/files.h"
+#include "textio/file_names.h"
+#include "textio/numforms.h"
+#include "textio/reading.h"
+
+namespace lokator {
+namespace {
+
+bool isAsciiLetterOrDigit(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isHexDigit(char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+// "&name;", "&#digits;" or "&#xhex;" at the start of the text.
+bool beginsCharacterReference(std::string_view text)
+{
+    std::size_t i = 1;
+    bool (*allowed)(char) = isAsciiLetterOrDigit;
+    if (text.size() > 1 && text[1] == '#') {
+        i = 2;
+        allowed = isDigit;
+        if (text.size() > 2 && (text[2] == 'x' || text[2] == 'X')) {
+            i = 3;
+            allowed = isHexDigit;
+        }
+    }
+    const std::size_t first = i;
+    while (i < text.size() && allowed(text[i])) ++i;
+    return i > first && i < text.size() && text[i] == ';';
+}
+
+std::string quoted(std::string_view text, std::string_view quote)
+{
+    std::string value(quote);
+    value += text;
+    value += quote;
+    return value;
+}
+
+std::string mapOpeningLine(std::string_view name, std::string_view quote)
+{
+    return "<map name=" + quoted(name, quote) + " id=" + quoted(name, quote) + ">";
+}
+
+// Halves round upwards, from the unrounded single.
+float halfSize(double value) { return storedSingle(std::floor(value / 2 + 0.5), "coords"); }
+
+std::string areaLine(float a, float b, std::int16_t radius, const AreaTexts& texts, std::string_view quote)
+{
+    const std::string coords = areaCoordinate(a) + "," + areaCoordinate(b) + "," + shortNumberText(radius);
+    std::string line = " <area shape=" + quoted("circle", quote) + " coords=" + quoted(coords, quote) +
+                       " alt=" + quoted(attributeValue(texts.altText), quote);
+    if (!texts.hrefText.empty()) line += " href=" + quoted(attributeValue(texts.hrefText), quote);
+    line += ">";
+    return line;
+}
+
+}  // namespace
+
+AreaTexts splitAreaTexts(std::string_view inputText, std::string_view tabChar)
+{
+    const auto tab = inputText.find(tabChar);
+    if (tab == std::string_view::npos) return {inputText, {}};
+    return {inputText.substr(0, tab), inputText.substr(tab + tabChar.size())};
+}
+
+std::string attributeValue(std::string_view text)
+{
+    std::string value;
+    value.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        switch (text[i]) {
+        case '"':
+            value += "&quot;";
+            break;
+        case '<':
+            value += "&lt;";
+            break;
+        case '>':
+            value += "&gt;";
+            break;
+        case '&':
+            value += beginsCharacterReference(text.substr(i)) ? "&" : "&amp;";
+            break;
+        default:
+            value += text[i];
+        }
+    }
+    return value;
+}
+
+std::string areaCoordinate(float value)
+{
+    std::string text = numberText(value);
+    if (!text.empty() && text.front() == ' ') text.erase(0, 1);
+    return text;
+}
+
+std::int16_t fullAreaRadius(std::int16_t markerRadius)
+{
+    return static_cast<std::int16_t>(markerRadius > 1 ? markerRadius - 2 : markerRadius);
+}
+
+std::int16_t halfAreaRadius(std::int16_t markerRadius)
+{
+    return toInteger(std::floor(markerRadius / 2.0 + 0.5) - 1, "areaRadius");
+}
+
+std::string fullAreaLine(float mapX, float mapY, std::int16_t markerRadius, const FrameView& frame,
+                         const AreaTexts& texts, std::string_view quoteChar)
+{
+    const float a = frame.wideLayout ? mapX : mapY;
+    const float b = frame.wideLayout ? mapY : storedSingle(static_cast<double>(frame.screenWidth) - mapX, "coords");
+    return areaLine(a, b, fullAreaRadius(markerRadius), texts, quoteChar);
+}
+
+std::string halfAreaLine(float mapX, float mapY, std::int16_t markerRadius, const FrameView& frame,
+                         const AreaTexts& texts, std::string_view quoteChar)
+{
+    const float a = halfSize(frame.wideLayout ? mapX : mapY);
+    const float b = halfSize(frame.wideLayout ? mapY : static_cast<double>(frame.screenWidth) - mapX);
+    return areaLine(a, b, halfAreaRadius(markerRadius), texts, quoteChar);
+}
+
+void openImageMaps(Channels& channels, std::string_view quoteChar)
+{
+    channels.openOutput(kImageMapChannel, files::kImageMap);
+    channels.printLine(kImageMapChannel, mapOpeningLine("LOKATOR", quoteChar));
+    channels.openOutput(kHalfImageMapChannel, files::kHalfImageMap);
+    channels.printLine(kHalfImageMapChannel, mapOpeningLine("LOKATOR2", quoteChar));
+}
+
+void writeAreaLines(Channels& channels, float mapX, float mapY, std::int16_t markerRadius, const FrameView& frame,
+                    std::string_view inputText, std::string_view quoteChar, std::string_view tabChar)
+{
+    const AreaTexts texts = splitAreaTexts(inputText, tabChar);
+    channels.printLine(kImageMapChannel, fullAreaLine(mapX, mapY, markerRadius, frame, texts, quoteChar));
+    channels.printLine(kHalfImageMapChannel, halfAreaLine(mapX, mapY, markerRadius, frame, texts, quoteChar));
+}
+
+void closeImageMaps(Channels& channels, std::string_view quote)
+{
+    channels.printLine(kImageMapChannel, "</map>");
+    channels.close(kImageMapChannel);
+    const std::string fallback = " <area shape=" + quoted("rect", quote) + " coords=" + quoted("1,1,240,320", quote) +
+                                 " alt=" + quoted("Klick f&uuml;r gro&szlig;e interaktive Karte", quote) +
+                                 " title=" + quoted("Karte der Orte", quote) + " href=" + quoted("karte.html", quote) +
+                                 ">";
+    channels.printLine(kHalfImageMapChannel, fallback);
+    channels.printLine(kHalfImageMapChannel, "</map>");
+    channels.close(kHalfImageMapChannel);
+}
+
+}  // namespace lokator

@@ -1,0 +1,47 @@
+#pragma once
+// The image maps LOKATOR.MAP (full size) and LOKATOR2.MAP (half size): one
+// clickable circle per place over its marker. In the turned layout they
+// address the picture turned back north up (480 x 640, half: 240 x 320).
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace lokator {
+
+class Channels;
+struct FrameView;
+
+inline constexpr int kImageMapChannel = 4;
+inline constexpr int kHalfImageMapChannel = 5;
+
+// The user text of a place, split at its first TAB.
+struct AreaTexts {
+    std::string_view altText;   // all of the text when it has no TAB
+    std::string_view hrefText;  // empty when it has none
+};
+AreaTexts splitAreaTexts(std::string_view inputText, std::string_view tabChar);
+
+// The text as an attribute value: quotes and angle brackets become
+// references, and so does "&" unless it already begins one, so that labels
+// written with references keep them. Nothing else changes.
+std::string attributeValue(std::string_view text);
+
+// A coordinate as the short number text, but a negative one keeps its "-".
+std::string areaCoordinate(float value);
+
+std::int16_t fullAreaRadius(std::int16_t markerRadius);
+std::int16_t halfAreaRadius(std::int16_t markerRadius);
+
+// The area lines without their line ends.
+std::string fullAreaLine(float mapX, float mapY, std::int16_t markerRadius, const FrameView& frame,
+                         const AreaTexts& texts, std::string_view quoteChar);
+std::string halfAreaLine(float mapX, float mapY, std::int16_t markerRadius, const FrameView& frame,
+                         const AreaTexts& texts, std::string_view quoteChar);
+
+void openImageMaps(Channels& channels, std::string_view quoteChar);
+void writeAreaLines(Channels& channels, float mapX, float mapY, std::int16_t markerRadius, const FrameView& frame,
+                    std::string_view inputText, std::string_view quoteChar, std::string_view tabChar);
+// The closing lines, then both files are closed.
+void closeImageMaps(Channels& channels, std::string_view quoteChar);
+
+}  // namespace lokator
