@@ -30,12 +30,34 @@ DistanceTest testDistance(PlacedMarker stored, ScreenPoint point, std::int16_t m
     return test;
 }
 
+// Within this band around the spacing the rounded distance may fall either
+// way; outside it the exact one decides. Rounding the squares and the root
+// to singles moves the distance by well under a millionth of itself.
+CollisionTest::CollisionTest(std::int16_t markerSpacing) : spacing_(markerSpacing)
+{
+    const double apart = markerSpacing * (1 + 1e-6) + 1e-6;
+    const double close = markerSpacing * (1 - 1e-6) - 1e-6;
+    surelyApart_ = apart * apart;
+    surelyClose_ = close > 0 ? close * close : -1;
+}
+
+namespace {
+
+// Cells beyond the screen kept in the array on each side.
+constexpr std::int64_t kDenseMargin = 256;
+
+}  // namespace
+
 // A cell one pixel wider than the spacing: the single-precision distance
 // may come out a hair below the true one, and a marker that collides must
 // still lie in a neighbouring cell.
 PlacedMarkers::PlacedMarkers(std::int16_t markerSpacing)
-    : spacing_(markerSpacing), cellSize_(std::fmax(markerSpacing, 0) + 1.0)
+    : collides_(markerSpacing), cellSize_(std::fmax(markerSpacing, 0) + 1.0)
 {
+    denseFirstX_ = -kDenseMargin;
+    denseFirstY_ = -kDenseMargin;
+    denseWidth_ = cellOf(640) + 2 * kDenseMargin + 1;
+    denseHeight_ = cellOf(480) + 2 * kDenseMargin + 1;
 }
 
 std::int64_t PlacedMarkers::cellOf(double coordinate) const
@@ -43,15 +65,54 @@ std::int64_t PlacedMarkers::cellOf(double coordinate) const
     return static_cast<std::int64_t>(std::floor(coordinate / cellSize_));
 }
 
-PlacedMarkers::CellKey PlacedMarkers::keyOf(std::int64_t cellX, std::int64_t cellY) const
+std::int32_t PlacedMarkers::denseIndex(std::int64_t cellX, std::int64_t cellY) const
+{
+    const std::int64_t x = cellX - denseFirstX_, y = cellY - denseFirstY_;
+    if (x < 0 || y < 0 || x >= denseWidth_ || y >= denseHeight_) return kNone;
+    return static_cast<std::int32_t>(y * denseWidth_ + x);
+}
+
+namespace {
+
+std::int64_t farKey(std::int64_t cellX, std::int64_t cellY)
 {
     return (cellX + (std::int64_t{1} << 31)) << 32 | (cellY + (std::int64_t{1} << 31));
 }
 
+}  // namespace
+
+std::int32_t PlacedMarkers::farHeadOf(std::int64_t cellX, std::int64_t cellY) const
+{
+    const auto far = farCells_.find(farKey(cellX, cellY));
+    return far == farCells_.end() ? kNone : far->second.first;
+}
+
 void PlacedMarkers::add(PlacedMarker marker)
 {
-    cells_[keyOf(cellOf(marker.x), cellOf(marker.y))].push_back(static_cast<std::uint32_t>(rows_.size()));
+    const auto row = static_cast<std::int32_t>(rows_.size());
     rows_.push_back(marker);
+    next_.push_back(kNone);
+    const std::int64_t cellX = cellOf(marker.x), cellY = cellOf(marker.y);
+    std::int32_t* head;
+    std::int32_t* tail;
+    const std::int32_t dense = denseIndex(cellX, cellY);
+    if (dense != kNone) {
+        if (denseHead_.empty()) {
+            denseHead_.assign(static_cast<std::size_t>(denseWidth_ * denseHeight_), kNone);
+            denseTail_.assign(denseHead_.size(), kNone);
+        }
+        head = &denseHead_[static_cast<std::size_t>(dense)];
+        tail = &denseTail_[static_cast<std::size_t>(dense)];
+    } else {
+        auto& cell = farCells_.try_emplace(farKey(cellX, cellY), kNone, kNone).first->second;
+        head = &cell.first;
+        tail = &cell.second;
+    }
+    if (*head == kNone)
+        *head = row;
+    else
+        next_[static_cast<std::size_t>(*tail)] = row;
+    *tail = row;
 }
 
 std::size_t PlacedMarkers::firstCollision(ScreenPoint point) const
@@ -59,21 +120,37 @@ std::size_t PlacedMarkers::firstCollision(ScreenPoint point) const
     std::size_t first = rows_.size();
     if (!(std::fabs(point.x) < kNoMarkerBeyond && std::fabs(point.y) < kNoMarkerBeyond)) return first;
     const std::int64_t cellX = cellOf(point.x), cellY = cellOf(point.y);
-    for (std::int64_t x = cellX - 1; x <= cellX + 1; ++x) {
-        for (std::int64_t y = cellY - 1; y <= cellY + 1; ++y) {
-            const auto cell = cells_.find(keyOf(x, y));
-            if (cell == cells_.end()) continue;
+    for (std::int64_t y = cellY - 1; y <= cellY + 1; ++y) {
+        for (std::int64_t x = cellX - 1; x <= cellX + 1; ++x) {
             // A cell lists its rows in ascending order: its first hit is its lowest.
-            for (const std::uint32_t index : cell->second) {
-                if (index >= first) break;
-                if (testDistance(rows_[index], point, spacing_).collides) {
-                    first = index;
+            for (std::int32_t row = headOf(x, y); row != kNone && static_cast<std::size_t>(row) < first;
+                 row = next_[static_cast<std::size_t>(row)]) {
+                if (collides_(rows_[static_cast<std::size_t>(row)], point)) {
+                    first = static_cast<std::size_t>(row);
                     break;
                 }
             }
         }
     }
     return first;
+}
+
+bool PlacedMarkers::cellCollides(std::int64_t cellX, std::int64_t cellY, ScreenPoint point) const
+{
+    for (std::int32_t row = headOf(cellX, cellY); row != kNone; row = next_[static_cast<std::size_t>(row)])
+        if (collides_(rows_[static_cast<std::size_t>(row)], point)) return true;
+    return false;
+}
+
+bool PlacedMarkers::anyCollision(ScreenPoint point) const
+{
+    if (!(std::fabs(point.x) < kNoMarkerBeyond && std::fabs(point.y) < kNoMarkerBeyond)) return false;
+    const std::int64_t cellX = cellOf(point.x), cellY = cellOf(point.y);
+    if (cellCollides(cellX, cellY, point)) return true;
+    for (std::int64_t y = cellY - 1; y <= cellY + 1; ++y)
+        for (std::int64_t x = cellX - 1; x <= cellX + 1; ++x)
+            if ((x != cellX || y != cellY) && cellCollides(x, y, point)) return true;
+    return false;
 }
 
 Markers::Markers(const MapFrame& frame, MarkerOptions options, GraphicsScreen& screen, RandomNumbers& random,
@@ -105,31 +182,42 @@ ScreenPoint Markers::findFreePlace(ScreenPoint start)
     // exactly on an earlier one would never get free: it stays where it is.
     if (radius == 0) return start;
     const int moveLimit = radius * radius;
+    const CollisionTest collides(options_.markerSpacing);
     ScreenPoint point = start;
     float tryCount = 0;
+    const auto move = [&] {
+        tryCount = storedSingle(tryCount + 1.0, "tryCount");
+        random_.reseedFromClock();
+        const double u = random_.next();
+        point.x = storedSingle(u * radius - radius / 2.0 + point.x, "mapX");
+        const double v = random_.next();
+        point.y = storedSingle(v * radius - radius / 2.0 + point.y, "mapY");
+    };
     for (;;) {
+        // Past the limit every collision makes one move and then a new scan,
+        // and the move is the same whichever marker collided: only whether
+        // one does counts. The trace alone names the marker.
+        if (tryCount >= moveLimit && tryCount + 1 != 999999) {
+            if (!placed_.anyCollision(point)) return point;
+            move();
+            continue;
+        }
         const std::size_t row = placed_.firstCollision(point);
         if (row == placed_.placedCount()) return point;
         const PlacedMarker stored = placed_.row(row);
-        DistanceTest test = testDistance(stored, point, options_.markerSpacing);
         do {
-            tryCount = storedSingle(tryCount + 1.0, "tryCount");
-            random_.reseedFromClock();
-            const double u = random_.next();
-            point.x = storedSingle(u * radius - radius / 2.0 + point.x, "mapX");
-            const double v = random_.next();
-            point.y = storedSingle(v * radius - radius / 2.0 + point.y, "mapY");
-            if (tryCount == 999999) printTrace(start, point, tryCount, row, test);
+            const ScreenPoint beforeMove = point;
+            move();
+            if (tryCount == 999999) printTrace(start, beforeMove, point, tryCount, row);
             if (tryCount > moveLimit) break;
-            test = testDistance(stored, point, options_.markerSpacing);
-        } while (test.collides);
+        } while (collides(stored, point));
     }
 }
 
-void Markers::printTrace(ScreenPoint start, ScreenPoint moved, float tryCount, std::size_t row,
-                         const DistanceTest& test)
+void Markers::printTrace(ScreenPoint start, ScreenPoint beforeMove, ScreenPoint moved, float tryCount, std::size_t row)
 {
     const PlacedMarker stored = placed_.row(row);
+    const DistanceTest test = testDistance(stored, beforeMove, options_.markerSpacing);
     const float scanIndex = static_cast<float>(row + 1);
     const auto moveLimit = static_cast<std::int16_t>(options_.markerRadius * options_.markerRadius);
     console_.printLine("Original. x=" + plainNumber(start.x) + ", y=" + plainNumber(start.y));

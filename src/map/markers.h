@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "map/map_frame.h"
@@ -25,6 +26,34 @@ struct PlacedMarker {
     std::int16_t x = 0, y = 0;  // the final position by integer conversion
 };
 
+// The distance test of one row: each square and the distance stored as a
+// single, and a distance equal to the spacing collides.
+struct DistanceTest {
+    float dx2 = 0, dy2 = 0, dist = 0;
+    bool collides = false;
+};
+DistanceTest testDistance(PlacedMarker stored, ScreenPoint point, std::int16_t markerSpacing);
+
+// The same verdict as testDistance, but the single-precision rounding is
+// worked through only where it can matter: at the spacing itself.
+class CollisionTest {
+public:
+    explicit CollisionTest(std::int16_t markerSpacing);
+    bool operator()(PlacedMarker stored, ScreenPoint point) const
+    {
+        const double dx = stored.x - static_cast<double>(point.x);
+        const double dy = stored.y - static_cast<double>(point.y);
+        const double squared = dx * dx + dy * dy;
+        if (squared > surelyApart_) return false;
+        if (squared < surelyClose_) return true;
+        return testDistance(stored, point, spacing_).collides;
+    }
+
+private:
+    std::int16_t spacing_;
+    double surelyApart_, surelyClose_;
+};
+
 // The placed markers, with a uniform grid of cells no smaller than the
 // spacing beside them, so that a collision test looks at the neighbouring
 // cells only. It finds the row that a scan over all markers from the first
@@ -38,25 +67,33 @@ public:
     // The lowest-numbered row (0-based) within the spacing of the point, or
     // placedCount() when there is none.
     std::size_t firstCollision(ScreenPoint point) const;
+    // Whether any row is within the spacing: the point's own cell first.
+    bool anyCollision(ScreenPoint point) const;
 
 private:
-    using CellKey = std::int64_t;
-    CellKey keyOf(std::int64_t cellX, std::int64_t cellY) const;
+    static constexpr std::int32_t kNone = -1;
+    // The cells around the screen lie in one array; markers pushed farther
+    // out go to a map of cells.
+    std::int32_t denseIndex(std::int64_t cellX, std::int64_t cellY) const;
+    std::int32_t headOf(std::int64_t cellX, std::int64_t cellY) const
+    {
+        const std::int64_t x = cellX - denseFirstX_, y = cellY - denseFirstY_;
+        if (x >= 0 && y >= 0 && x < denseWidth_ && y < denseHeight_)
+            return denseHead_.empty() ? kNone : denseHead_[static_cast<std::size_t>(y * denseWidth_ + x)];
+        return farHeadOf(cellX, cellY);
+    }
+    std::int32_t farHeadOf(std::int64_t cellX, std::int64_t cellY) const;
+    bool cellCollides(std::int64_t cellX, std::int64_t cellY, ScreenPoint point) const;
     std::int64_t cellOf(double coordinate) const;
 
-    std::int16_t spacing_;
+    CollisionTest collides_;
     double cellSize_;
+    std::int64_t denseFirstX_, denseFirstY_, denseWidth_, denseHeight_;
     std::vector<PlacedMarker> rows_;
-    std::unordered_map<CellKey, std::vector<std::uint32_t>> cells_;
+    std::vector<std::int32_t> next_;  // the next row of the same cell, in ascending order
+    std::vector<std::int32_t> denseHead_, denseTail_;
+    std::unordered_map<std::int64_t, std::pair<std::int32_t, std::int32_t>> farCells_;  // head, tail
 };
-
-// The distance test of one row: each square and the distance stored as a
-// single, and a distance equal to the spacing collides.
-struct DistanceTest {
-    float dx2 = 0, dy2 = 0, dist = 0;
-    bool collides = false;
-};
-DistanceTest testDistance(PlacedMarker stored, ScreenPoint point, std::int16_t markerSpacing);
 
 class Markers {
 public:
@@ -68,7 +105,7 @@ public:
 
 private:
     ScreenPoint findFreePlace(ScreenPoint start);
-    void printTrace(ScreenPoint start, ScreenPoint moved, float tryCount, std::size_t row, const DistanceTest& test);
+    void printTrace(ScreenPoint start, ScreenPoint beforeMove, ScreenPoint moved, float tryCount, std::size_t row);
     void draw(ScreenPoint centre);
 
     const MapFrame& frame_;

@@ -47,10 +47,15 @@ std::int32_t SystemClock::hundredthsSinceMidnight()
     if (fixed_) return *fixed_;
     struct timespec now {};
     ::clock_gettime(CLOCK_REALTIME, &now);
-    struct tm local {};
-    ::localtime_r(&now.tv_sec, &local);
-    const std::int64_t seconds = (local.tm_hour * 60 + local.tm_min) * 60 + local.tm_sec;
-    const std::int64_t hundredths = seconds * 100 + now.tv_nsec / 10000000;
+    // The markers read the clock before every move: the local time of day is
+    // worked out once a second, not millions of times.
+    if (now.tv_sec != cachedSecond_) {
+        struct tm local {};
+        ::localtime_r(&now.tv_sec, &local);
+        cachedSecond_ = now.tv_sec;
+        cachedSecondOfDay_ = (local.tm_hour * 60 + local.tm_min) * 60 + local.tm_sec;
+    }
+    const std::int64_t hundredths = cachedSecondOfDay_ * 100 + now.tv_nsec / 10000000;
     // A leap second would run past midnight.
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(hundredths, 0, kHundredthsPerDay - 1));
 }

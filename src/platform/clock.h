@@ -24,6 +24,8 @@ public:
 
 private:
     std::optional<std::int32_t> fixed_;
+    std::int64_t cachedSecond_ = -1;
+    std::int64_t cachedSecondOfDay_ = 0;
 };
 
 class FixedClock : public Clock {

@@ -86,11 +86,10 @@ std::int16_t toInteger(double value, std::string_view place)
     return static_cast<std::int16_t>(rounded);
 }
 
-float storedSingle(double value, std::string_view place)
+void throwOverflow(std::string_view place)
 {
-    if (!(std::fabs(value) <= std::numeric_limits<float>::max()))
-        throw RunError(ErrorCode::Overflow, std::string(place));
-    return static_cast<float>(value);
+    static_assert(std::numeric_limits<float>::max() == 3.4028234663852886e38);
+    throw RunError(ErrorCode::Overflow, std::string(place));
 }
 
 double floorValue(double value) { return std::floor(value); }

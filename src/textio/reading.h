@@ -19,7 +19,13 @@ std::int16_t toInteger(double value, std::string_view place);
 
 // Storing into a single: a value beyond the single range ends the run with
 // "Überlauf" (the number forms have no text for infinity).
-float storedSingle(double value, std::string_view place);
+// Inline: the markers store a single millions of times a run.
+[[noreturn]] void throwOverflow(std::string_view place);
+inline float storedSingle(double value, std::string_view place)
+{
+    if (!(value <= 3.4028234663852886e38 && value >= -3.4028234663852886e38)) throwOverflow(place);
+    return static_cast<float>(value);
+}
 
 double floorValue(double value);
 
