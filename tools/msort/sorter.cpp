@@ -94,7 +94,13 @@ std::string usageText()
 {
     return "Usage: msort [OPTION]...\n"
            "Sort the lines of standard input by their bytes and write them to standard\n"
-           "output, each ended with CR LF. A CR before a line's LF is not part of the line.\n"
+           "output, each ended with CR LF.\n"
+           "\n"
+           "The first line end of the input decides what a line is. If it is a CR, every\n"
+           "line ends at a CR, and a LF right after that CR belongs to the line end; any\n"
+           "other LF is part of the line. If it is a LF, every line ends at a LF, and a CR\n"
+           "right before that LF belongs to the line end; any other CR is part of the\n"
+           "line. A last line without a line end is a line too.\n"
            "\n"
            "  -S, --buffer-size=SIZE         memory to sort in: bytes, or with suffix K, M\n"
            "                                 or G (default 256M); larger input is sorted\n"
@@ -299,7 +305,6 @@ private:
     std::uint64_t flushed_ = 0;
 };
 
-constexpr std::string_view kRunEnd = "\n";
 constexpr std::string_view kOutputEnd = "\r\n";
 
 // First eight bytes from `depth` on, big-endian, zero-padded past the end, so
@@ -459,8 +464,15 @@ private:
 
 class RunCursor {
 public:
-    RunCursor(int fd, const Run& run, std::size_t bufSize, std::size_t index)
-        : fd_(fd), pos_(run.begin), end_(run.end), buf_(allocate(bufSize)), cap_(bufSize), index_(index)
+    // `lineEnd` is the byte that ends each line of the run.
+    RunCursor(int fd, const Run& run, char lineEnd, std::size_t bufSize, std::size_t index)
+        : fd_(fd),
+          pos_(run.begin),
+          end_(run.end),
+          lineEnd_(lineEnd),
+          buf_(allocate(bufSize)),
+          cap_(bufSize),
+          index_(index)
     {
     }
 
@@ -469,7 +481,7 @@ public:
     {
         for (;;) {
             char* const data = buf_.get();
-            if (const void* nl = std::memchr(data + head_, '\n', tail_ - head_)) {
+            if (const void* nl = std::memchr(data + head_, lineEnd_, tail_ - head_)) {
                 const auto len = static_cast<std::size_t>(static_cast<const char*>(nl) - (data + head_));
                 line_ = {data + head_, len};
                 key_ = keyAt(line_.data(), len, 0);
@@ -516,6 +528,7 @@ private:
     int fd_;
     std::uint64_t pos_;
     std::uint64_t end_;
+    char lineEnd_;
     Buffer buf_;
     std::size_t cap_;
     std::size_t head_ = 0;
@@ -525,7 +538,9 @@ private:
     std::size_t index_;
 };
 
-void merge(int fd, const Run* runs, std::size_t count, std::size_t budget, Writer& out, std::string_view lineEnd)
+// Runs end each line with `runEnd`; `out` gets each line followed by `lineEnd`.
+void merge(int fd, const Run* runs, std::size_t count, char runEnd, std::size_t budget, Writer& out,
+           std::string_view lineEnd)
 {
     const std::size_t bufSize = std::clamp(budget / (count + 1), kMinIoBuffer, kMaxMergeBuffer);
     std::vector<std::unique_ptr<RunCursor>> cursors;
@@ -533,7 +548,7 @@ void merge(int fd, const Run* runs, std::size_t count, std::size_t budget, Write
     cursors.reserve(count);
     heap.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
-        cursors.push_back(std::make_unique<RunCursor>(fd, runs[i], bufSize, i));
+        cursors.push_back(std::make_unique<RunCursor>(fd, runs[i], runEnd, bufSize, i));
         if (cursors.back()->advance()) heap.push_back(cursors.back().get());
     }
     const auto after = [](const RunCursor* a, const RunCursor* b) { return *b < *a; };
@@ -608,6 +623,10 @@ public:
     }
 
 private:
+    // Runs are written only once the line end is known: a line is recorded
+    // without one only when it is the last, and then it is also the only one.
+    enum class LineEnd { Unknown, Cr, Lf };
+
     static constexpr std::size_t kRecCost = 2 * sizeof(Rec);  // record + scratch
     static constexpr std::size_t kSlack = alignof(Rec);       // scratch alignment
 
@@ -633,6 +652,54 @@ private:
     // returns false in the latter case.
     bool takeLines()
     {
+        if (lineEnd_ == LineEnd::Unknown) {
+            detectLineEnd();
+            if (lineEnd_ == LineEnd::Unknown) return true;
+        }
+        return lineEnd_ == LineEnd::Cr ? takeCrLines() : takeLfLines();
+    }
+
+    // The first line end decides for the whole input. Files written by lokator
+    // end lines with CR LF and may hold a lone LF inside a line, so a LF ends a
+    // line only where the input starts out with LF line ends.
+    void detectLineEnd()
+    {
+        const char* const data = buf_.get() + parsed_;
+        const std::size_t size = dataEnd_ - parsed_;
+        const void* cr = std::memchr(data, '\r', size);
+        const std::size_t beforeCr =
+            cr != nullptr ? static_cast<std::size_t>(static_cast<const char*>(cr) - data) : size;
+        if (std::memchr(data, '\n', beforeCr) != nullptr)
+            lineEnd_ = LineEnd::Lf;
+        else if (cr != nullptr)
+            lineEnd_ = LineEnd::Cr;
+    }
+
+    bool takeCrLines()
+    {
+        char* const data = buf_.get();
+        while (parsed_ < dataEnd_) {
+            if (lfMayFollow_) {
+                // The LF of a CR LF may arrive with the next read.
+                lfMayFollow_ = false;
+                if (data[parsed_] == '\n') {
+                    ++parsed_;
+                    continue;
+                }
+            }
+            const void* cr = std::memchr(data + parsed_, '\r', dataEnd_ - parsed_);
+            if (cr == nullptr) return true;
+            if (!roomForRecord()) return false;
+            const auto end = static_cast<std::size_t>(static_cast<const char*>(cr) - data);
+            addRecord(parsed_, end - parsed_);
+            parsed_ = end + 1;
+            lfMayFollow_ = true;
+        }
+        return true;
+    }
+
+    bool takeLfLines()
+    {
         char* const data = buf_.get();
         while (parsed_ < dataEnd_) {
             const void* nl = std::memchr(data + parsed_, '\n', dataEnd_ - parsed_);
@@ -646,6 +713,9 @@ private:
         }
         return true;
     }
+
+    // The byte that ends a line in the runs: one that no line holds.
+    char runEnd() const { return lineEnd_ == LineEnd::Cr ? '\r' : '\n'; }
 
     void makeRoom()
     {
@@ -684,9 +754,7 @@ private:
         }
         if (parsed_ < dataEnd_) {  // a last line without a line end
             while (!roomForRecord()) makeRoom();
-            std::size_t len = dataEnd_ - parsed_;
-            if (buf_.get()[parsed_ + len - 1] == '\r') --len;
-            addRecord(parsed_, len);
+            addRecord(parsed_, dataEnd_ - parsed_);
             parsed_ = dataEnd_;
         }
     }
@@ -710,7 +778,8 @@ private:
     {
         Writer& out = runFile_.writer();
         const std::uint64_t begin = out.offset();
-        writeSorted(out, kRunEnd);
+        const char end = runEnd();
+        writeSorted(out, std::string_view(&end, 1));
         runs_.push_back({begin, out.offset()});
         ++stats_.runs;
         const std::size_t rest = dataEnd_ - parsed_;
@@ -743,7 +812,8 @@ private:
                     continue;
                 }
                 const std::uint64_t begin = temp.offset();
-                merge(runFile_.fd(), &runs_[i], group, budget_, temp, kRunEnd);
+                const char end = runEnd();
+                merge(runFile_.fd(), &runs_[i], group, end, budget_, temp, std::string_view(&end, 1));
                 temp.flush();
                 next.push_back({begin, temp.offset()});
                 ++stats_.intermediateMerges;
@@ -754,7 +824,7 @@ private:
             runs_ = std::move(next);
         }
         Writer out(outFd_, ioBuffer_, "cannot write standard output");
-        merge(runFile_.fd(), runs_.data(), runs_.size(), budget_, out, kOutputEnd);
+        merge(runFile_.fd(), runs_.data(), runs_.size(), runEnd(), budget_, out, kOutputEnd);
         out.flush();
     }
 
@@ -769,6 +839,8 @@ private:
     std::size_t dataEnd_ = 0;  // bytes read into buf_
     std::size_t parsed_ = 0;   // start of the first line not yet recorded
     std::size_t count_ = 0;    // records at the back of buf_
+    LineEnd lineEnd_ = LineEnd::Unknown;
+    bool lfMayFollow_ = false;  // the last byte taken ended a line at CR
     std::vector<Run> runs_;
     Stats stats_;
 };
