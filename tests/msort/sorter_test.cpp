@@ -224,7 +224,9 @@ TEST_P(Budgets, OutputIsTheSameAtEveryBudget)
 
 INSTANTIATE_TEST_SUITE_P(msort, Budgets,
                          ::testing::Values(BudgetCase{1 << 10, 64, 500, true}, BudgetCase{64 << 10, 3, 20, true},
-                                           BudgetCase{256 << 10, 64, 4, false}, BudgetCase{64 << 20, 64, 0, false}),
+                                           BudgetCase{256 << 10, 64, 4, false},
+                                           // Grows from its first size to the budget, then writes runs.
+                                           BudgetCase{3 << 19, 64, 2, false}, BudgetCase{64 << 20, 64, 0, false}),
                          [](const auto& info) {
                              return std::to_string(info.param.budget) + "_fanin_" + std::to_string(info.param.fanIn);
                          });

@@ -102,9 +102,10 @@ std::string usageText()
            "right before that LF belongs to the line end; any other CR is part of the\n"
            "line. A last line without a line end is a line too.\n"
            "\n"
-           "  -S, --buffer-size=SIZE         memory to sort in: bytes, or with suffix K, M\n"
-           "                                 or G (default 256M); larger input is sorted\n"
-           "                                 in runs on disk and merged\n"
+           "  -S, --buffer-size=SIZE         most memory to sort in, taken as the input\n"
+           "                                 needs it: bytes, or with suffix K, M or G\n"
+           "                                 (default 256M); larger input is sorted in\n"
+           "                                 runs on disk and merged\n"
            "  -T, --temporary-directory=DIR  where the runs go (default $TMPDIR, else /tmp)\n"
            "      --merge-fan-in=N           runs merged at once (at least 2, default 64)\n"
            "  -h, --help                     show this help and exit\n"
@@ -184,6 +185,9 @@ namespace {
 // Below this a run buffer cannot hold a useful number of lines; the budget is
 // raised to it silently.
 constexpr std::size_t kMinRunBuffer = 64;
+// The run buffer starts out this large and doubles as the input needs, up to
+// the budget: a small input takes little memory, whatever the budget.
+constexpr std::size_t kFirstRunBuffer = std::size_t{1} << 20;
 // Record offsets and lengths are 32 bits to keep a record at 16 bytes.
 constexpr std::size_t kMaxRunBuffer = std::size_t{1} << 32;
 // Smallest read or write buffer worth a system call.
@@ -603,7 +607,8 @@ public:
           fanIn_(std::max<std::size_t>(2, std::min(options.maxFanIn, budget_ / kMinIoBuffer))),
           runFile_(options.tempDir.empty() ? defaultTempDir() : options.tempDir, ioBuffer_)
     {
-        setCapacity(std::min(budget_, kMaxRunBuffer));
+        capacity_ = std::min(normalCapacity(), kFirstRunBuffer);
+        buf_ = allocate(capacity_);
     }
 
     Stats run()
@@ -630,10 +635,28 @@ private:
     static constexpr std::size_t kRecCost = 2 * sizeof(Rec);  // record + scratch
     static constexpr std::size_t kSlack = alignof(Rec);       // scratch alignment
 
-    void setCapacity(std::size_t capacity)
+    // What the buffer may grow to before it is written as a run.
+    std::size_t normalCapacity() const { return std::min(budget_, kMaxRunBuffer) / alignof(Rec) * alignof(Rec); }
+
+    // Moves the unrecorded rest to the front when nothing is recorded, and the
+    // records to the new back. The lines are copied, although realloc could
+    // move their pages instead: moved to an address of its choosing, a huge
+    // page is broken up, and sorting in small pages takes longer than the copy.
+    void resize(std::size_t capacity)
     {
-        capacity_ = capacity / alignof(Rec) * alignof(Rec);
-        buf_ = allocateRunBuffer(capacity_);
+        capacity = capacity / alignof(Rec) * alignof(Rec);
+        if (count_ == 0 && parsed_ > 0) {
+            std::memmove(buf_.get(), buf_.get() + parsed_, dataEnd_ - parsed_);
+            dataEnd_ -= parsed_;
+            parsed_ = 0;
+        }
+        if (capacity == capacity_) return;
+        const std::size_t recBytes = count_ * sizeof(Rec);
+        Buffer next = allocateRunBuffer(capacity);
+        std::memcpy(next.get(), buf_.get(), dataEnd_);
+        std::memcpy(next.get() + capacity - recBytes, buf_.get() + capacity_ - recBytes, recBytes);
+        buf_ = std::move(next);
+        capacity_ = capacity;
     }
 
     Rec* recsEnd() const { return reinterpret_cast<Rec*>(buf_.get() + capacity_); }
@@ -719,24 +742,34 @@ private:
 
     void makeRoom()
     {
+        if (capacity_ < normalCapacity()) {
+            try {
+                resize(std::min(capacity_ * 2, normalCapacity()));
+                return;
+            } catch (const std::bad_alloc&) {
+                // The system grants less than the budget: sort in runs of
+                // what there is.
+                if (count_ == 0) throw;
+                budget_ = capacity_;
+            }
+        }
         if (count_ > 0) {
             spill();
             return;
         }
+        if (parsed_ > 0) {  // all that went since the last run is the LF of a CR LF
+            resize(capacity_);
+            return;
+        }
         // One line fills the buffer: it must grow, whatever the budget.
         if (capacity_ >= kMaxRunBuffer) throw IoError("a line is too long (4 GiB or more)");
-        const std::size_t rest = dataEnd_ - parsed_;
-        Buffer old = std::move(buf_);
-        setCapacity(std::min(capacity_ * 2, kMaxRunBuffer));
-        std::memcpy(buf_.get(), old.get() + parsed_, rest);
-        dataEnd_ = rest;
-        parsed_ = 0;
+        resize(std::min(capacity_ * 2, kMaxRunBuffer));
     }
 
     void readAll()
     {
-        const std::size_t minRead = std::clamp<std::size_t>(capacity_ / 16, 1, 64 << 10);
         for (;;) {
+            const std::size_t minRead = std::clamp<std::size_t>(capacity_ / 16, 1, 64 << 10);
             if (!takeLines()) {
                 makeRoom();
                 continue;
@@ -782,19 +815,10 @@ private:
         writeSorted(out, std::string_view(&end, 1));
         runs_.push_back({begin, out.offset()});
         ++stats_.runs;
-        const std::size_t rest = dataEnd_ - parsed_;
-        const std::size_t normal = std::min(budget_, kMaxRunBuffer);
-        if (capacity_ > normal && rest + kSlack <= normal / 2) {
-            // Back to the budget once the line that outgrew it is gone.
-            Buffer old = std::move(buf_);
-            setCapacity(normal);
-            std::memcpy(buf_.get(), old.get() + parsed_, rest);
-        } else {
-            std::memmove(buf_.get(), buf_.get() + parsed_, rest);
-        }
-        dataEnd_ = rest;
-        parsed_ = 0;
         count_ = 0;
+        const std::size_t normal = normalCapacity();
+        // Back to the budget once the line that outgrew it is gone.
+        resize(capacity_ > normal && dataEnd_ - parsed_ + kSlack <= normal / 2 ? normal : capacity_);
     }
 
     void mergeRuns()
