@@ -75,6 +75,33 @@ TEST_F(msortCli, SortsAndLeavesNoTemporaryFiles)
     }
 }
 
+// The budget bounds what msort takes, it is not taken in advance: under an
+// address space limit far below it, a small input is sorted in memory, and a
+// larger one in runs once no more memory is granted.
+TEST_F(msortCli, SortsUnderAnAddressSpaceLimit)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves far more address space than the limits tested";
+#endif
+    const std::string big = msort_test::generateInput(200000, 5);
+    msort_test::writeFile(dir_ / "big", big);
+    const struct {
+        std::string script;
+        std::string expected;
+    } cases[] = {
+        {"ulimit -v 150000; exec \"$MSORT\" <\"$IN\"", msort_test::referenceOutput(input_)},
+        {"ulimit -v 30000; exec \"$MSORT\" -S 1G -T \"$TMP\" <" + quote((dir_ / "big").string()),
+         msort_test::referenceOutput(big)},
+    };
+    for (const auto& c : cases) {
+        const Result r = run(c.script);
+        EXPECT_EQ(r.status, 0) << c.script << "\n" << r.err;
+        EXPECT_TRUE(r.out == c.expected) << c.script;
+        EXPECT_EQ(r.err, "") << c.script;
+        EXPECT_TRUE(tempDirEmpty()) << c.script;
+    }
+}
+
 TEST_F(msortCli, HelpGoesToStandardOutput)
 {
     for (const char* option : {"-h", "--help"}) {

@@ -1,11 +1,16 @@
 #include "sorter.h"
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
 
 #include "msort_test_support.h"
@@ -49,15 +54,34 @@ struct LineCase {
 
 void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
 
+// A long line with lone LF bytes, wider than the buffers of the tiny budget.
+const std::string kLongWithLf = std::string(90, 'q') + "\n" + std::string(90, 'q') + "\n";
+
 const LineCase kLineCases[] = {
     {"Empty", "", ""},
     {"LfOnly", "b\na\nc\n", "a\r\nb\r\nc\r\n"},
     {"CrLf", "b\r\na\r\n", "a\r\nb\r\n"},
-    {"MixedEnds", "c\r\nb\na\r\n", "a\r\nb\r\nc\r\n"},
+    {"NoLineEndIsOneLine", std::string("b\0a", 3), std::string("b\0a\r\n", 5)},
+    // The first line end is a CR: a LF only ends a line right after a CR.
+    {"LfInsideCrLfFile", "c\r\nb\na\r\n", "b\na\r\nc\r\n"},
+    {"InnerLfComesBackWhole", "80331 Muenchen\r\n80331 M\nuenchen\r\n01067 Dresden\r\n",
+     "01067 Dresden\r\n80331 M\nuenchen\r\n80331 Muenchen\r\n"},
+    {"LfAtLineStartAndEnd", "b\r\n\na\r\nc\n\r\n", "\na\r\nb\r\nc\n\r\n"},
+    {"OnlyOneLfAfterCr", "a\r\n\n\n", "\n\n\r\na\r\n"},
+    {"BareCrEnds", "b\ra\r\nc", "a\r\nb\r\nc\r\n"},
+    {"CrCrLf", "x\r\r\n", "\r\nx\r\n"},
+    {"LastLineEndsInCr", "b\r\na\r", "a\r\nb\r\n"},
+    {"CrFirstThenLfOnly", "a\rb\na\n", "a\r\nb\na\n\r\n"},
+    {"LongLinesWithLf", "z\r\n" + kLongWithLf + "\r\n" + kLongWithLf + "p\r\n" + kLongWithLf,
+     kLongWithLf + "\r\n" + kLongWithLf + "\r\n" + kLongWithLf + "p\r\nz\r\n"},
+    // The first line end is a LF: a CR only belongs to the line end right before a LF.
+    {"FirstLineEndDecides", "80331 M\nuenchen\r\n01067 Dresden\r\n", "01067 Dresden\r\n80331 M\r\nuenchen\r\n"},
     {"LastLineWithoutEnd", "b\na", "a\r\nb\r\n"},
-    {"LastLineEndsInCr", "b\na\r", "a\r\nb\r\n"},
-    {"OnlyOneCrDropped", "x\r\r\n", "x\r\r\n"},
-    {"LoneCrInsideLine", "a\rb\na\n", "a\r\na\rb\r\n"},
+    {"MixedEndsInLfFile", "c\nb\r\na\n", "a\r\nb\r\nc\r\n"},
+    {"CrAtEndOfLfFileStays", "b\na\r", "a\r\r\nb\r\n"},
+    {"OnlyOneCrDropped", "y\nx\r\r\n", "x\r\r\ny\r\n"},
+    {"LoneCrInsideLine", "c\na\rb\na\n", "a\r\na\rb\r\nc\r\n"},
+    {"CrAtLineStart", "b\n\ra\n", "\ra\r\nb\r\n"},
     {"EmptyLines", "b\n\r\n\n", "\r\n\r\nb\r\n"},
     {"EqualLines", "b\na\r\nb\na\n", "a\r\na\r\nb\r\nb\r\n"},
     {"HighBytesAfterAscii", "\xc3\xa4\nz\n\x7f\n\x80\n", "z\r\n\x7f\r\n\x80\r\n\xc3\xa4\r\n"},
@@ -93,6 +117,71 @@ TEST_P(LineRules, InMemoryAndFromRuns)
 INSTANTIATE_TEST_SUITE_P(msort, LineRules, ::testing::ValuesIn(kLineCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Feeds `input` through a pipe in two pieces, the second only once the sorter
+// has read all of the first: the cut is a boundary between two reads.
+Sorted sortInTwoReads(const TempDir& dir, std::string_view input, std::size_t cut, msort::Options options)
+{
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0) throw std::runtime_error("pipe failed");
+    const int out = ::open((dir / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (out < 0) throw std::runtime_error("cannot open test files");
+    options.tempDir = dir.path().string();
+    std::atomic<bool> stop = false;
+    std::thread feeder([&] {
+        const auto put = [&](std::string_view piece) {
+            while (!piece.empty()) {
+                const ssize_t n = ::write(pipeFds[1], piece.data(), piece.size());
+                if (n <= 0) return;
+                piece.remove_prefix(static_cast<std::size_t>(n));
+            }
+        };
+        put(input.substr(0, cut));
+        for (int unread = 1; unread > 0 && !stop;) {
+            if (::ioctl(pipeFds[1], FIONREAD, &unread) != 0) break;
+            if (unread > 0) std::this_thread::sleep_for(std::chrono::microseconds(20));
+        }
+        put(input.substr(cut));
+        ::close(pipeFds[1]);
+    });
+    Sorted result;
+    try {
+        result.stats = msort::sortStream(pipeFds[0], out, options);
+    } catch (...) {
+        stop = true;
+        feeder.join();
+        ::close(pipeFds[0]);
+        ::close(out);
+        throw;
+    }
+    feeder.join();
+    ::close(pipeFds[0]);
+    ::close(out);
+    result.output = msort_test::readFile(dir / "out");
+    return result;
+}
+
+// A line end may arrive split over two reads (CR, then its LF), and the first
+// line end may come only with a later read.
+TEST(msortReads, LinesAreTheSameWhereverAReadEnds)
+{
+    const std::string inputs[] = {
+        "01067 Dresden\r\n80331 M\nuenchen\r\n\nx\r\n\r\nb\ra",
+        "b\na\r\r\nc\rd\n\r\n\ne",
+    };
+    for (const std::string& input : inputs) {
+        const std::string expected = referenceOutput(input);
+        for (std::size_t cut = 1; cut < input.size(); ++cut) {
+            for (const std::size_t budget : {msort::kDefaultBudgetBytes, std::size_t{1}}) {
+                TempDir dir;
+                msort::Options options;
+                options.budgetBytes = budget;
+                EXPECT_EQ(sortInTwoReads(dir, input, cut, options).output, expected)
+                    << "cut " << cut << ", budget " << budget << " in " << ::testing::PrintToString(input);
+            }
+        }
+    }
+}
+
 struct BudgetCase {
     std::size_t budget;
     std::size_t fanIn;
@@ -106,30 +195,38 @@ class Budgets : public ::testing::TestWithParam<BudgetCase> {};
 
 TEST_P(Budgets, OutputIsTheSameAtEveryBudget)
 {
-    static const std::string input = msort_test::generateInput(30000, 7);
-    static const std::string expected = referenceOutput(input);
+    using msort_test::Ends;
+    static const std::string inputs[] = {msort_test::generateInput(30000, 7, Ends::CrLf),
+                                         msort_test::generateInput(30000, 7, Ends::Lf)};
+    static const std::string expected[] = {referenceOutput(inputs[0]), referenceOutput(inputs[1])};
     const BudgetCase& c = GetParam();
-    TempDir dir;
-    msort::Options options;
-    options.budgetBytes = c.budget;
-    options.maxFanIn = c.fanIn;
-    const Sorted sorted = sortThrough(dir, input, options);
-    // Compared as a whole, byte for byte; EXPECT_EQ would print megabytes.
-    EXPECT_TRUE(sorted.output == expected) << "sizes " << sorted.output.size() << " vs " << expected.size();
-    EXPECT_EQ(sorted.stats.lines, 30000u);
-    if (c.minRuns == 0) {
-        EXPECT_EQ(sorted.stats.runs, 0u);
-    } else {
-        EXPECT_GE(sorted.stats.runs, c.minRuns);
+    for (std::size_t k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k == 0 ? "CR LF line ends" : "LF line ends");
+        TempDir dir;
+        msort::Options options;
+        options.budgetBytes = c.budget;
+        options.maxFanIn = c.fanIn;
+        const Sorted sorted = sortThrough(dir, inputs[k], options);
+        // Compared as a whole, byte for byte; EXPECT_EQ would print megabytes.
+        EXPECT_TRUE(sorted.output == expected[k]) << "sizes " << sorted.output.size() << " vs " << expected[k].size();
+        // Every line generated comes back as one line.
+        EXPECT_EQ(sorted.stats.lines, 30000u);
+        if (c.minRuns == 0) {
+            EXPECT_EQ(sorted.stats.runs, 0u);
+        } else {
+            EXPECT_GE(sorted.stats.runs, c.minRuns);
+        }
+        EXPECT_EQ(sorted.stats.intermediateMerges > 0, c.multiPass);
+        // Runs live in an unlinked file: nothing is left behind.
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2) << "in, out only";
     }
-    EXPECT_EQ(sorted.stats.intermediateMerges > 0, c.multiPass);
-    // Runs live in an unlinked file: nothing is left behind.
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2) << "in, out only";
 }
 
 INSTANTIATE_TEST_SUITE_P(msort, Budgets,
                          ::testing::Values(BudgetCase{1 << 10, 64, 500, true}, BudgetCase{64 << 10, 3, 20, true},
-                                           BudgetCase{256 << 10, 64, 4, false}, BudgetCase{64 << 20, 64, 0, false}),
+                                           BudgetCase{256 << 10, 64, 4, false},
+                                           // Grows from its first size to the budget, then writes runs.
+                                           BudgetCase{3 << 19, 64, 2, false}, BudgetCase{64 << 20, 64, 0, false}),
                          [](const auto& info) {
                              return std::to_string(info.param.budget) + "_fanin_" + std::to_string(info.param.fanIn);
                          });

@@ -58,7 +58,9 @@ struct Stats {
     std::size_t intermediateMerges = 0;  // merges written back to temporary storage
 };
 
-// Throws IoError; std::bad_alloc if even the budget cannot be had.
+// Memory is taken as the input needs it, up to the budget, and a run is
+// written early when the system grants less. Throws IoError; std::bad_alloc
+// when not even a single line or the merge fits into what is granted.
 Stats sortStream(int inFd, int outFd, const Options& options);
 
 }  // namespace msort

@@ -1,0 +1,74 @@
+#include "io.h"
+
+#include <cerrno>
+#include <new>
+
+#include <sys/mman.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include "sorter.h"
+
+namespace msort::detail {
+
+std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+
+[[noreturn]] void throwIo(const std::string& what, int err) { throw IoError(what + ": " + std::strerror(err)); }
+
+Fd::~Fd()
+{
+    if (fd_ >= 0) ::close(fd_);
+}
+
+Buffer allocate(std::size_t bytes)
+{
+    // malloc rather than new[]: the pages stay untouched (and cost nothing)
+    // until used, and the records placed in them are implicitly created.
+    auto* p = static_cast<char*>(std::malloc(bytes));
+    if (p == nullptr) throw std::bad_alloc();
+    return Buffer(p);
+}
+
+Buffer allocateRunBuffer(std::size_t bytes)
+{
+    constexpr std::size_t kHugePage = std::size_t{2} << 20;
+    if (bytes < 2 * kHugePage) return allocate(bytes);
+    const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    auto* p = static_cast<char*>(std::aligned_alloc(kHugePage, rounded));
+    if (p == nullptr) throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+    (void)::madvise(p, bytes, MADV_HUGEPAGE);  // only a hint
+#endif
+    return Buffer(p);
+}
+
+std::size_t readSome(int fd, char* dest, std::size_t count, const char* what)
+{
+    for (;;) {
+        const ssize_t got = ::read(fd, dest, count);
+        if (got >= 0) return static_cast<std::size_t>(got);
+        if (errno != EINTR) throwIo(what, errno);
+    }
+}
+
+void writeAll(int fd, const char* data, std::size_t count, const char* what)
+{
+    while (count > 0) {
+        const ssize_t put = ::write(fd, data, count);
+        if (put < 0) {
+            if (errno == EINTR) continue;
+            throwIo(what, errno);
+        }
+        data += put;
+        count -= static_cast<std::size_t>(put);
+    }
+}
+
+void Writer::flush()
+{
+    writeAll(fd_, buf_.get(), used_, what_);
+    flushed_ += used_;
+    used_ = 0;
+}
+
+}  // namespace msort::detail
