@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -153,6 +154,40 @@ bool fileHasContent(std::string_view cp437Name)
         throw RunError(code, place);
     }
     return S_ISREG(st.st_mode) && st.st_size > 0;
+}
+
+bool fileExists(std::string_view cp437Name)
+{
+    const std::string place(cp437Name);
+    checkName(cp437Name, place);
+    const std::string path = hostPath(cp437Name);
+    if (exists(path)) return true;
+    const ErrorCode code = errorForOpen(errno, path);
+    if (code == ErrorCode::FileNotFound) return false;
+    throw RunError(code, place);
+}
+
+bool renameFile(std::string_view fromCp437, std::string_view toCp437)
+{
+    const std::string place(fromCp437);
+    checkName(fromCp437, place);
+    checkName(toCp437, std::string(toCp437));
+    const std::string from = hostPath(fromCp437);
+    if (std::rename(from.c_str(), outputPath(toCp437).c_str()) == 0) return true;
+    const ErrorCode code = errorForOpen(errno, from);
+    if (code == ErrorCode::FileNotFound && !exists(from)) return false;
+    throw RunError(code, place);
+}
+
+bool removeFile(std::string_view cp437Name)
+{
+    const std::string place(cp437Name);
+    checkName(cp437Name, place);
+    const std::string path = outputPath(cp437Name);
+    if (::unlink(path.c_str()) == 0) return true;
+    const ErrorCode code = errorForOpen(errno, path);
+    if (code == ErrorCode::FileNotFound) return false;
+    throw RunError(code, place);
 }
 
 struct Channels::Channel {
@@ -353,6 +388,12 @@ void Channels::close(int channel)
 void Channels::closeAll()
 {
     for (int channel = kFirst; channel <= kLast; ++channel) close(channel);
+}
+
+void Channels::flushAll()
+{
+    for (auto& c : channels_)
+        if (c && c->mode != kInput) c->drain();
 }
 
 void Channels::abandonAll() noexcept

@@ -16,6 +16,15 @@ std::string hostPath(std::string_view cp437Name);
 // A name that is not valid or whose directory is missing ends the run.
 bool fileHasContent(std::string_view cp437Name);
 
+// Whether anything of that name exists, whatever its length.
+bool fileExists(std::string_view cp437Name);
+// Gives a file a new name in its folder, replacing what has that name. The
+// new name and a removed name are taken exactly as output names are: only
+// the file the program itself would write is ever replaced or removed.
+// False when there is nothing of the old name (or of the removed one).
+bool renameFile(std::string_view fromCp437, std::string_view toCp437);
+bool removeFile(std::string_view cp437Name);
+
 class Channels {
 public:
     static constexpr int kFirst = 1;
@@ -49,6 +58,9 @@ public:
     void printLine(int channel, std::string_view text);  // text, then CR LF
     void close(int channel);
     void closeAll();
+    // Hands what the output channels hold to the system, so that a write
+    // error shows now and not at some later close.
+    void flushAll();
     // Closes everything without reporting errors, for runs that end on an error.
     void abandonAll() noexcept;
 

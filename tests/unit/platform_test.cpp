@@ -219,6 +219,46 @@ TEST_F(ChannelTest, AFullDiskIsReported)
     channels.openOutput(1, "/dev/full");
     channels.printLine(1, "x");
     EXPECT_EQ(failureOf([&] { channels.close(1); }), ErrorCode::DiskFull);
+    // Before any close, when asked.
+    channels.openOutput(1, "/dev/full");
+    channels.openInput(2, "/dev/null");
+    channels.printLine(1, "x");
+    EXPECT_EQ(failureOf([&] { channels.flushAll(); }), ErrorCode::DiskFull);
+}
+
+// The old name is found as input names are; the new and the removed name are
+// the program's own, so a file that matches only without regard to case is
+// never replaced or removed.
+TEST_F(ChannelTest, RenameAndRemove)
+{
+    write("lokator.plz", "table");
+    write("LOKATOR.PLZ.ALT", "older");
+    write("other.txt", "keep");
+    write("EMPTY.TXT", "");
+    EXPECT_TRUE(fileExists("EMPTY.TXT"));
+    EXPECT_FALSE(fileExists("MISSING.TXT"));
+    EXPECT_TRUE(renameFile("LOKATOR.PLZ", "LOKATOR.PLZ.ALT"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "lokator.plz"));
+    std::ifstream saved(dir / "LOKATOR.PLZ.ALT", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(saved), {}), "table");
+    EXPECT_FALSE(renameFile("LOKATOR.PLZ", "LOKATOR.PLZ.ALT"));
+
+    EXPECT_FALSE(removeFile("OTHER.TXT"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "other.txt"));
+    EXPECT_TRUE(removeFile("LOKATOR.PLZ.ALT"));
+    EXPECT_FALSE(removeFile("LOKATOR.PLZ.ALT"));
+
+    EXPECT_EQ(failureOf([] { fileExists("NODIR/X.TXT"); }), ErrorCode::PathNotFound);
+    EXPECT_EQ(failureOf([] { renameFile("NODIR/X.TXT", "NODIR/Y.TXT"); }), ErrorCode::PathNotFound);
+    EXPECT_EQ(failureOf([] { removeFile("NODIR/X.TXT"); }), ErrorCode::PathNotFound);
+    if (::geteuid() != 0) {
+        write("Sub/A.TXT", "a");
+        std::filesystem::permissions(dir / "Sub",
+                                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        EXPECT_EQ(failureOf([] { renameFile("SUB/A.TXT", "SUB/B.TXT"); }), ErrorCode::AccessDenied);
+        EXPECT_EQ(failureOf([] { removeFile("SUB/A.TXT"); }), ErrorCode::AccessDenied);
+        std::filesystem::permissions(dir / "Sub", std::filesystem::perms::owner_all);
+    }
 }
 
 }  // namespace
