@@ -1,5 +1,6 @@
 #include "app/run.h"
 
+#include "app/all_or_nothing.h"
 #include "app/command_line.h"
 #include "app/run_options.h"
 #include "builder/border_outline.h"
@@ -132,10 +133,12 @@ int runSequence(Io& io, const std::vector<std::string>& arguments)
     const RunOptions options = prepareCommandLine(io, arguments);
     MapFrame frame;
     if (options.createBaseData) {
-        importRawPostalData(io, options.fieldSeparator);
-        assignFederalStates(io);
-        computePostalCodeCentres(io);
-        handOnBounds(buildBorderOutline(io), frame);
+        buildAllOrNothing(io.channels, [&] {
+            importRawPostalData(io, options.fieldSeparator);
+            assignFederalStates(io);
+            computePostalCodeCentres(io);
+            handOnBounds(buildBorderOutline(io), frame);
+        });
     }
     if (options.drawMap) drawMapFrame(io, io.screen, options.pi, frame);
     const LookupOptions lookup = lookupOptions(options, frame);

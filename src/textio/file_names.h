@@ -28,6 +28,9 @@
 // | LOKATOR2.MAP | lookup, map runs: half-size image map      | (web pages)                          |
 // | LOKATOR.BMP  | bitmap capture at the end of a map run     | (web pages)                          |
 //
+// While "create" runs, the LOKATOR.PLZ and LOKATOR.PLG of before wait as
+// LOKATOR.PLZ.ALT and LOKATOR.PLG.ALT (app/all_or_nothing.h).
+//
 // The line forms live with their writers: builder/place_line.h,
 // builder/state_line.h, lookup/postal_table.h, lookup/coordinate_lists.h.
 #include <string_view>
@@ -46,6 +49,9 @@ inline constexpr std::string_view kSorted = "LOKATOR.TMP";
 inline constexpr std::string_view kGroup = "LOKATOR.ORT";
 inline constexpr std::string_view kBorderStaging = "LOKATOR.BR";
 inline constexpr std::string_view kBorder = "LOKATOR.PLG";
+// Where "create" keeps the earlier table and border file until it is done.
+inline constexpr std::string_view kPostalTableSaved = "LOKATOR.PLZ.ALT";
+inline constexpr std::string_view kBorderSaved = "LOKATOR.PLG.ALT";
 
 inline constexpr std::string_view kCoordinates = "LOKATOR.KOO";
 inline constexpr std::string_view kSymbols = "LOKATOR.PRI";

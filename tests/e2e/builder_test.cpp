@@ -13,8 +13,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "harness.h"
@@ -155,9 +158,10 @@ TEST(Builder, RunTimeErrorsLeaveWhatWasWritten)
         {"missing_dat", {"common"}, {"LOKATOR.DAT"}, 2, {"LOKATOR.PLZ", "LOKATOR.BND", "LOKATOR.STD"}},
         {"dat_empty", {"common", "dat_empty"}, {}, 2, {"LOKATOR.PLZ"}},
         {"dat_only_comments", {"common", "dat_only_comments"}, {}, 2, {"LOKATOR.PLZ"}},
-        {"no_accepted_code", {"common", "no_accepted_code"}, {}, 2, {}},
-        // The place list and the sorted state lines of the import stay.
-        {"missing_bul", {"common", "import_fields"}, {"LOKATOR.BUL"}, 2, {}},
+        {"no_accepted_code", {"common", "no_accepted_code"}, {}, 2, {"LOKATOR.PLZ"}},
+        // The by-products of the import stay; the place list, a half-built
+        // table, goes.
+        {"missing_bul", {"common", "import_fields"}, {"LOKATOR.BUL"}, 2, {"LOKATOR.PLZ"}},
         {"bul_empty", {"common", "bul_empty"}, {}, 2, {}},
         {"missing_brd", {"common"}, {"LOKATOR.BRD"}, 2, {"LOKATOR.BR", "LOKATOR.PLG"}},
         {"border_empty", {"common", "border_empty"}, {}, 2, {"LOKATOR.PLG"}},
@@ -165,7 +169,7 @@ TEST(Builder, RunTimeErrorsLeaveWhatWasWritten)
         // The border file of an earlier run is not touched.
         {"border_unclosed", {"common", "border_unclosed"}, {}, 2, {}},
         // Coordinates beyond the single range have no text form: "Überlauf".
-        {"dat_overflow", {"common", "dat_overflow"}, {}, 2, {"LOKATOR.TMP"}},
+        {"dat_overflow", {"common", "dat_overflow"}, {}, 2, {"LOKATOR.TMP", "LOKATOR.PLZ"}},
         {"border_overflow", {"common", "border_overflow"}, {}, 2, {"LOKATOR.PLG"}},
     };
     for (const auto& c : cases) runCase(c);
@@ -185,9 +189,99 @@ TEST(Builder, GroupFileThatComesBackEmptyStopsTheRun)
     EXPECT_EQ(result.err,
               "\nDie PLZ 02002 hat Probleme. Neben dem Zentralort keine Unterörter!\n"
               "STOP in Modul LOKATOR an Adresse LOKATOR.ORT\n");
-    // The single-line group before it was written; the table stays incomplete.
-    EXPECT_EQ(dir.read("LOKATOR.PLZ"), "01001  9.50 48.25\r\n");
+    // No half-built table is left behind.
+    EXPECT_FALSE(dir.exists("LOKATOR.PLZ"));
     EXPECT_FALSE(dir.exists("LOKATOR.PLG"));
+}
+
+// The table and the border file that later runs read: a create that ends
+// early leaves them as they were, or leaves none when there were none, and
+// keeps no saved copy either way. The by-products are the other tests' concern.
+TEST(Builder, ACreateThatEndsEarlyLeavesTableAndBorderAsBefore)
+{
+    using Link = std::pair<std::string, std::string>;  // a file of the run made a link to a device
+    struct EarlyEnd {
+        const char* what;
+        std::vector<std::string> inputs;
+        std::vector<std::string> removed;
+        std::optional<Link> link;
+        std::map<std::string, std::string> env;
+        int status;
+    };
+    const EarlyEnd cases[] = {
+        {"raw data missing", {"common"}, {"LOKATOR.DAT"}, {}, {}, 2},
+        {"no German line in the raw data", {"common", "no_accepted_code"}, {}, {}, {}, 2},
+        {"state table missing", {"common"}, {"LOKATOR.BUL"}, {}, {}, 2},
+        {"state table empty", {"common", "bul_empty"}, {}, {}, {}, 2},
+        {"sorter fails", {"common"}, {}, {}, {{"COMSPEC", "/bin/false"}}, 2},
+        {"disk full at the sorted file", {"common"}, {}, Link{"LOKATOR.TMP", "/dev/full"}, {}, 2},
+        {"group file comes back empty", {"common", "centres"}, {}, Link{"LOKATOR.ORT", "/dev/null"}, {}, 1},
+        // The table is complete by then, and goes all the same.
+        {"border source missing", {"common"}, {"LOKATOR.BRD"}, {}, {}, 2},
+        {"border source unclosed", {"common", "border_unclosed"}, {}, {}, {}, 2},
+    };
+    const std::string earlierTable = "10117  13.39 52.52\r\n";
+    const std::string earlierBorder = " 13 \r\n 14 \r\n 52 \r\n 53 \r\n 0 \r\n";
+    for (const auto& c : cases) {
+        for (const bool earlier : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (earlier ? ", earlier table" : ", no earlier table"));
+            Workdir dir;
+            prepare(dir, c.inputs, c.removed);
+            if (earlier) {
+                dir.write("LOKATOR.PLZ", earlierTable);
+                dir.write("LOKATOR.PLG", earlierBorder);
+            } else {
+                fs::remove(dir.path() / "LOKATOR.PLG");
+            }
+            if (c.link) fs::create_symlink(c.link->second, dir.path() / c.link->first);
+            const e2e::Result result = dir.lokator({"LISTE.TXT", "create"}, c.env);
+            EXPECT_EQ(result.status, c.status) << result.err;
+            if (earlier) {
+                EXPECT_EQ(dir.read("LOKATOR.PLZ"), earlierTable);
+                EXPECT_EQ(dir.read("LOKATOR.PLG"), earlierBorder);
+            } else {
+                EXPECT_FALSE(dir.exists("LOKATOR.PLZ"));
+                EXPECT_FALSE(dir.exists("LOKATOR.PLG"));
+            }
+            EXPECT_FALSE(dir.exists("LOKATOR.PLZ.ALT"));
+            EXPECT_FALSE(dir.exists("LOKATOR.PLG.ALT"));
+        }
+    }
+}
+
+// A create that goes through replaces the table and keeps no saved copy. A
+// saved table that is there already was left by a create that was killed:
+// it, not the half-built table beside it, is what a failed create puts back.
+TEST(Builder, SavedCopiesGoWhenTheCreateIsDone)
+{
+    const std::string earlierTable = "10117  13.39 52.52\r\n";
+    const std::string halfBuilt = "01067 13.7400 51.0500  Dresden  -  -\r\n";
+    const std::string rebuilt = "01067 13.74 51.05\r\n";
+    struct Case {
+        const char* what;
+        bool killedBefore;  // the earlier table waits under its saved name
+        bool fails;
+        std::string table;  // LOKATOR.PLZ afterwards
+    };
+    const Case cases[] = {
+        {"earlier table, create goes through", false, false, rebuilt},
+        {"killed before, create goes through", true, false, rebuilt},
+        {"killed before, create fails", true, true, earlierTable},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Workdir dir;
+        prepare(dir, {"common"}, c.fails ? std::vector<std::string>{"LOKATOR.BUL"} : std::vector<std::string>{});
+        dir.write(c.killedBefore ? "LOKATOR.PLZ.ALT" : "LOKATOR.PLZ", earlierTable);
+        if (c.killedBefore) dir.write("LOKATOR.PLZ", halfBuilt);
+        dir.write("LOKATOR.PLG", " 0 \r\n");
+        const e2e::Result result = dir.lokator({"LISTE.TXT", "create"});
+        EXPECT_EQ(result.status, c.fails ? 2 : 0) << result.err;
+        EXPECT_EQ(dir.read("LOKATOR.PLZ"), c.table);
+        EXPECT_EQ(dir.read("LOKATOR.PLG") == " 0 \r\n", c.fails);
+        EXPECT_FALSE(dir.exists("LOKATOR.PLZ.ALT"));
+        EXPECT_FALSE(dir.exists("LOKATOR.PLG.ALT"));
+    }
 }
 
 std::vector<std::string> crlfLines(const std::string& bytes)
