@@ -91,6 +91,8 @@ void endRun(Io& io, const RunOptions& options, const LookupOptions& lookup, Rand
             const LookupCounters& counters)
 {
     io.channels.close(1);
+    // A write error must end the run before anything tells of success.
+    io.channels.flushAll();
     if (options.drawMap) {
         closeMapOutputs(io, lookup);
         captureScreenToBitmap(io.channels, io.screen, random);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -199,6 +200,30 @@ TEST(Lookup, FailureEnds)
         EXPECT_EQ(result.out, start);
         EXPECT_EQ(result.err, "Unzulässiger Funktionsaufruf in Modul LOKATOR an Adresse\n LOKATOR.PLZ Zeile 2\n");
         EXPECT_EQ(dir.read("LOKATOR.KOO"), "");
+    }
+}
+
+// The console wraps long lines; what a message says does not depend on where.
+std::string unwrapped(std::string text)
+{
+    std::erase(text, '\n');
+    return text;
+}
+
+// Output that cannot be written ends the run with its error before the count
+// would tell of success.
+TEST(Lookup, AWriteErrorComesBeforeTheCount)
+{
+    for (const std::string name : {"LOKATOR.KOO", "LOKATOR.PRI"}) {
+        SCOPED_TRACE(name);
+        Workdir dir;
+        dir.write("LISTE.TXT", crlf({"10117 Berlin", "20095 Hamburg"}));
+        dir.write("LOKATOR.PLZ", crlf({"10117  13.39 52.52", "20095  10.00 53.55"}));
+        std::filesystem::create_symlink("/dev/full", dir.path() / name);
+        const e2e::Result result = dir.lokator({"LISTE.TXT"});
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.out, banner() + "LISTE.TXT\nPLZ werden herausgesucht..");
+        EXPECT_EQ(unwrapped(result.err), "Diskette/Festplatte voll in Modul LOKATOR an Adresse " + name);
     }
 }
 
