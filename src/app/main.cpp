@@ -1,16 +1,30 @@
+#include <fcntl.h>
 #include <unistd.h>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <string>
 #include <vector>
 
 #include "app/run.h"
+#include "platform/cp437.h"
 #include "platform/io.h"
 #include "platform/run_error.h"
 
-int main(int argc, char** argv)
+namespace {
+
+// A closed standard stream would be taken by the first file the run opens,
+// which would then get console text. /dev/null opened the wrong way round
+// holds the place and lets every use fail, as on the closed stream.
+void holdClosedStandardStreams()
 {
-    std::vector<std::string> arguments(argv + 1, argv + argc);
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd)
+        if (::fcntl(fd, F_GETFD) < 0 && errno == EBADF) ::open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY);
+}
+
+int run(const std::vector<std::string>& arguments)
+{
     lokator::Console console(stdout, stderr, ::isatty(STDOUT_FILENO) != 0);
     lokator::Channels channels;
     lokator::SystemShell shell;
@@ -22,11 +36,29 @@ int main(int argc, char** argv)
     } catch (const lokator::RunError& error) {  // a LOKATOR_TIME that is no time of day
         console.printEnding(error.consoleText());
         console.newLineEnding();
-        console.flush();
         return error.exitStatus();
     } catch (const std::exception& e) {
-        console.flush();
-        std::fprintf(stderr, "lokator: %s\n", e.what());
+        console.printEnding(lokator::utf8ToCp437(std::string("lokator: ") + e.what()));
+        console.newLineEnding();
         return lokator::kExitRunError;
     }
+}
+
+}  // namespace
+
+static_assert(lokator::kExitOutputClosed == 128 + SIGPIPE);
+
+int main(int argc, char** argv)
+{
+    holdClosedStandardStreams();
+    // A pipe without a reader shows as a write error, so that the run can end
+    // in order (create puts back what it moved aside); then it ends the way
+    // SIGPIPE ends other programs.
+    std::signal(SIGPIPE, SIG_IGN);
+    const int status = run(std::vector<std::string>(argv + 1, argv + argc));
+    if (status == lokator::kExitOutputClosed) {
+        std::signal(SIGPIPE, SIG_DFL);
+        std::raise(SIGPIPE);
+    }
+    return status;
 }

@@ -1,5 +1,7 @@
 #include "app/run.h"
 
+#include <functional>
+
 #include "app/all_or_nothing.h"
 #include "app/command_line.h"
 #include "app/run_options.h"
@@ -153,24 +155,26 @@ int runSequence(Io& io, const std::vector<std::string>& arguments)
     return kExitOk;
 }
 
-}  // namespace
-
-int runLokator(const std::vector<std::string>& arguments, Io& io)
+int runCommand(const std::vector<std::string>& arguments, Io& io)
 {
     if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h")) {
         for (const auto& line : usageText()) io.console.printLine(line);
         io.console.printLine("LOKATOR_TIME=<Hundertstel seit Mitternacht> legt die Uhr fest: Karten werden");
         io.console.printLine("dann Byte f\x81r Byte wiederholbar (Verschiebung der Marker, Farbpalette).");
-        io.console.flush();
         return kExitOk;
     }
     if (arguments.size() == 1 && arguments[0] == "--version") {
         io.console.printLine("lokator " LOKATOR_VERSION);
-        io.console.flush();
         return kExitOk;
     }
+    return runSequence(io, arguments);
+}
+
+// The exit status of `run`, and of the ways it can end early.
+int statusOf(Io& io, const std::function<int()>& run)
+{
     try {
-        return runSequence(io, arguments);
+        return run();
     } catch (const RunEnd& end) {
         io.channels.abandonAll();
         return end.status();
@@ -180,6 +184,19 @@ int runLokator(const std::vector<std::string>& arguments, Io& io)
         io.console.newLineEnding();
         return error.exitStatus();
     }
+}
+
+}  // namespace
+
+int runLokator(const std::vector<std::string>& arguments, Io& io)
+{
+    const int status = statusOf(io, [&] { return runCommand(arguments, io); });
+    // A run whose console text did not reach standard output has not gone
+    // through, whatever way it ended.
+    return statusOf(io, [&] {
+        io.console.flush();
+        return status;
+    });
 }
 
 }  // namespace lokator

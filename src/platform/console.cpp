@@ -1,6 +1,9 @@
 #include "platform/console.h"
 
+#include <cerrno>
+
 #include "platform/cp437.h"
+#include "platform/run_error.h"
 
 namespace lokator {
 namespace {
@@ -13,7 +16,7 @@ Console::Console(std::FILE* out, std::FILE* err, bool outIsTerminal)
 {
 }
 
-Console::~Console() { flush(); }
+Console::~Console() { flushOut(); }
 
 void Console::clear()
 {
@@ -47,13 +50,13 @@ void Console::breakLine(std::string& buffer)
 void Console::print(std::string_view cp437)
 {
     put(cp437, pending_);
-    if (pending_.size() >= kFlushThreshold) flushOut();
+    if (pending_.size() >= kFlushThreshold) flush();
 }
 
 void Console::newLine()
 {
     breakLine(pending_);
-    if (pending_.size() >= kFlushThreshold) flushOut();
+    if (pending_.size() >= kFlushThreshold) flush();
 }
 
 void Console::nextZone()
@@ -85,15 +88,27 @@ void Console::newLineEnding()
     std::fflush(err_);
 }
 
-void Console::flushOut()
+// Never throws: it also runs on the way out of a run that already failed.
+void Console::flushOut() noexcept
 {
-    if (!pending_.empty()) {
-        std::fwrite(pending_.data(), 1, pending_.size(), out_);
+    if (outError_ != 0) {
         pending_.clear();
+        return;
     }
-    std::fflush(out_);
+    errno = 0;
+    const bool written = std::fwrite(pending_.data(), 1, pending_.size(), out_) == pending_.size();
+    pending_.clear();
+    if (std::fflush(out_) != 0 || !written || std::ferror(out_)) outError_ = errno != 0 ? errno : EIO;
 }
 
-void Console::flush() { flushOut(); }
+void Console::flush()
+{
+    flushOut();
+    if (outError_ == 0 || outErrorRaised_) return;
+    outErrorRaised_ = true;
+    if (outError_ == EPIPE) throw RunEnd(kExitOutputClosed);
+    const bool full = outError_ == ENOSPC || outError_ == EDQUOT || outError_ == EFBIG || outError_ == EIO;
+    throw RunError(full ? ErrorCode::DiskFull : ErrorCode::AccessDenied, "Standardausgabe");
+}
 
 }  // namespace lokator

@@ -31,19 +31,25 @@ public:
     // A message that ends the run: goes to the error stream, at the same cursor.
     void printEnding(std::string_view cp437);
     void newLineEnding();
+    // Hands the output to standard output. When that fails the run ends:
+    // quietly when a pipe's reader has gone (RunEnd with kExitOutputClosed),
+    // else with a RunError. The failure is raised once; what is printed after
+    // it is dropped.
     void flush();
     int column() const { return column_; }
 
 private:
     void put(std::string_view cp437, std::string& buffer);
     void breakLine(std::string& buffer);
-    void flushOut();
+    void flushOut() noexcept;
 
     std::FILE* out_;
     std::FILE* err_;
     bool outIsTerminal_;
     int column_ = 0;
     std::string pending_;  // converted output not yet handed to `out_`
+    int outError_ = 0;     // errno of the first failed write to `out_`
+    bool outErrorRaised_ = false;
 };
 
 }  // namespace lokator

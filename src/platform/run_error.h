@@ -10,6 +10,9 @@ enum ExitStatus : int {
     kExitOk = 0,           // the run went through to its end (or --help / --version)
     kExitCheckFailed = 1,  // one of the program's own checks stopped the run (usage, missing list, ...)
     kExitRunError = 2,     // an uncaught run-time error such as a missing table or a full disk
+    // Standard output is a pipe without a reader: the run ends as a shell
+    // reports a program ended by SIGPIPE, without a word.
+    kExitOutputClosed = 128 + 13,
 };
 
 enum class ErrorCode {

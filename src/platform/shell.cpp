@@ -1,5 +1,6 @@
 #include "platform/shell.h"
 
+#include <signal.h>
 #include <spawn.h>
 #include <string.h>
 #include <sys/wait.h>
@@ -49,8 +50,18 @@ int SystemShell::run(std::string_view commandText)
     std::string arg0 = program, arg1 = "-c", arg2 = command;
     char* argv[] = {arg0.data(), arg1.data(), arg2.data(), nullptr};
 
+    // The child gets SIGPIPE back as programs expect it, whatever this one does with it.
+    posix_spawnattr_t attributes;
+    ::posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    ::sigemptyset(&defaults);
+    ::sigaddset(&defaults, SIGPIPE);
+    ::posix_spawnattr_setsigdefault(&attributes, &defaults);
+    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     pid_t pid;
-    if (::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data()) != 0) return 127;
+    const int spawned = ::posix_spawn(&pid, program.c_str(), nullptr, &attributes, argv, envp.data());
+    ::posix_spawnattr_destroy(&attributes);
+    if (spawned != 0) return 127;
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0) {
         if (errno != EINTR) return 127;

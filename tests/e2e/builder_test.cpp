@@ -206,19 +206,23 @@ TEST(Builder, ACreateThatEndsEarlyLeavesTableAndBorderAsBefore)
         std::vector<std::string> removed;
         std::optional<Link> link;
         std::map<std::string, std::string> env;
+        e2e::StandardOutput out;
         int status;
     };
+    constexpr auto captured = e2e::StandardOutput::Captured;
     const EarlyEnd cases[] = {
-        {"raw data missing", {"common"}, {"LOKATOR.DAT"}, {}, {}, 2},
-        {"no German line in the raw data", {"common", "no_accepted_code"}, {}, {}, {}, 2},
-        {"state table missing", {"common"}, {"LOKATOR.BUL"}, {}, {}, 2},
-        {"state table empty", {"common", "bul_empty"}, {}, {}, {}, 2},
-        {"sorter fails", {"common"}, {}, {}, {{"COMSPEC", "/bin/false"}}, 2},
-        {"disk full at the sorted file", {"common"}, {}, Link{"LOKATOR.TMP", "/dev/full"}, {}, 2},
-        {"group file comes back empty", {"common", "centres"}, {}, Link{"LOKATOR.ORT", "/dev/null"}, {}, 1},
+        {"raw data missing", {"common"}, {"LOKATOR.DAT"}, {}, {}, captured, 2},
+        {"no German line in the raw data", {"common", "no_accepted_code"}, {}, {}, {}, captured, 2},
+        {"state table missing", {"common"}, {"LOKATOR.BUL"}, {}, {}, captured, 2},
+        {"state table empty", {"common", "bul_empty"}, {}, {}, {}, captured, 2},
+        {"sorter fails", {"common"}, {}, {}, {{"COMSPEC", "/bin/false"}}, captured, 2},
+        {"disk full at the sorted file", {"common"}, {}, Link{"LOKATOR.TMP", "/dev/full"}, {}, captured, 2},
+        {"group file comes back empty", {"common", "centres"}, {}, Link{"LOKATOR.ORT", "/dev/null"}, {}, captured, 1},
         // The table is complete by then, and goes all the same.
-        {"border source missing", {"common"}, {"LOKATOR.BRD"}, {}, {}, 2},
-        {"border source unclosed", {"common", "border_unclosed"}, {}, {}, {}, 2},
+        {"border source missing", {"common"}, {"LOKATOR.BRD"}, {}, {}, captured, 2},
+        {"border source unclosed", {"common", "border_unclosed"}, {}, {}, {}, captured, 2},
+        // The console is flushed before the first sort.
+        {"console pipe without a reader", {"common"}, {}, {}, {}, e2e::StandardOutput::PipeWithoutReader, 141},
     };
     const std::string earlierTable = "10117  13.39 52.52\r\n";
     const std::string earlierBorder = " 13 \r\n 14 \r\n 52 \r\n 53 \r\n 0 \r\n";
@@ -234,7 +238,7 @@ TEST(Builder, ACreateThatEndsEarlyLeavesTableAndBorderAsBefore)
                 fs::remove(dir.path() / "LOKATOR.PLG");
             }
             if (c.link) fs::create_symlink(c.link->second, dir.path() / c.link->first);
-            const e2e::Result result = dir.lokator({"LISTE.TXT", "create"}, c.env);
+            const e2e::Result result = dir.lokator({"LISTE.TXT", "create"}, c.env, c.out);
             EXPECT_EQ(result.status, c.status) << result.err;
             if (earlier) {
                 EXPECT_EQ(dir.read("LOKATOR.PLZ"), earlierTable);

@@ -13,6 +13,14 @@ struct Result {
     std::string err;  // standard error
 };
 
+// Where a run's standard output goes.
+enum class StandardOutput {
+    Captured,           // into Result::out
+    Full,               // /dev/full: every write fails with a full disk
+    Closed,             // not open at all
+    PipeWithoutReader,  // a pipe whose reading end is already closed
+};
+
 class Workdir {
 public:
     Workdir();
@@ -29,12 +37,14 @@ public:
     bool exists(const std::string& name) const;
 
     // Runs lokator with the arguments in this folder.
-    Result lokator(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& env = {}) const;
+    Result lokator(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& env = {},
+                   StandardOutput out = StandardOutput::Captured) const;
     // Runs a shell command line in this folder (for msort and ulimit cases).
     Result shell(const std::string& command) const;
 
 private:
-    Result run(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env) const;
+    Result run(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
+               StandardOutput out) const;
     std::filesystem::path path_;
 };
 

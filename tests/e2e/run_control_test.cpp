@@ -109,6 +109,46 @@ TEST(RunControl, HelpAndVersion)
     EXPECT_EQ(version.out, "lokator " LOKATOR_VERSION "\n");
 }
 
+// Standard output that cannot take the console text fails the run; a pipe
+// whose reader has gone ends it without a word, as SIGPIPE ends other tools.
+TEST(RunControl, StandardOutputIsChecked)
+{
+    using e2e::StandardOutput;
+    const std::string full = "Diskette/Festplatte voll in Modul LOKATOR an Adresse Standardausgabe\n";
+    const std::string closed = "Zugriff verweigert in Modul LOKATOR an Adresse Standardausgabe\n";
+    const std::vector<std::string> lookup = {"liste.txt"};
+    struct Case {
+        const char* what;
+        std::vector<std::string> arguments;
+        StandardOutput out;
+        int status;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"help, full", {"--help"}, StandardOutput::Full, 2, full},
+        {"version, full", {"--version"}, StandardOutput::Full, 2, full},
+        {"help, closed", {"--help"}, StandardOutput::Closed, 2, closed},
+        {"help, no reader", {"--help"}, StandardOutput::PipeWithoutReader, 141, ""},
+        {"usage, full", {}, StandardOutput::Full, 2, kUsage + full},
+        {"lookup, full", lookup, StandardOutput::Full, 2, full},
+        {"lookup, closed", lookup, StandardOutput::Closed, 2, closed},
+        {"lookup, no reader", lookup, StandardOutput::PipeWithoutReader, 141, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Workdir dir;
+        dir.write("liste.txt", "10117 Berlin\r\n");
+        dir.write("LOKATOR.PLZ", "10117  13.39 52.52\r\n");
+        const e2e::Result result = dir.lokator(c.arguments, {}, c.out);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.err, c.err);
+        // The files are done before the console is; none gets console text.
+        if (c.arguments == lookup) {
+            EXPECT_EQ(dir.read("LOKATOR.KOO"), "10117  13.39  52.52\r\n");
+        }
+    }
+}
+
 // The list is named in lower case and found although the program upper-cases it.
 TEST(RunControl, APresentListRunsThroughTheLookup)
 {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -94,6 +95,54 @@ TEST_F(ConsoleTest, EndingMessagesGoToStandardErrorAfterTheRest)
         EXPECT_EQ(captured(out), "\x1b[2J\x1b[Habc");  // flushed before the error text
     }
     EXPECT_EQ(captured(err), "Überlauf\n");
+}
+
+// Standard output that fails ends the run once; the error text still gets out.
+TEST_F(ConsoleTest, AFailingStandardOutputIsRaisedOnce)
+{
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    std::FILE* full = std::fopen("/dev/full", "w");
+    ASSERT_NE(full, nullptr);
+    {
+        Console console(full, err, false);
+        console.print("abc");
+        try {
+            console.flush();
+            ADD_FAILURE() << "no error";
+        } catch (const RunError& e) {
+            EXPECT_EQ(e.code(), ErrorCode::DiskFull);
+            EXPECT_EQ(e.place(), "Standardausgabe");
+        }
+        console.print("def");
+        EXPECT_NO_THROW(console.flush());
+        console.printEnding("Ende");
+        console.newLineEnding();
+    }
+    std::fclose(full);
+    EXPECT_EQ(captured(err), "Ende\n");
+}
+
+TEST_F(ConsoleTest, APipeWithoutReaderEndsTheRunQuietly)
+{
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    ::close(ends[0]);
+    std::FILE* pipe = ::fdopen(ends[1], "w");
+    ASSERT_NE(pipe, nullptr);
+    const auto previous = std::signal(SIGPIPE, SIG_IGN);
+    {
+        Console console(pipe, err, false);
+        console.print("abc");
+        try {
+            console.flush();
+            ADD_FAILURE() << "no end";
+        } catch (const RunEnd& end) {
+            EXPECT_EQ(end.status(), kExitOutputClosed);
+        }
+    }
+    std::signal(SIGPIPE, previous);
+    std::fclose(pipe);
+    EXPECT_EQ(captured(err), "");
 }
 
 class ChannelTest : public ::testing::Test {
