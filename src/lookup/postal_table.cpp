@@ -24,8 +24,8 @@ Coordinates tableLineCoordinates(std::string_view line, const std::string& place
     const std::string_view rest = withoutLeadingBlanks(fromColumn(line, 7));
     const auto blank = rest.find(' ');
     if (blank == std::string_view::npos) throw RunError(ErrorCode::IllegalFunctionCall, place);
-    return {storedSingle(textValue(rest.substr(0, blank)), place),
-            storedSingle(textValue(rest.substr(blank + 1)), place)};
+    return {storedSingle(textValue(rest.substr(0, blank)), kTableName),
+            storedSingle(textValue(rest.substr(blank + 1)), kTableName)};
 }
 
 PostalTable PostalTable::load(Channels& channels)

@@ -20,7 +20,8 @@ inline constexpr std::string_view kSentinelTableLine = "00000 10 50";
 
 // A table line's coordinates: from character 7 on, leading blanks dropped,
 // split at the first blank left. A line without that blank cannot be split
-// and ends the run with IllegalFunctionCall at `place`.
+// and ends the run with IllegalFunctionCall at `place`. A value beyond the
+// single range is an overflow at the file's name, as in every file read.
 Coordinates tableLineCoordinates(std::string_view line, const std::string& place);
 
 class PostalTable {

@@ -210,6 +210,22 @@ std::string unwrapped(std::string text)
     return text;
 }
 
+// A value of the table beyond the single range has no text form: the run ends
+// before anything is written for it.
+TEST(Lookup, TableValuesBeyondTheSingleRange)
+{
+    for (const std::string line : {"01067 1E39 50", "01067 13 -1E39", "1E39  13 50"}) {
+        SCOPED_TRACE(line);
+        Workdir dir;
+        dir.write("LISTE.TXT", crlf({"01067 Dresden"}));
+        dir.write("LOKATOR.PLZ", crlf({line}));
+        const e2e::Result result = dir.lokator({"LISTE.TXT"});
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(unwrapped(result.err), "Überlauf in Modul LOKATOR an Adresse LOKATOR.PLZ");
+        EXPECT_EQ(dir.read("LOKATOR.KOO"), "");
+    }
+}
+
 // Output that cannot be written ends the run with its error before the count
 // would tell of success.
 TEST(Lookup, AWriteErrorComesBeforeTheCount)
