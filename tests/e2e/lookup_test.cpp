@@ -227,19 +227,31 @@ TEST(Lookup, TableValuesBeyondTheSingleRange)
 }
 
 // Output that cannot be written ends the run with its error before the count
-// would tell of success.
+// would tell of success, and in map runs before the image maps are closed
+// and the screen is saved.
 TEST(Lookup, AWriteErrorComesBeforeTheCount)
 {
-    for (const std::string name : {"LOKATOR.KOO", "LOKATOR.PRI"}) {
-        SCOPED_TRACE(name);
+    struct Case {
+        std::string file;
+        bool map;
+    };
+    for (const Case& c : {Case{"LOKATOR.KOO", false}, Case{"LOKATOR.PRI", false}, Case{"LOKATOR.KOO", true}}) {
+        SCOPED_TRACE(c.file + (c.map ? ", map" : ""));
         Workdir dir;
         dir.write("LISTE.TXT", crlf({"10117 Berlin", "20095 Hamburg"}));
         dir.write("LOKATOR.PLZ", crlf({"10117  13.39 52.52", "20095  10.00 53.55"}));
-        std::filesystem::create_symlink("/dev/full", dir.path() / name);
-        const e2e::Result result = dir.lokator({"LISTE.TXT"});
+        dir.write("LOKATOR.PLG", crlf({"5", "15", "47", "55", "0"}));
+        std::filesystem::create_symlink("/dev/full", dir.path() / c.file);
+        const e2e::Result result =
+            c.map ? dir.lokator({"LISTE.TXT", "KARTE"}, {{"LOKATOR_TIME", "4523100"}}) : dir.lokator({"LISTE.TXT"});
         EXPECT_EQ(result.status, 2);
-        EXPECT_EQ(result.out, banner() + "LISTE.TXT\nPLZ werden herausgesucht..");
-        EXPECT_EQ(unwrapped(result.err), "Diskette/Festplatte voll in Modul LOKATOR an Adresse " + name);
+        EXPECT_EQ(unwrapped(result.err), "Diskette/Festplatte voll in Modul LOKATOR an Adresse " + c.file);
+        if (c.map) {
+            EXPECT_FALSE(dir.exists("LOKATOR.BMP"));
+            EXPECT_EQ(dir.read("LOKATOR.MAP").find("</map>"), std::string::npos);
+        } else {
+            EXPECT_EQ(result.out, banner() + "LISTE.TXT\nPLZ werden herausgesucht..");
+        }
     }
 }
 
