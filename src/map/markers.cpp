@@ -46,13 +46,31 @@ namespace {
 // Cells beyond the screen kept in the array on each side.
 constexpr std::int64_t kDenseMargin = 256;
 
+// The pixels of the coverage raster: the screen and this much on each side.
+constexpr int kCoverMargin = 512;
+constexpr int kCoverWidth = 640 + 2 * kCoverMargin, kCoverHeight = 480 + 2 * kCoverMargin;
+constexpr std::uint8_t kSurelyCollides = 1, kMayCollide = 2;
+// Wider spacings are left to the grid: a marker would cover too many pixels.
+constexpr std::int16_t kMostCoveredSpacing = 64;
+// A point lies at most this far from the pixel it rounds to.
+constexpr double kHalfDiagonal = 0.70711;
+
+// The coverage pixel of a point, or -1 outside the raster.
+std::ptrdiff_t coverIndex(ScreenPoint point)
+{
+    // Shifted to be positive first, truncation is the floor.
+    const double x = point.x + (0.5 + kCoverMargin), y = point.y + (0.5 + kCoverMargin);
+    if (!(x >= 0 && y >= 0 && x < kCoverWidth && y < kCoverHeight)) return -1;
+    return static_cast<std::ptrdiff_t>(y) * kCoverWidth + static_cast<std::ptrdiff_t>(x);
+}
+
 }  // namespace
 
 // A cell one pixel wider than the spacing: the single-precision distance
 // may come out a hair below the true one, and a marker that collides must
 // still lie in a neighbouring cell.
 PlacedMarkers::PlacedMarkers(std::int16_t markerSpacing)
-    : collides_(markerSpacing), cellSize_(std::fmax(markerSpacing, 0) + 1.0)
+    : collides_(markerSpacing), spacing_(markerSpacing), cellSize_(std::fmax(markerSpacing, 0) + 1.0)
 {
     denseFirstX_ = -kDenseMargin;
     denseFirstY_ = -kDenseMargin;
@@ -87,8 +105,33 @@ std::int32_t PlacedMarkers::farHeadOf(std::int64_t cellX, std::int64_t cellY) co
     return far == farCells_.end() ? kNone : far->second.first;
 }
 
+// Marks the pixels around a new marker. The margins hold the rounding of
+// the distance test and the half pixel between a point and its pixel.
+void PlacedMarkers::cover(PlacedMarker marker)
+{
+    if (spacing_ > kMostCoveredSpacing) return;
+    if (coverage_.empty()) coverage_.assign(static_cast<std::size_t>(kCoverWidth) * kCoverHeight, 0);
+    const double spacing = spacing_;
+    const double surely = spacing * (1 - 1e-6) - 1e-6 - kHalfDiagonal;
+    const double maybe = spacing * (1 + 1e-6) + 1e-6 + kHalfDiagonal;
+    const int reach = static_cast<int>(std::ceil(maybe));
+    for (int dy = -reach; dy <= reach; ++dy) {
+        const int y = marker.y + dy + kCoverMargin;
+        if (y < 0 || y >= kCoverHeight) continue;
+        for (int dx = -reach; dx <= reach; ++dx) {
+            const int x = marker.x + dx + kCoverMargin;
+            if (x < 0 || x >= kCoverWidth) continue;
+            const double distance = std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy);
+            std::uint8_t& flags = coverage_[static_cast<std::size_t>(y) * kCoverWidth + static_cast<std::size_t>(x)];
+            if (distance < surely) flags |= kSurelyCollides;
+            if (distance <= maybe) flags |= kMayCollide;
+        }
+    }
+}
+
 void PlacedMarkers::add(PlacedMarker marker)
 {
+    cover(marker);
     const auto row = static_cast<std::int32_t>(rows_.size());
     rows_.push_back(marker);
     next_.push_back(kNone);
@@ -145,6 +188,11 @@ bool PlacedMarkers::cellCollides(std::int64_t cellX, std::int64_t cellY, ScreenP
 bool PlacedMarkers::anyCollision(ScreenPoint point) const
 {
     if (!(std::fabs(point.x) < kNoMarkerBeyond && std::fabs(point.y) < kNoMarkerBeyond)) return false;
+    if (const std::ptrdiff_t pixel = coverIndex(point); pixel >= 0 && !coverage_.empty()) {
+        const std::uint8_t flags = coverage_[static_cast<std::size_t>(pixel)];
+        if (flags & kSurelyCollides) return true;
+        if (!(flags & kMayCollide)) return false;
+    }
     const std::int64_t cellX = cellOf(point.x), cellY = cellOf(point.y);
     if (cellCollides(cellX, cellY, point)) return true;
     for (std::int64_t y = cellY - 1; y <= cellY + 1; ++y)

@@ -87,11 +87,16 @@ private:
     std::int64_t cellOf(double coordinate) const;
 
     CollisionTest collides_;
+    std::int16_t spacing_;
     double cellSize_;
     std::int64_t denseFirstX_, denseFirstY_, denseWidth_, denseHeight_;
     std::vector<PlacedMarker> rows_;
     std::vector<std::int32_t> next_;  // the next row of the same cell, in ascending order
     std::vector<std::int32_t> denseHead_, denseTail_;
+    // Per pixel around the screen: whether every point that rounds to it
+    // surely collides, or may collide, with a stored marker.
+    void cover(PlacedMarker marker);
+    std::vector<std::uint8_t> coverage_;
     std::unordered_map<std::int64_t, std::pair<std::int32_t, std::int32_t>> farCells_;  // head, tail
 };
 

@@ -46,7 +46,8 @@ std::int32_t SystemClock::hundredthsSinceMidnight()
 {
     if (fixed_) return *fixed_;
     struct timespec now {};
-    ::clock_gettime(CLOCK_REALTIME, &now);
+    // Hundredths need no finer clock, and the coarse one costs a fraction.
+    if (::clock_gettime(CLOCK_REALTIME_COARSE, &now) != 0) ::clock_gettime(CLOCK_REALTIME, &now);
     // The markers read the clock before every move: the local time of day is
     // worked out once a second, not millions of times.
     if (now.tv_sec != cachedSecond_) {
