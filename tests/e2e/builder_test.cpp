@@ -347,3 +347,21 @@ TEST(Builder, BundledDataGoesThrough)
 }
 
 }  // namespace
+
+namespace {
+
+// A small machine or a tight limit: the bundled data needs far less than the
+// sorter's budget.
+TEST(Builder, BundledDataUnderAMemoryLimit)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit";
+#endif
+    Workdir dir;
+    for (const char* name : {"LOKATOR.DAT", "LOKATOR.BUL", "LOKATOR.BRD", "LISTE.TXT"}) dir.copyData(name, name);
+    const e2e::Result result = dir.shell("ulimit -v 150000; exec '" LOKATOR_BINARY "' LISTE.TXT create");
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(crlfLines(dir.read("LOKATOR.PLZ")).size(), 8308u);
+}
+
+}  // namespace

@@ -153,3 +153,27 @@ TEST(MapRun, BorderFilesThatEndTheRun)
 }
 
 }  // namespace
+
+namespace {
+
+// Every code of the bundled table on one map, far more markers than fit the
+// screen side by side: the run must still come to its end.
+TEST(MapRun, EveryCodeOfTheTable)
+{
+    Workdir dir;
+    copyBaseData(dir);
+    ASSERT_EQ(dir.lokator({"LISTE.TXT", "create"}).status, 0);
+    const std::string table = dir.read("LOKATOR.PLZ");
+    std::string list;
+    for (std::size_t at = 0; at < table.size(); at = table.find("\r\n", at) + 2)
+        list += table.substr(at, 5) + " Ort\r\n";
+    dir.write("ALL.TXT", list);
+    const auto result = dir.lokator({"ALL.TXT", "KARTE", "{4,2}"}, kFixedClock);
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(lineCount(list), 8308);
+    EXPECT_EQ(lineCount(dir.read("LOKATOR.PMP")), 8308);
+    EXPECT_EQ(static_cast<int>(circleAreas(dir.read("LOKATOR2.MAP")).size()), 8308);
+    EXPECT_EQ(dir.read("LOKATOR.BMP").size(), 153718u);
+}
+
+}  // namespace

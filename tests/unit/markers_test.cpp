@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "plain_scan.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/graphics_screen.h"
@@ -164,41 +165,6 @@ TEST(Markers, RingsOfEachSpecification)
     }
 }
 
-// The placement as a plain scan over every earlier marker, restarted after
-// each move: the reference the grid must agree with.
-std::vector<PlacedMarker> plainScan(const MapFrame& frame, MarkerOptions o, const std::vector<Place>& places,
-                                    RandomNumbers& random)
-{
-    std::vector<PlacedMarker> table;
-    const int r = o.markerRadius;
-    for (const Place& place : places) {
-        ScreenPoint m = project(frame, lonOf(place), latOf(place));
-        float tryCount = 0;
-        std::size_t scanIndex = 0;
-        for (;;) {
-            ++scanIndex;
-            if (scanIndex <= table.size()) {
-                int moveCount = 0;
-                while (testDistance(table[scanIndex - 1], m, o.markerSpacing).collides) {
-                    ++tryCount;
-                    ++moveCount;
-                    random.reseedFromClock();
-                    const double u = random.next();
-                    m.x = static_cast<float>(u * r - r / 2.0 + m.x);
-                    const double v = random.next();
-                    m.y = static_cast<float>(v * r - r / 2.0 + m.y);
-                    if (tryCount > r * r) break;
-                }
-                if (moveCount > 0) scanIndex = 0;
-            }
-            if (scanIndex > table.size()) break;
-        }
-        table.push_back(
-            {static_cast<std::int16_t>(std::nearbyint(m.x)), static_cast<std::int16_t>(std::nearbyint(m.y))});
-    }
-    return table;
-}
-
 TEST(Markers, TheGridPlacesLikeThePlainScan)
 {
     // Crowded cities and a sprinkle across the screen, as a real list has.
@@ -222,7 +188,9 @@ TEST(Markers, TheGridPlacesLikeThePlainScan)
         for (const Place& p : places) s.place(p);
         FixedClock clock(777777);
         RandomNumbers random(clock);
-        const std::vector<PlacedMarker> reference = plainScan(pixelFrame(), o, places, random);
+        std::vector<Degrees> degrees;
+        for (const Place& p : places) degrees.push_back({lonOf(p), latOf(p)});
+        const std::vector<PlacedMarker> reference = reference::plainScan(pixelFrame(), o, degrees, random);
         ASSERT_EQ(s.markers.placed().placedCount(), reference.size());
         for (std::size_t i = 0; i < reference.size(); ++i) {
             ASSERT_EQ(s.markers.placed().row(i).x, reference[i].x) << "marker " << i << ", radius " << o.markerRadius;

@@ -1,0 +1,104 @@
+// Places the markers of a coordinate list with the program's grid and with
+// the plain scan, on the same fixed clock, and compares time and result.
+// Run in a folder that holds LOKATOR.PLG:
+//   lokator-marker-bench LOKATOR.KOO [SECONDS]
+// The plain scan gets the largest prefix (doubling from 250 lines) that it
+// is expected to finish within SECONDS (default 60).
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "map/map_frame.h"
+#include "map/markers.h"
+#include "plain_scan.h"
+#include "platform/io.h"
+#include "textio/reading.h"
+
+namespace {
+
+using namespace lokator;
+using Stopwatch = std::chrono::steady_clock;
+
+struct NoShell : CommandInterpreter {
+    int run(std::string_view) override { return 127; }
+};
+
+double secondsSince(Stopwatch::time_point start) { return std::chrono::duration<double>(Stopwatch::now() - start).count(); }
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: lokator-marker-bench LOKATOR.KOO [SECONDS]\n");
+        return 2;
+    }
+    const double limit = argc > 2 ? std::atof(argv[2]) : 60;
+    const char* fixed = std::getenv("LOKATOR_TIME");
+    const std::int32_t time = fixed != nullptr ? std::atoi(fixed) : 4523100;
+
+    std::vector<Degrees> places;
+    std::ifstream koo(argv[1], std::ios::binary);
+    for (std::string line; std::getline(koo, line);)
+        places.push_back(
+            {static_cast<float>(textValue(line.substr(5, 7))), static_cast<float>(textValue(line.substr(12, 7)))});
+
+    std::FILE* null = std::fopen("/dev/null", "w");
+    Console console(null, null, false);
+    Channels channels;
+    NoShell shell;
+    GraphicsScreen screen;
+    FixedClock clock(time);
+    Io io{console, channels, shell, screen, clock};
+    MapFrame frame;
+    drawMapFrame(io, screen, 3.141593f, frame);
+    const MarkerOptions options{4, 2, 6};
+
+    auto grid = [&](std::size_t count) {
+        FixedClock gridClock(time);
+        RandomNumbers random(gridClock);
+        GraphicsScreen gridScreen;
+        gridScreen.switchOn();
+        Markers markers(frame, options, gridScreen, random, console);
+        for (std::size_t i = 0; i < count; ++i) markers.placeMarker(places[i].lon, places[i].lat);
+        std::vector<PlacedMarker> rows;
+        for (std::size_t i = 0; i < count; ++i) rows.push_back(markers.placed().row(i));
+        return rows;
+    };
+    auto sameRows = [](const std::vector<PlacedMarker>& a, const std::vector<PlacedMarker>& b) {
+        if (a.size() != b.size()) return false;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (a[i].x != b[i].x || a[i].y != b[i].y) return false;
+        return true;
+    };
+
+    auto start = Stopwatch::now();
+    grid(places.size());
+    std::printf("grid, all %zu markers: %.3f s\n", places.size(), secondsSince(start));
+
+    std::size_t count = std::min<std::size_t>(250, places.size());
+    double plainSeconds = 0, gridSeconds = 0;
+    bool same = false;
+    for (;;) {
+        start = Stopwatch::now();
+        const auto gridRows = grid(count);
+        gridSeconds = secondsSince(start);
+        FixedClock plainClock(time);
+        RandomNumbers random(plainClock);
+        start = Stopwatch::now();
+        const std::vector<Degrees> prefix(places.begin(), places.begin() + static_cast<std::ptrdiff_t>(count));
+        const auto plainRows = reference::plainScan(frame, options, prefix, random);
+        plainSeconds = secondsSince(start);
+        same = sameRows(gridRows, plainRows);
+        std::printf("first %zu markers: plain scan %.3f s, grid %.3f s, %.0f times faster, %s\n", count, plainSeconds,
+                    gridSeconds, plainSeconds / std::max(gridSeconds, 1e-9), same ? "same places" : "PLACES DIFFER");
+        std::fflush(stdout);
+        // The scan grows with the square of the markers at least.
+        if (!same || count == places.size() || plainSeconds * 4 > limit) break;
+        count = std::min(count * 2, places.size());
+    }
+    return same ? 0 : 1;
+}
