@@ -14,6 +14,8 @@
 #include "map/bitmap.h"
 #include "map/map_frame.h"
 #include "map/markers.h"
+#include "platform/cp437.h"
+#include "platform/installed_data.h"
 #include "platform/io.h"
 #include "platform/run_error.h"
 #include "textio/numforms.h"
@@ -132,6 +134,18 @@ LookupOptions lookupOptions(const RunOptions& options, const MapFrame& frame)
     return lookup;
 }
 
+// A base file of the working folder, or the copy installed with the program
+// when the folder has none of its own; a console line names the copy.
+std::string baseFile(Io& io, std::string_view name)
+{
+    if (fileExists(name)) return std::string(name);
+    const std::string installed = installedDataFile(name);
+    if (installed.empty()) return std::string(name);
+    const std::string cp437 = utf8ToCp437(installed);
+    io.console.printLine(std::string(name) + " fehlt im Arbeitsordner, gelesen wird " + cp437);
+    return cp437;
+}
+
 int runSequence(Io& io, const std::vector<std::string>& arguments)
 {
     const RunOptions options = prepareCommandLine(io, arguments);
@@ -144,8 +158,9 @@ int runSequence(Io& io, const std::vector<std::string>& arguments)
             handOnBounds(buildBorderOutline(io), frame);
         });
     }
-    if (options.drawMap) drawMapFrame(io, io.screen, options.pi, frame);
-    const LookupOptions lookup = lookupOptions(options, frame);
+    if (options.drawMap) drawMapFrame(io, io.screen, options.pi, frame, baseFile(io, files::kBorder));
+    LookupOptions lookup = lookupOptions(options, frame);
+    lookup.tableFile = baseFile(io, files::kPostalTable);
     // One generator for the run: the markers and the palette draw from it in turn.
     RandomNumbers random(io.clock);
     MapMarkers markers(io, options, frame, random);

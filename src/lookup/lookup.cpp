@@ -34,7 +34,7 @@ void lookupPostalCodes(Io& io, const LookupOptions& options, MarkerPlacer* marke
     // line where each of those scans would have stopped. The list holds at
     // least one line (the probe saw to that), so a missing or empty table
     // fails here as it would at the first input line.
-    const PostalTable table = PostalTable::load(io.channels);
+    const PostalTable table = PostalTable::load(io.channels, options.tableFile);
     // The frame is fixed for the rest of the run, and so is the symbol size.
     ResolvedCodes resolved(table, priNumber(symbolSize(options.markerRadius, options.frame)));
 

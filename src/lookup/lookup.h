@@ -15,7 +15,8 @@ struct FrameView {
 };
 
 struct LookupOptions {
-    std::string inputFileName;  // code page 437
+    std::string inputFileName;              // code page 437
+    std::string tableFile = "LOKATOR.PLZ";  // of the working folder, or the installed one
     bool drawMap = false;
     std::int16_t markerRadius = 0;
     std::string quoteChar = "\"";

@@ -28,10 +28,10 @@ Coordinates tableLineCoordinates(std::string_view line, const std::string& place
             storedSingle(textValue(rest.substr(blank + 1)), kTableName)};
 }
 
-PostalTable PostalTable::load(Channels& channels)
+PostalTable PostalTable::load(Channels& channels, std::string_view fileName)
 {
     PostalTable table;
-    channels.openInput(kTableChannel, kTableName);
+    channels.openInput(kTableChannel, fileName);
     // The first read comes before any end test: an empty table is read past its end.
     do {
         table.add(channels.lineRead(kTableChannel));

@@ -28,7 +28,7 @@ class PostalTable {
 public:
     // Reads all of LOKATOR.PLZ on channel 2 and closes it again. A missing or
     // an empty table ends the run with the errors its first scan would meet.
-    static PostalTable load(Channels& channels);
+    static PostalTable load(Channels& channels, std::string_view fileName = "LOKATOR.PLZ");
 
     // The lines that settle an input code of this value, as one of
     // outcomeCount() numbers: 2i when the scan from the first line stops at

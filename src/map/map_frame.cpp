@@ -16,7 +16,10 @@ namespace {
 
 constexpr int kBorderChannel = 1;
 
-float readSingle(Channels& channels) { return storedSingle(numberRead(channels, kBorderChannel), files::kBorder); }
+float readSingle(Channels& channels, std::string_view place)
+{
+    return storedSingle(numberRead(channels, kBorderChannel), place);
+}
 
 [[noreturn]] void endWithBorderMessage(Console& console, std::string_view what)
 {
@@ -46,21 +49,21 @@ Degrees unproject(const MapFrame& frame, ScreenPoint point)
             storedSingle(across * frame.latSpan + frame.latMin, "markerLat")};
 }
 
-void drawMapFrame(Io& io, GraphicsScreen& screen, float pi, MapFrame& frame)
+void drawMapFrame(Io& io, GraphicsScreen& screen, float pi, MapFrame& frame, std::string_view borderFile)
 {
     Channels& channels = io.channels;
-    if (!fileHasContent(files::kBorder)) endWithBorderMessage(io.console, "existiert nicht!");
-    channels.openInput(kBorderChannel, files::kBorder);
-    frame.lonMin = readSingle(channels);
-    frame.lonMax = readSingle(channels);
-    frame.latMin = readSingle(channels);
-    frame.latMax = readSingle(channels);
+    if (!fileHasContent(borderFile)) endWithBorderMessage(io.console, "existiert nicht!");
+    channels.openInput(kBorderChannel, borderFile);
+    frame.lonMin = readSingle(channels, borderFile);
+    frame.lonMax = readSingle(channels, borderFile);
+    frame.latMin = readSingle(channels, borderFile);
+    frame.latMax = readSingle(channels, borderFile);
     frame.screenWidth = 640;
     frame.screenHeight = 480;
-    frame.lonSpan = storedSingle(static_cast<double>(frame.lonMax) - frame.lonMin, files::kBorder);
-    frame.latSpan = storedSingle(static_cast<double>(frame.latMax) - frame.latMin, files::kBorder);
+    frame.lonSpan = storedSingle(static_cast<double>(frame.lonMax) - frame.lonMin, borderFile);
+    frame.latSpan = storedSingle(static_cast<double>(frame.latMax) - frame.latMin, borderFile);
     const double meanLatitude = (static_cast<double>(frame.latMax) + frame.latMin) / 2;
-    frame.correctedLonSpan = storedSingle(std::cos(meanLatitude * pi / 180) * frame.lonSpan, files::kBorder);
+    frame.correctedLonSpan = storedSingle(std::cos(meanLatitude * pi / 180) * frame.lonSpan, borderFile);
 
     io.console.printLine("Breite:" + plainNumber(frame.latMin) + " -" + plainNumber(frame.latMax));
     io.console.printLine(utf8ToCp437("Länge:") + plainNumber(frame.lonMin) + " -" + plainNumber(frame.lonMax));
@@ -72,15 +75,15 @@ void drawMapFrame(Io& io, GraphicsScreen& screen, float pi, MapFrame& frame)
                          static_cast<double>(frame.screenWidth) / frame.screenHeight);
     frame.mapMargin = 0.075f;
     const double margin = frame.mapMargin;
-    frame.lonMin = storedSingle(frame.lonMin - margin * frame.lonSpan, files::kBorder);
-    frame.lonMax = storedSingle(margin * frame.lonSpan + frame.lonMax, files::kBorder);
-    frame.latMin = storedSingle(frame.latMin - margin * frame.latSpan, files::kBorder);
-    frame.latMax = storedSingle(margin * frame.latSpan + frame.latMax, files::kBorder);
+    frame.lonMin = storedSingle(frame.lonMin - margin * frame.lonSpan, borderFile);
+    frame.lonMax = storedSingle(margin * frame.lonSpan + frame.lonMax, borderFile);
+    frame.latMin = storedSingle(frame.latMin - margin * frame.latSpan, borderFile);
+    frame.latMax = storedSingle(margin * frame.latSpan + frame.latMax, borderFile);
 
     screen.switchOn();
-    frame.borderPointCount = readSingle(channels);
-    frame.lonSpan = storedSingle((2 * margin + 1) * frame.lonSpan, files::kBorder);
-    frame.latSpan = storedSingle((2 * margin + 1) * frame.latSpan, files::kBorder);
+    frame.borderPointCount = readSingle(channels, borderFile);
+    frame.lonSpan = storedSingle((2 * margin + 1) * frame.lonSpan, borderFile);
+    frame.latSpan = storedSingle((2 * margin + 1) * frame.latSpan, borderFile);
 
     // Only the previous point is kept: the border is drawn as it is read.
     // Points at 0 or below (the (0, 0) that ends each block) are never
@@ -89,8 +92,8 @@ void drawMapFrame(Io& io, GraphicsScreen& screen, float pi, MapFrame& frame)
     std::int16_t prevPixelX = 0, prevPixelY = 0;
     const double pointCount = frame.borderPointCount;
     for (double index = 1; index <= pointCount; index += 1) {
-        const float lon = readSingle(channels);
-        const float lat = readSingle(channels);
+        const float lon = readSingle(channels, borderFile);
+        const float lat = readSingle(channels, borderFile);
         const ScreenPoint point = project(frame, lon, lat);
         if (prevPixelX > 0 && prevPixelY > 0 && point.x > 0 && point.y > 0 && index > 1)
             screen.line(prevPixelX, prevPixelY, point.x, point.y);

@@ -2,6 +2,9 @@
 // The map frame and projection: fixed by the map step, read by the markers,
 // the coordinate lists and the image maps.
 #include <cstdint>
+#include <string_view>
+
+#include "textio/file_names.h"
 
 namespace lokator {
 
@@ -35,9 +38,11 @@ struct Degrees {
 ScreenPoint project(const MapFrame& frame, double lon, double lat);
 Degrees unproject(const MapFrame& frame, ScreenPoint point);
 
-// With KARTE: reads LOKATOR.PLG, fixes the frame, switches the screen to
-// graphics and draws the border. A missing border file, or one without an
-// area, ends the run before the screen is switched.
-void drawMapFrame(Io& io, GraphicsScreen& screen, float pi, MapFrame& frame);
+// With KARTE: reads the border file (LOKATOR.PLG of the working folder, or
+// the installed one), fixes the frame, switches the screen to graphics and
+// draws the border. A missing border file, or one without an area, ends the
+// run before the screen is switched.
+void drawMapFrame(Io& io, GraphicsScreen& screen, float pi, MapFrame& frame,
+                  std::string_view borderFile = files::kBorder);
 
 }  // namespace lokator
