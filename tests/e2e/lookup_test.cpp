@@ -145,7 +145,7 @@ TEST(Lookup, ConsoleForThreeLines)
 }
 
 // The error message goes on at the cursor behind the opening message and its
-// dots, and wraps at column 80 like all console text.
+// dots; past column 80 it wraps on a terminal only, so a file keeps it whole.
 TEST(Lookup, FailureEnds)
 {
     const std::string list = crlf({"01067 A", "20095 B", "15000 C", "01067 D"});
@@ -157,7 +157,7 @@ TEST(Lookup, FailureEnds)
         const e2e::Result result = dir.lokator({"LISTE.TXT"});
         EXPECT_EQ(result.status, 2);
         EXPECT_EQ(result.out, start);
-        EXPECT_EQ(result.err, "Datei nicht gefunden in Modul LOKATOR an Adresse LOKATOR\n.PLZ\n");
+        EXPECT_EQ(result.err, "Datei nicht gefunden in Modul LOKATOR an Adresse LOKATOR.PLZ\n");
         for (const char* name : {"LOKATOR.KOO", "LOKATOR.PRI", "LOKATOR.PMP"}) {
             EXPECT_TRUE(dir.exists(name)) << name;
             EXPECT_EQ(dir.read(name), "") << name;
@@ -171,7 +171,7 @@ TEST(Lookup, FailureEnds)
         const e2e::Result result = dir.lokator({"LISTE.TXT"});
         EXPECT_EQ(result.status, 2);
         EXPECT_EQ(result.out, start);
-        EXPECT_EQ(result.err, "Eingabe nach Dateiende in Modul LOKATOR an Adresse LOKAT\nOR.PLZ\n");
+        EXPECT_EQ(result.err, "Eingabe nach Dateiende in Modul LOKATOR an Adresse LOKATOR.PLZ\n");
         EXPECT_EQ(dir.read("LOKATOR.KOO"), "");
     }
     // Line 2 cannot be split. 01067 and 20095 do not use it (20095 is in the
@@ -186,7 +186,7 @@ TEST(Lookup, FailureEnds)
         const e2e::Result result = dir.lokator({"LISTE.TXT"});
         EXPECT_EQ(result.status, 2);
         EXPECT_EQ(result.out, start + "..");
-        EXPECT_EQ(result.err, "Unzulässiger Funktionsaufruf in Modul LOKATOR an Adres\nse LOKATOR.PLZ Zeile 2\n");
+        EXPECT_EQ(result.err, "Unzulässiger Funktionsaufruf in Modul LOKATOR an Adresse LOKATOR.PLZ Zeile 2\n");
         EXPECT_EQ(dir.read("LOKATOR.KOO"), crlf({"01067  13.50  51.00", "20095  10.00  53.50"}));
         EXPECT_EQ(dir.read("LOKATOR.PRI"), crlf({"13.5 -51 -0 scope2.wmf", "10 -53.5 -0 scope2.wmf"}));
     }
@@ -198,7 +198,7 @@ TEST(Lookup, FailureEnds)
         const e2e::Result result = dir.lokator({"LISTE.TXT"});
         EXPECT_EQ(result.status, 2);
         EXPECT_EQ(result.out, start);
-        EXPECT_EQ(result.err, "Unzulässiger Funktionsaufruf in Modul LOKATOR an Adresse\n LOKATOR.PLZ Zeile 2\n");
+        EXPECT_EQ(result.err, "Unzulässiger Funktionsaufruf in Modul LOKATOR an Adresse LOKATOR.PLZ Zeile 2\n");
         EXPECT_EQ(dir.read("LOKATOR.KOO"), "");
     }
 }

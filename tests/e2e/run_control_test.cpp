@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -40,12 +41,9 @@ TEST(RunControl, EarlyEnds)
     const std::string keywords = "Basisdaten erzeugen...Karte wird gezeichnet (geht nur im Vollfenster von DOS)";
     const EndCase cases[] = {
         {"no arguments", {}, 1, banner(), kUsage},
-        // Standard error goes on at the cursor that standard output left in column 56.
-        {"only a keyword",
-         {"karte"},
-         1,
-         banner() + "Karte wird gezeichnet (geht nur im Vollfenster von DOS)",
-         "Syntax: LOKATOR Datei [KA\nRTE]" + kUsage.substr(kUsage.find(" [create]"))},
+        // Standard error goes on at the cursor that standard output left in
+        // column 56; in a file the line that passes column 80 stays whole.
+        {"only a keyword", {"karte"}, 1, banner() + "Karte wird gezeichnet (geht nur im Vollfenster von DOS)", kUsage},
         {"only a marker specification", {"{3,2}"}, 1, banner(), kUsage},
         {"missing list", {"liste.txt"}, 1, banner() + "LISTE.TXT\n", "Datei LISTE.TXT existiert nicht!\n"},
         {"brace without its opening brace",
@@ -53,11 +51,11 @@ TEST(RunControl, EarlyEnds)
          1,
          banner(),
          "Radius wird in geschweiften Klammern angegeben, z.b. {4,2}.\n"},
-        // 22 + 55 columns of keyword texts: the name wraps at column 80.
+        // 22 + 55 columns of keyword texts: the name passes column 80.
         {"both keywords and a marker specification",
          {"nope.txt", "karte", "create", "{4,2}"},
          1,
-         banner() + sortNote + keywords + "NOP\nE.TXT\n",
+         banner() + sortNote + keywords + "NOPE.TXT\n",
          "Datei NOPE.TXT existiert nicht!\n"},
         {"radius messages",
          {"x", "{1,1}"},
@@ -79,6 +77,40 @@ TEST(RunControl, EarlyEnds)
         EXPECT_EQ(result.out, c.out);
         EXPECT_EQ(result.err, c.err);
         EXPECT_TRUE(filesIn(dir).empty());
+    }
+}
+
+// Into a pipe no line break is put into the stream, so a log of the run can
+// be searched for what the messages say.
+TEST(RunControl, MessagesStayWholeInAPipe)
+{
+    const struct {
+        const char* what;
+        std::string arguments;
+        std::vector<std::string> messages;
+    } cases[] = {
+        {"usage after the keyword text",
+         "karte",
+         {"Karte wird gezeichnet (geht nur im Vollfenster von DOS)Syntax: LOKATOR Datei [KARTE] [create] {r,a}",
+          "Reihenfolge muß eingehalten werden."}},
+        {"name behind both keyword texts",
+         "FEHLT.TXT KARTE create",
+         {"Basisdaten erzeugen...Karte wird gezeichnet (geht nur im Vollfenster von DOS)FEHLT.TXT",
+          "Datei FEHLT.TXT existiert nicht!"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Workdir dir;
+        const e2e::Result result = dir.shell("'" LOKATOR_BINARY "' " + c.arguments + " 2>&1 | cat");
+        EXPECT_EQ(result.status, 0);
+        std::vector<std::string> lines;
+        for (std::size_t at = 0, end; at < result.out.size(); at = end + 1) {
+            end = result.out.find('\n', at);
+            if (end == std::string::npos) end = result.out.size();
+            lines.push_back(result.out.substr(at, end - at));
+        }
+        for (const auto& message : c.messages)
+            EXPECT_NE(std::find(lines.begin(), lines.end(), message), lines.end()) << message << "\n" << result.out;
     }
 }
 

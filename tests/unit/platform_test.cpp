@@ -68,18 +68,51 @@ TEST_F(ConsoleTest, PrintZonesAreFourteenColumnsWide)
                                  std::string(14, ' ') + "b\n" + std::string(70, 'c') + "\nd\n");
 }
 
+// The cursor wraps at column 80 wherever the text goes, so print zones count
+// the same; only a terminal gets the line break, a file or a pipe keeps the
+// text whole.
 TEST_F(ConsoleTest, WrapsAtEightyColumnsAndConvertsToUtf8)
 {
+    const std::string x79(79, 'x'), y80(80, 'y'), z80(80, 'z');
+    const struct {
+        bool terminal;
+        std::string out, err;
+    } cases[] = {
+        {true, x79 + "ä\nö\n" + y80 + "\n" + z80 + "\nzzzzz" + std::string(9, ' ') + "w\n" + std::string(70, '-'),
+         "Datei LIST\nE.TXT existiert nicht!\n"},
+        {false, x79 + "äö\n" + y80 + "\n" + z80 + "zzzzz" + std::string(9, ' ') + "w\n" + std::string(70, '-'),
+         "Datei LISTE.TXT existiert nicht!\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.terminal ? "terminal" : "file");
+        std::FILE* caseOut = std::tmpfile();
+        std::FILE* caseErr = std::tmpfile();
+        {
+            Console console(caseOut, caseErr, c.terminal, c.terminal);
+            console.print(x79);
+            console.print("\x84\x94");
+            console.newLine();
+            console.print(y80);
+            console.newLine();  // a full line ends without an empty line after it
+            console.print(z80 + "zzzzz");
+            console.nextZone();  // column 5 of the wrapped line: on to column 14
+            console.print("w");
+            console.newLine();
+            console.print(std::string(70, '-'));
+            console.printEnding("Datei LISTE.TXT existiert nicht!");  // goes on in column 70
+            console.newLineEnding();
+        }
+        EXPECT_EQ(captured(caseOut), c.out);
+        EXPECT_EQ(captured(caseErr), c.err);
+        std::fclose(caseOut);
+        std::fclose(caseErr);
+    }
     {
         Console console(out, err, false);
-        console.print(std::string(79, 'x'));
-        console.print("\x84\x94");
-        console.newLine();
-        console.print(std::string(80, 'y'));
-        console.newLine();  // a full line ends without an empty line after it
-        console.clear();    // not a terminal: no escape sequence
+        console.clear();  // not a terminal: no escape sequence
+        console.print("a");
     }
-    EXPECT_EQ(captured(out), std::string(79, 'x') + "ä\nö\n" + std::string(80, 'y') + "\n");
+    EXPECT_EQ(captured(out), "a");
 }
 
 TEST_F(ConsoleTest, EndingMessagesGoToStandardErrorAfterTheRest)
