@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/console.h"
 #include "platform/cp437.h"
@@ -180,6 +181,8 @@ TEST_F(ConsoleTest, APipeWithoutReaderEndsTheRunQuietly)
 
 class ChannelTest : public ::testing::Test {
 protected:
+    // Fills a read buffer of 64 KiB behind "a\n", up to the CR of a CR LF.
+    static constexpr std::size_t kWideLine = (1 << 16) - 3;
     ChannelTest()
     {
         dir = std::filesystem::temp_directory_path() / ("lokator-unit-" + std::to_string(::getpid()));
@@ -233,6 +236,63 @@ TEST_F(ChannelTest, LongLinesCrossBufferBoundaries)
     EXPECT_EQ(channels.lineRead(2), longLine);
     EXPECT_EQ(channels.lineRead(2), "x");
     EXPECT_TRUE(channels.atEnd(2));
+}
+
+// Lists written with LF line ends, as editors here write them, read line by
+// line as well as CR LF ones; a UTF-8 byte-order mark is no part of the text.
+TEST_F(ChannelTest, TheFirstLineEndDecidesHowLinesEnd)
+{
+    const std::string mark = "\xEF\xBB\xBF";
+    // A CR right before a LF that ends the buffer's last byte.
+    const std::string wide(kWideLine, 'z');
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"LF", "a\nb\r\nc\rd\n\nlast", {"a", "b", "c\rd", "", "last"}},
+        {"CR LF", "a\r\nb\nc\r\n", {"a", "b\nc"}},
+        {"CR alone", "a\rb\nc", {"a", "b\nc"}},
+        {"no line end", "one line", {"one line"}},
+        {"mark, LF", mark + "10117 M\xC3\xBCnchen\n20095\n", {"10117 M\xC3\xBCnchen", "20095"}},
+        {"mark, CR LF", mark + "a\r\nb", {"a", "b"}},
+        {"mark elsewhere", "x" + mark + "\n" + mark, {"x" + mark, mark}},
+        {"part of a mark", "\xEF\xBBx\n", {"\xEF\xBBx"}},
+        {"CR LF across buffers after LF", "a\n" + wide + "\r\nb\n", {"a", wide, "b"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write("in.txt", c.bytes);
+        Channels channels;
+        channels.openInput(1, "in.txt");
+        for (const auto& line : c.lines) {
+            EXPECT_FALSE(channels.atEnd(1));
+            EXPECT_EQ(channels.lineRead(1), line);
+        }
+        EXPECT_TRUE(channels.atEnd(1));
+    }
+    write("mark.txt", mark);
+    EXPECT_FALSE(fileHasContent("MARK.TXT"));  // an empty file, as the editor saw it
+    write("mark.txt", mark + "\n");
+    EXPECT_TRUE(fileHasContent("MARK.TXT"));
+}
+
+// Number read and line read share the rule: a line's rest after its last
+// number reads as an empty line whichever way the lines end.
+TEST_F(ChannelTest, NumberReadAndLineReadAgreeOnLineEnds)
+{
+    for (const std::string bytes :
+         {" 8.5\r\n47.5\r\nEND\r\n", " 8.5\n47.5\nEND\n", "\xEF\xBB\xBF 8.5\n47.5\r\nEND\r\n"}) {
+        SCOPED_TRACE(bytes);
+        write("n.txt", bytes);
+        Channels channels;
+        channels.openInput(1, "n.txt");
+        EXPECT_EQ(numberRead(channels, 1), 8.5);
+        EXPECT_EQ(numberRead(channels, 1), 47.5);
+        EXPECT_EQ(channels.lineRead(1), "");
+        EXPECT_EQ(channels.lineRead(1), "END");
+        EXPECT_TRUE(channels.atEnd(1));
+    }
 }
 
 TEST_F(ChannelTest, NumberReadSkipsLineEndsAndStopsAtDelimiters)
