@@ -15,6 +15,7 @@ constexpr int kFiveDigitCodes = 100000;
 
 // A record: this header, then the KOO text, then the PRI text.
 struct Header {
+    std::uint32_t outcome;
     float lon;
     float lat;
     std::uint32_t kooLength;
@@ -26,7 +27,7 @@ ResolvedCode readRecord(const char* record)
     Header header;
     std::memcpy(&header, record, sizeof header);
     const char* texts = record + sizeof header;
-    return {header.lon, header.lat, std::string_view(texts, header.kooLength),
+    return {header.outcome, header.lon, header.lat, std::string_view(texts, header.kooLength),
             std::string_view(texts + header.kooLength, header.priLength)};
 }
 
@@ -59,7 +60,7 @@ const char* ResolvedCodes::recordOf(float codeValue)
         const NumberTexts& lat = textsOf(c.lat);
         const std::string koo = kooCoordinates(lon.koo, lat.koo) + "\r\n";
         const std::string pri = priLine(lon.pri, lat.pri, sizeText_) + "\r\n";
-        record = store({c.lon, c.lat, koo, pri});
+        record = store({outcome, c.lon, c.lat, koo, pri});
     }
     return record;
 }
@@ -88,7 +89,8 @@ const char* ResolvedCodes::store(const ResolvedCode& code)
     char* at = blockFree_;
     blockFree_ += aligned;
     blockRoom_ -= aligned;
-    const Header header{code.lon, code.lat, static_cast<std::uint32_t>(code.kooCoordinates.size()),
+    const Header header{static_cast<std::uint32_t>(code.outcome), code.lon, code.lat,
+                        static_cast<std::uint32_t>(code.kooCoordinates.size()),
                         static_cast<std::uint32_t>(code.priLine.size())};
     std::memcpy(at, &header, sizeof header);
     std::memcpy(at + sizeof header, code.kooCoordinates.data(), code.kooCoordinates.size());

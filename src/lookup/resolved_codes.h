@@ -15,6 +15,7 @@ namespace lokator {
 class PostalTable;
 
 struct ResolvedCode {
+    std::size_t outcome = 0;  // PostalTable::outcomeOf
     float lon = 0;
     float lat = 0;
     std::string_view kooCoordinates;  // with its line end

@@ -133,6 +133,102 @@ TEST(Lookup, UnsortedTableAndDoubleCode)
     EXPECT_EQ(dir.read("LOKATOR.PRI"), pri);
 }
 
+// A list from an editor here (LF line ends, perhaps a byte-order mark, UTF-8
+// labels) gives the files of the same list written with CR LF.
+TEST(Lookup, ListsReadAlikeWhateverTheirLineEnds)
+{
+    const std::vector<std::string> lines = {"10117 Berlin", "80331 M\xC3\xBCnchen\thttps://example.org/m\xC3\xBCnchen",
+                                            "15000 Zwischen", "20095 Hamburg"};
+    auto joined = [&](const std::string& mark, const std::string& end, bool lastEnds) {
+        std::string bytes = mark;
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            bytes += lines[i] + (i + 1 < lines.size() || lastEnds ? end : "");
+        return bytes;
+    };
+    const std::string mark = "\xEF\xBB\xBF";
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"CR LF", joined("", "\r\n", true)},    {"CR LF, last line open", joined("", "\r\n", false)},
+        {"LF", joined("", "\n", true)},         {"LF, last line open", joined("", "\n", false)},
+        {"mark, LF", joined(mark, "\n", true)}, {"mark, CR LF", joined(mark, "\r\n", true)},
+    };
+    const std::string koo =
+        crlf({"10117  13.00  52.50", "80331  11.50  48.25", "15000  11.50  53.00", "20095  10.00  53.50"});
+    const std::string pri = crlf(
+        {"13 -52.5 -0 scope2.wmf", "11.5 -48.25 -0 scope2.wmf", "11.5 -53 -0 scope2.wmf", "10 -53.5 -0 scope2.wmf"});
+    const std::string log = crlf({"3 15000 nicht gefunden, Mitte zwischen 10117 und 20095"});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Workdir dir;
+        dir.copyFixture("lookup/LOKATOR.PLZ", "LOKATOR.PLZ");
+        dir.write("LISTE.TXT", c.bytes);
+        const e2e::Result result = dir.lokator({"LISTE.TXT"});
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.out, banner() + "LISTE.TXT\nPLZ werden herausgesucht.... 4  PLZ ausgegeben.\n");
+        EXPECT_EQ(dir.read("LOKATOR.KOO"), koo);
+        EXPECT_EQ(dir.read("LOKATOR.PRI"), pri);
+        EXPECT_EQ(dir.read("LOKATOR.LOG"), log);
+    }
+}
+
+// LOKATOR.LOG names every input line that did not find its own code, with
+// what was guessed instead; found lines stay out of it.
+TEST(Lookup, TheLogNamesWhatWasNotFound)
+{
+    const struct {
+        const char* what;
+        std::string input;
+        std::string log;  // without the line number; empty: no line
+    } rows[] = {
+        {"in the table", "10117 Berlin", ""},
+        {"in the table, four digits", "1067 Dresden", ""},
+        {"between two codes", "15000 Zwischen", "15000 nicht gefunden, Mitte zwischen 10117 und 20095"},
+        {"below the first code", "00001 Anfang", "00001 nicht gefunden, unter der ersten PLZ 01067"},
+        {"code 0", "00000 Null", "00000 nicht gefunden, unter der ersten PLZ 01067"},
+        {"above the last code", "99500 Hinten",
+         "99500 nicht gefunden, \x81"
+         "ber der letzten PLZ 99000"},
+        // Beyond the number range: above every code, and the run goes on.
+        {"text value out of range", "8D610 Zahl",
+         "8D610 nicht gefunden, \x81"
+         "ber der letzten PLZ 99000"},
+        {"no code", "abcde ohne Nummer", "abcde keine PLZ"},
+        {"blank line", "", " keine PLZ"},
+        {"header line", "PLZ\tOrt", "PLZ\tO keine PLZ"},
+        {"last code", "99000 Ende", ""},
+    };
+    std::string list, log;
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        list += rows[i].input + "\n";
+        if (!rows[i].log.empty()) log += std::to_string(i + 1) + " " + rows[i].log + "\r\n";
+    }
+    Workdir dir;
+    dir.copyFixture("lookup/LOKATOR.PLZ", "LOKATOR.PLZ");
+    dir.write("LOKATOR.LOG", "from an earlier run\r\n");
+    dir.write("LISTE.TXT", list);
+    const e2e::Result result = dir.lokator({"LISTE.TXT"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    const std::string got = dir.read("LOKATOR.LOG");
+    EXPECT_EQ(got, log);
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(rows[i].what);
+        const std::string start = std::to_string(i + 1) + " ";
+        const bool held = got.starts_with(start) || got.find("\n" + start) != std::string::npos;
+        EXPECT_EQ(held, !rows[i].log.empty());
+    }
+    const std::string koo = dir.read("LOKATOR.KOO");
+    EXPECT_NE(koo.find("\r\n8D610   9.50  47.75\r\nabcde"), std::string::npos) << koo;
+
+    SCOPED_TRACE("every code found");
+    dir.write("LISTE.TXT", "10117 Berlin\n");
+    EXPECT_EQ(dir.lokator({"LISTE.TXT"}).status, 0);
+    EXPECT_TRUE(dir.exists("LOKATOR.LOG"));
+    EXPECT_EQ(dir.read("LOKATOR.LOG"), "");
+}
+
 TEST(Lookup, ConsoleForThreeLines)
 {
     Workdir dir;
@@ -158,7 +254,7 @@ TEST(Lookup, FailureEnds)
         EXPECT_EQ(result.status, 2);
         EXPECT_EQ(result.out, start);
         EXPECT_EQ(result.err, "Datei nicht gefunden in Modul LOKATOR an Adresse LOKATOR.PLZ\n");
-        for (const char* name : {"LOKATOR.KOO", "LOKATOR.PRI", "LOKATOR.PMP"}) {
+        for (const char* name : {"LOKATOR.KOO", "LOKATOR.PRI", "LOKATOR.PMP", "LOKATOR.LOG"}) {
             EXPECT_TRUE(dir.exists(name)) << name;
             EXPECT_EQ(dir.read(name), "") << name;
         }
