@@ -70,7 +70,7 @@ bool takeMarkerSpecification(std::string& work, ParsedTail& result)
 
 }  // namespace
 
-std::string joinCommandTail(const std::vector<std::string>& arguments)
+std::string typedCommandTail(const std::vector<std::string>& arguments)
 {
     std::string joined;
     for (const auto& argument : arguments) {
@@ -79,7 +79,12 @@ std::string joinCommandTail(const std::vector<std::string>& arguments)
     }
     std::string tail = utf8ToCp437(joined);
     trimFront(tail);
-    return upperAscii(tail);
+    return tail;
+}
+
+std::string joinCommandTail(const std::vector<std::string>& arguments)
+{
+    return upperAscii(typedCommandTail(arguments));
 }
 
 ParsedTail takeApartCommandTail(std::string_view tail)

@@ -200,6 +200,8 @@ bool removeFile(std::string_view cp437Name)
     throw RunError(code, place);
 }
 
+bool existsAsSpelt(std::string_view cp437Name) { return exists(cp437ToUtf8(cp437Name)); }
+
 // Which byte ends the lines of an input file: the first line end met decides.
 enum class LineEnds { kUndecided, kCr, kLf };
 

@@ -25,6 +25,8 @@ bool fileExists(std::string_view cp437Name);
 // False when there is nothing of the old name (or of the removed one).
 bool renameFile(std::string_view fromCp437, std::string_view toCp437);
 bool removeFile(std::string_view cp437Name);
+// True when something exists under exactly this name, no case matched.
+bool existsAsSpelt(std::string_view cp437Name);
 
 class Channels {
 public:

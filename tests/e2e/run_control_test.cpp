@@ -114,6 +114,37 @@ TEST(RunControl, MessagesStayWholeInAPipe)
     }
 }
 
+// With names that differ only in case, the one typed is read; the
+// upper-cased one and then the search without regard to case come after.
+TEST(RunControl, TheListIsReadUnderTheNameAsTyped)
+{
+    Workdir dir;
+    dir.write("LOKATOR.PLZ", "01067 13.74 51.05\r\n10117 13.39 52.52\r\n20095 10.00 53.55\r\n80331 11.57 48.14\r\n");
+    dir.write("liste.txt", "10117 klein\n");
+    dir.write("LISTE.TXT", "20095 GROSS\n");
+    dir.write("proj/l.txt", "80331 klein\n");
+    dir.write("Proj/l.txt", "01067 gross\n");
+    const struct {
+        const char* typed;
+        const char* shown;
+        const char* koo;
+    } cases[] = {
+        {"liste.txt", "LISTE.TXT", "10117  13.39  52.52\r\n"},
+        {"LISTE.TXT", "LISTE.TXT", "20095  10.00  53.55\r\n"},
+        {"Liste.txt", "LISTE.TXT", "20095  10.00  53.55\r\n"},  // not there as typed: the capitals
+        {"proj/l.txt", "PROJ/L.TXT", "80331  11.57  48.14\r\n"},
+        {"Proj/l.txt", "PROJ/L.TXT", "01067  13.74  51.05\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const e2e::Result result = dir.lokator({c.typed});
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(result.out, banner() + c.shown + "\nPLZ werden herausgesucht. 1  PLZ ausgegeben.\n");
+        EXPECT_EQ(dir.read("LOKATOR.KOO"), c.koo);
+    }
+}
+
 TEST(RunControl, AnEmptyListCountsAsMissing)
 {
     Workdir dir;

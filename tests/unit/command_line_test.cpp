@@ -107,5 +107,19 @@ TEST(CommandTail, ArgumentsAreJoinedAndUpperCased)
     EXPECT_EQ(joinCommandTail({"stätte.txt"}), utf8ToCp437("STäTTE.TXT"));
 }
 
+// The name is tried as typed before its upper-cased form, so the typed text
+// must hold the name at the same place.
+TEST(CommandTail, TheTypedTailKeepsTheCase)
+{
+    const std::vector<std::string> arguments = {"  proj/Liste.txt", "karte", "{4,2}"};
+    const std::string typed = typedCommandTail(arguments);
+    EXPECT_EQ(typed, "proj/Liste.txt karte {4,2}");
+    const std::string name = takeApartCommandTail(joinCommandTail(arguments)).options.inputFileName;
+    EXPECT_EQ(name, "PROJ/LISTE.TXT");
+    EXPECT_EQ(typed.substr(0, name.size()), "proj/Liste.txt");
+    EXPECT_EQ(typedCommandTail({"stätte.txt"}), utf8ToCp437("stätte.txt"));
+}
+
+
 }  // namespace
 }  // namespace lokator
