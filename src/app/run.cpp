@@ -63,6 +63,10 @@ RunOptions prepareCommandLine(Io& io, const std::vector<std::string>& arguments)
     if (!fileHasContent(options.listName)) {
         io.console.printEnding("Datei " + options.inputFileName + " existiert nicht!");
         io.console.newLineEnding();
+        if (const std::string hint = shellBraceHint(options.inputFileName); !hint.empty()) {
+            io.console.printEnding(hint);
+            io.console.newLineEnding();
+        }
         throw RunEnd(kExitCheckFailed);
     }
     options.fieldSeparator = ";";

@@ -46,6 +46,12 @@ TEST(RunControl, EarlyEnds)
         {"only a keyword", {"karte"}, 1, banner() + "Karte wird gezeichnet (geht nur im Vollfenster von DOS)", kUsage},
         {"only a marker specification", {"{3,2}"}, 1, banner(), kUsage},
         {"missing list", {"liste.txt"}, 1, banner() + "LISTE.TXT\n", "Datei LISTE.TXT existiert nicht!\n"},
+        // What a POSIX shell makes of "LISTE.TXT KARTE {4,2}".
+        {"braces taken by the shell",
+         {"LISTE.TXT", "KARTE", "4", "2"},
+         1,
+         banner() + "LISTE.TXT KARTE 4 2\n",
+         "Datei LISTE.TXT KARTE 4 2 existiert nicht!\nGeschweifte Klammern in Hochkommas setzen, z.b. '{4,2}'.\n"},
         {"brace without its opening brace",
          {"liste.txt", "karte", "4,2}"},
          1,

@@ -120,6 +120,25 @@ TEST(CommandTail, TheTypedTailKeepsTheCase)
     EXPECT_EQ(typedCommandTail({"stätte.txt"}), utf8ToCp437("stätte.txt"));
 }
 
+TEST(CommandTail, AHintWhenTheShellAteTheBraces)
+{
+    const struct {
+        const char* name;
+        const char* hint;
+    } cases[] = {
+        {"LISTE.TXT KARTE 4 2", "Geschweifte Klammern in Hochkommas setzen, z.b. '{4,2}'."},
+        {"L -7 +3", "Geschweifte Klammern in Hochkommas setzen, z.b. '{-7,+3}'."},
+        {"4 2", "Geschweifte Klammern in Hochkommas setzen, z.b. '{4,2}'."},
+        {"L  10   2", "Geschweifte Klammern in Hochkommas setzen, z.b. '{10,2}'."},
+        {"LISTE.TXT", ""},
+        {"LISTE.TXT 2", ""},
+        {"L 2.5 3.5", ""},
+        {"L4 2", ""},
+        {"L 4 2X", ""},
+        {"L - 2", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(shellBraceHint(c.name), c.hint) << c.name;
+}
 
 }  // namespace
 }  // namespace lokator
