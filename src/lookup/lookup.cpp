@@ -40,6 +40,7 @@ void lookupPostalCodes(Io& io, const LookupOptions& options, MarkerPlacer* marke
     const PostalTable table = PostalTable::load(io.channels);
     // The frame is fixed for the rest of the run, and so is the symbol size.
     ResolvedCodes resolved(table, priNumber(symbolSize(options.markerRadius, options.frame)));
+    LookupLog log(io.channels, table);
 
     CurrentPlace place;
     std::uint64_t lineNumber = 0;
@@ -54,8 +55,7 @@ void lookupPostalCodes(Io& io, const LookupOptions& options, MarkerPlacer* marke
         place.codeLat = code.lat;
 
         writeCoordinateLines(io.channels, place.inputCode, code.kooCoordinates, code.priLine);
-        if (needsLogLine(table, codeValue, code.outcome))
-            writeLogLine(io.channels, lineNumber, place.inputCode, codeValue, table, code.outcome);
+        log.note(lineNumber, place.inputCode, codeValue, code.outcome);
         if (withMap) {
             handOnToMap(io, options, *markers, place);
         } else {

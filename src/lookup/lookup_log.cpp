@@ -2,7 +2,6 @@
 
 #include <charconv>
 
-#include "lookup/postal_table.h"
 #include "platform/files.h"
 #include "textio/file_names.h"
 #include "textio/reading.h"
@@ -11,48 +10,62 @@ namespace lokator {
 
 void openLookupLog(Channels& channels) { channels.openOutput(kLogChannel, files::kLookupLog); }
 
-bool needsLogLine(const PostalTable& table, float codeValue, std::size_t outcome)
+LookupLog::LookupLog(Channels& channels, const PostalTable& table)
+    : channels_(channels), table_(table), spans_(table.outcomeCount())
 {
-    // A line without a number has the value 0, which a table might hold.
-    return !table.isFound(outcome) || codeValue == 0;
 }
 
-void writeLogLine(Channels& channels, std::uint64_t lineNumber, std::string_view inputCode, float codeValue,
-                  const PostalTable& table, std::size_t outcome)
+std::string_view LookupLog::wordsOf(std::size_t outcome)
+{
+    Span& span = spans_[outcome];
+    if (span.length == 0) {
+        const PostalTable::Neighbours around = table_.neighboursOf(outcome);
+        const std::size_t at = words_.size();
+        switch (around.standing) {
+        case PostalTable::Standing::kFound:
+            break;
+        case PostalTable::Standing::kBetween:
+            words_ += " nicht gefunden, Mitte zwischen ";
+            words_ += around.below;
+            words_ += " und ";
+            words_ += around.above;
+            break;
+        case PostalTable::Standing::kBelowFirst:
+            words_ += " nicht gefunden, unter der ersten PLZ ";
+            words_ += around.above;
+            break;
+        case PostalTable::Standing::kAboveLast:
+            words_ +=
+                " nicht gefunden, \x81"
+                "ber der letzten PLZ ";  // ü in code page 437
+            words_ += around.below;
+            break;
+        }
+        words_ += "\r\n";
+        span = {static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(words_.size() - at)};
+    }
+    return std::string_view(words_).substr(span.at, span.length);
+}
+
+void LookupLog::write(std::uint64_t lineNumber, std::string_view inputCode, float codeValue, std::size_t outcome)
 {
     const bool noCode = codeValue == 0 && !holdsNumber(inputCode);
-    if (!noCode && table.isFound(outcome)) return;
-
-    char number[24];
-    const auto written = std::to_chars(number, number + sizeof number, lineNumber);
-    channels.print(kLogChannel, std::string_view(number, static_cast<std::size_t>(written.ptr - number)));
-    channels.print(kLogChannel, " ");
-    channels.print(kLogChannel, inputCode);
-    if (noCode) {
-        channels.printLine(kLogChannel, " keine PLZ");
+    if (!noCode && table_.isFound(outcome)) return;
+    const std::string_view words = noCode ? std::string_view(" keine PLZ\r\n") : wordsOf(outcome);
+    // The line in one piece: a good part of a list may be guessed, and each
+    // write to the channel has its cost.
+    char line[128];
+    char* end = std::to_chars(line, line + 24, lineNumber).ptr;
+    *end++ = ' ';
+    if (inputCode.size() + words.size() > static_cast<std::size_t>(line + sizeof line - end)) {
+        channels_.print(kLogChannel, std::string_view(line, static_cast<std::size_t>(end - line)));
+        channels_.print(kLogChannel, inputCode);
+        channels_.print(kLogChannel, words);
         return;
     }
-    const PostalTable::Neighbours around = table.neighboursOf(outcome);
-    switch (around.standing) {
-    case PostalTable::Standing::kBetween:
-        channels.print(kLogChannel, " nicht gefunden, Mitte zwischen ");
-        channels.print(kLogChannel, around.below);
-        channels.print(kLogChannel, " und ");
-        channels.printLine(kLogChannel, around.above);
-        break;
-    case PostalTable::Standing::kBelowFirst:
-        channels.print(kLogChannel, " nicht gefunden, unter der ersten PLZ ");
-        channels.printLine(kLogChannel, around.above);
-        break;
-    case PostalTable::Standing::kAboveLast:
-        channels.print(kLogChannel,
-                       " nicht gefunden, \x81"
-                       "ber der letzten PLZ ");  // ü in code page 437
-        channels.printLine(kLogChannel, around.below);
-        break;
-    case PostalTable::Standing::kFound:
-        break;
-    }
+    end += inputCode.copy(end, inputCode.size());
+    end += words.copy(end, words.size());
+    channels_.print(kLogChannel, std::string_view(line, static_cast<std::size_t>(end - line)));
 }
 
 }  // namespace lokator

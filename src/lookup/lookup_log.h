@@ -11,23 +11,48 @@
 //   "keine PLZ"                                       the five characters hold no number
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
+
+#include "lookup/postal_table.h"
 
 namespace lokator {
 
 class Channels;
-class PostalTable;
 
 inline constexpr int kLogChannel = 6;
 
-// Creates LOKATOR.LOG, empty.
+// Creates LOKATOR.LOG, empty; with the coordinate lists, before the table is read.
 void openLookupLog(Channels& channels);
 
-// True when an input line needs a log line: cheap enough for every line.
-bool needsLogLine(const PostalTable& table, float codeValue, std::size_t outcome);
+class LookupLog {
+public:
+    // Writes to the channel that openLookupLog opened.
+    LookupLog(Channels& channels, const PostalTable& table);
 
-// The log line of an input line, from its code's value and outcome.
-void writeLogLine(Channels& channels, std::uint64_t lineNumber, std::string_view inputCode, float codeValue,
-                  const PostalTable& table, std::size_t outcome);
+    // The log line of an input line, if it needs one. Called for every line,
+    // so a found code costs a test or two.
+    void note(std::uint64_t lineNumber, std::string_view inputCode, float codeValue, std::size_t outcome)
+    {
+        // A line without a number has the value 0, which a table might hold.
+        if (table_.isFound(outcome) && codeValue != 0) return;
+        write(lineNumber, inputCode, codeValue, outcome);
+    }
+
+private:
+    void write(std::uint64_t lineNumber, std::string_view inputCode, float codeValue, std::size_t outcome);
+    // From the blank after the code to the line end; made once per outcome
+    // and kept apart from the coordinate texts, which every line reads.
+    std::string_view wordsOf(std::size_t outcome);
+
+    Channels& channels_;
+    const PostalTable& table_;
+    struct Span {
+        std::uint32_t at = 0, length = 0;  // in words_; length 0 until made
+    };
+    std::vector<Span> spans_;  // by outcome
+    std::string words_;
+};
 
 }  // namespace lokator

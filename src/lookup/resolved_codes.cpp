@@ -13,13 +13,14 @@ namespace {
 constexpr std::size_t kBlockSize = 1 << 16;
 constexpr int kFiveDigitCodes = 100000;
 
-// A record: this header, then the KOO text, then the PRI text.
+// A record: this header, then the KOO text, then the PRI text. Sixteen
+// bytes, so that a record is no larger for knowing its outcome.
 struct Header {
-    std::uint32_t outcome;
     float lon;
     float lat;
-    std::uint32_t kooLength;
-    std::uint32_t priLength;
+    std::uint32_t outcome;
+    std::uint16_t kooLength;  // a few dozen characters at most
+    std::uint16_t priLength;
 };
 
 ResolvedCode readRecord(const char* record)
@@ -89,9 +90,9 @@ const char* ResolvedCodes::store(const ResolvedCode& code)
     char* at = blockFree_;
     blockFree_ += aligned;
     blockRoom_ -= aligned;
-    const Header header{static_cast<std::uint32_t>(code.outcome), code.lon, code.lat,
-                        static_cast<std::uint32_t>(code.kooCoordinates.size()),
-                        static_cast<std::uint32_t>(code.priLine.size())};
+    const Header header{code.lon, code.lat, static_cast<std::uint32_t>(code.outcome),
+                        static_cast<std::uint16_t>(code.kooCoordinates.size()),
+                        static_cast<std::uint16_t>(code.priLine.size())};
     std::memcpy(at, &header, sizeof header);
     std::memcpy(at + sizeof header, code.kooCoordinates.data(), code.kooCoordinates.size());
     std::memcpy(at + sizeof header + code.kooCoordinates.size(), code.priLine.data(), code.priLine.size());
