@@ -173,6 +173,27 @@ TEST(Lookup, ListsReadAlikeWhateverTheirLineEnds)
     }
 }
 
+// Labels and links keep the bytes of the list: a UTF-8 list from an editor
+// here gives UTF-8 image maps.
+TEST(Lookup, UtfEightLabelsReachTheImageMapsUnchanged)
+{
+    Workdir dir;
+    for (const char* file : {"LOKATOR.DAT", "LOKATOR.BUL", "LOKATOR.BRD"}) dir.copyData(file, file);
+    dir.write("ORTE.TXT",
+              "\xEF\xBB\xBF"
+              "50667 K\xC3\xB6ln\thttps://example.org/k\xC3\xB6ln\n80331 M\xC3\xBCnchen\n");
+    const e2e::Result result = dir.lokator({"ORTE.TXT", "KARTE", "create", "{4,2}"}, {{"LOKATOR_TIME", "4523100"}});
+    ASSERT_EQ(result.status, 0) << result.err;
+    for (const char* file : {"LOKATOR.MAP", "LOKATOR2.MAP"}) {
+        SCOPED_TRACE(file);
+        const std::string map = dir.read(file);
+        EXPECT_NE(map.find("alt=\"K\xC3\xB6ln\" href=\"https://example.org/k\xC3\xB6ln\">\r\n"), std::string::npos)
+            << map;
+        EXPECT_NE(map.find("alt=\"M\xC3\xBCnchen\">\r\n"), std::string::npos) << map;
+    }
+    EXPECT_EQ(dir.read("LOKATOR.KOO").substr(0, 5), "50667");
+}
+
 // LOKATOR.LOG names every input line that did not find its own code, with
 // what was guessed instead; found lines stay out of it.
 TEST(Lookup, TheLogNamesWhatWasNotFound)
