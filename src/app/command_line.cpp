@@ -70,7 +70,7 @@ bool takeMarkerSpecification(std::string& work, ParsedTail& result)
 
 }  // namespace
 
-std::string joinCommandTail(const std::vector<std::string>& arguments)
+std::string typedCommandTail(const std::vector<std::string>& arguments)
 {
     std::string joined;
     for (const auto& argument : arguments) {
@@ -79,7 +79,35 @@ std::string joinCommandTail(const std::vector<std::string>& arguments)
     }
     std::string tail = utf8ToCp437(joined);
     trimFront(tail);
-    return upperAscii(tail);
+    return tail;
+}
+
+std::string joinCommandTail(const std::vector<std::string>& arguments)
+{
+    return upperAscii(typedCommandTail(arguments));
+}
+
+std::string shellBraceHint(std::string_view inputFileName)
+{
+    // The last word of the text and the text before its blank; false when it
+    // is no whole number.
+    auto takeWholeNumber = [](std::string_view& text, std::string_view& number) {
+        text = withoutTrailingBlanks(text);
+        const auto blank = text.rfind(' ');
+        number = blank == std::string_view::npos ? text : text.substr(blank + 1);
+        text = blank == std::string_view::npos ? std::string_view() : text.substr(0, blank);
+        std::string_view digits = number;
+        if (!digits.empty() && (digits.front() == '-' || digits.front() == '+')) digits.remove_prefix(1);
+        if (digits.empty()) return false;
+        for (const char c : digits)
+            if (c < '0' || c > '9') return false;
+        return true;
+    };
+    std::string_view rest = inputFileName;
+    std::string_view rings, radius;
+    if (!takeWholeNumber(rest, rings) || !takeWholeNumber(rest, radius)) return {};
+    return "Geschweifte Klammern in Hochkommas setzen, z.b. '{" + std::string(radius) + "," + std::string(rings) +
+           "}'.";
 }
 
 ParsedTail takeApartCommandTail(std::string_view tail)

@@ -29,9 +29,17 @@ struct ParsedTail {
 // The arguments as typed (UTF-8), joined with single blanks, in code page 437,
 // with a-z upper-cased.
 std::string joinCommandTail(const std::vector<std::string>& arguments);
+// The same without the upper-casing. Upper-casing moves no character, so the
+// input list's name stands at the front of this text as the user typed it.
+std::string typedCommandTail(const std::vector<std::string>& arguments);
 
 // Throws RunError "Überlauf" for a radius or ring count that does not fit an integer.
 ParsedTail takeApartCommandTail(std::string_view tail);
+
+// A POSIX shell turns "{4,2}" into the two words "4 2", which then end the
+// input list's name. For such a name, the line that tells to quote the
+// braces; empty otherwise.
+std::string shellBraceHint(std::string_view inputFileName);
 
 // The five lines of the usage text, code page 437.
 const std::vector<std::string>& usageText();

@@ -25,7 +25,7 @@ void holdClosedStandardStreams()
 
 int run(const std::vector<std::string>& arguments)
 {
-    lokator::Console console(stdout, stderr, ::isatty(STDOUT_FILENO) != 0);
+    lokator::Console console(stdout, stderr, ::isatty(STDOUT_FILENO) != 0, ::isatty(STDERR_FILENO) != 0);
     lokator::Channels channels;
     lokator::SystemShell shell;
     lokator::GraphicsScreen screen;

@@ -60,9 +60,15 @@ RunOptions prepareCommandLine(Io& io, const std::vector<std::string>& arguments)
     }
     RunOptions options = parsed.options;
     io.console.printLine(options.inputFileName);
-    if (!fileHasContent(options.inputFileName)) {
+    const std::string typed = typedCommandTail(arguments).substr(0, options.inputFileName.size());
+    options.listName = existsAsSpelt(typed) ? typed : options.inputFileName;
+    if (!fileHasContent(options.listName)) {
         io.console.printEnding("Datei " + options.inputFileName + " existiert nicht!");
         io.console.newLineEnding();
+        if (const std::string hint = shellBraceHint(options.inputFileName); !hint.empty()) {
+            io.console.printEnding(hint);
+            io.console.newLineEnding();
+        }
         throw RunEnd(kExitCheckFailed);
     }
     options.fieldSeparator = ";";
@@ -122,7 +128,7 @@ void handOnBounds(const BorderBounds& bounds, MapFrame& frame)
 LookupOptions lookupOptions(const RunOptions& options, const MapFrame& frame)
 {
     LookupOptions lookup;
-    lookup.inputFileName = options.inputFileName;
+    lookup.inputFileName = options.listName;
     lookup.drawMap = options.drawMap;
     lookup.markerRadius = options.markerRadius;
     lookup.quoteChar = options.quoteChar;

@@ -1,11 +1,13 @@
 #include "lookup/lookup.h"
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
 #include "lookup/coordinate_lists.h"
 #include "lookup/current_place.h"
 #include "lookup/input_list.h"
+#include "lookup/lookup_log.h"
 #include "lookup/map_hand_on.h"
 #include "lookup/postal_table.h"
 #include "lookup/resolved_codes.h"
@@ -28,6 +30,7 @@ void lookupPostalCodes(Io& io, const LookupOptions& options, MarkerPlacer* marke
     io.channels.closeAll();
     io.channels.openInput(kInputChannel, options.inputFileName);
     openCoordinateLists(io.channels);
+    openLookupLog(io.channels);
     if (withMap) openMapOutputs(io, options);
 
     // The table is read once, not once per input line; the search finds the
@@ -37,17 +40,22 @@ void lookupPostalCodes(Io& io, const LookupOptions& options, MarkerPlacer* marke
     const PostalTable table = PostalTable::load(io.channels, options.tableFile);
     // The frame is fixed for the rest of the run, and so is the symbol size.
     ResolvedCodes resolved(table, priNumber(symbolSize(options.markerRadius, options.frame)));
+    LookupLog log(io.channels, table);
 
     CurrentPlace place;
+    std::uint64_t lineNumber = 0;
     do {
         const std::string line = io.channels.lineRead(kInputChannel);
+        ++lineNumber;
         place.inputCode.assign(inputCodeOf(line));
         place.inputText.assign(inputTextOf(line));
-        const ResolvedCode code = resolved.of(inputCodeValue(place.inputCode));
+        const float codeValue = inputCodeValue(place.inputCode);
+        const ResolvedCode code = resolved.of(codeValue);
         place.codeLon = code.lon;
         place.codeLat = code.lat;
 
         writeCoordinateLines(io.channels, place.inputCode, code.kooCoordinates, code.priLine);
+        log.note(lineNumber, place.inputCode, codeValue, code.outcome);
         if (withMap) {
             handOnToMap(io, options, *markers, place);
         } else {

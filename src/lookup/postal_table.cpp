@@ -63,21 +63,31 @@ Coordinates PostalTable::lineCoordinates(std::size_t index) const
 std::size_t PostalTable::outcomeOf(float codeValue) const
 {
     const auto found = std::lower_bound(runningMax_.begin(), runningMax_.end(), codeValue);
-    // Past the last line the midpoint of the last line with itself is that line.
-    if (found == runningMax_.end()) return 2 * (codes_.size() - 1);
+    if (found == runningMax_.end()) return 2 * codes_.size();
     const auto stop = static_cast<std::size_t>(found - runningMax_.begin());
     return codes_[stop] == codeValue ? 2 * stop : 2 * stop + 1;
 }
 
 Coordinates PostalTable::coordinatesOf(std::size_t outcome) const
 {
-    const std::size_t stop = outcome / 2;
+    // Past the last line the midpoint of the last line with itself is that line.
+    const std::size_t stop = std::min(outcome / 2, codes_.size() - 1);
     const Coordinates here = lineCoordinates(stop);
     if (outcome % 2 == 0) return here;
     const Coordinates before =
         stop == 0 ? tableLineCoordinates(kSentinelTableLine, std::string(kTableName)) : lineCoordinates(stop - 1);
     return {storedSingle((static_cast<double>(here.lon) + before.lon) / 2, kTableName),
             storedSingle((static_cast<double>(here.lat) + before.lat) / 2, kTableName)};
+}
+
+PostalTable::Neighbours PostalTable::neighboursOf(std::size_t outcome) const
+{
+    const std::size_t stop = outcome / 2;
+    auto code = [this](std::size_t index) { return firstChars(line(index), 5); };
+    if (stop == codes_.size()) return {Standing::kAboveLast, code(stop - 1), {}};
+    if (outcome % 2 == 0) return {Standing::kFound, {}, {}};
+    if (stop == 0) return {Standing::kBelowFirst, {}, code(0)};
+    return {Standing::kBetween, code(stop - 1), code(stop)};
 }
 
 }  // namespace lokator

@@ -32,16 +32,29 @@ public:
 
     // The lines that settle an input code of this value, as one of
     // outcomeCount() numbers: 2i when the scan from the first line stops at
-    // line i and takes its coordinates (the code is there, or is above every
-    // code and i is the last line); 2i + 1 when it stops at line i and takes
-    // the midpoint with the line before (with the sentinel for the first
-    // line, whatever earlier input lines found). The coordinates depend on
-    // nothing else, so outcomes can stand for code values.
+    // line i because the code is there, and takes its coordinates; 2i + 1
+    // when it stops at line i and takes the midpoint with the line before
+    // (with the sentinel for the first line, whatever earlier input lines
+    // found); 2n, for a table of n lines, when the code is above every code
+    // and the scan ends on the last line, whose coordinates it takes. The
+    // coordinates depend on nothing else, so outcomes can stand for code
+    // values.
     std::size_t outcomeOf(float codeValue) const;
-    std::size_t outcomeCount() const { return 2 * codes_.size(); }
+    std::size_t outcomeCount() const { return 2 * codes_.size() + 1; }
     // Parses the lines of an outcome only now, so a malformed line fails
     // exactly where the scan would use it.
     Coordinates coordinatesOf(std::size_t outcome) const;
+
+    // How an outcome stands to the table's codes, and the codes (the first
+    // five characters of the lines, as written) that it lies between: for a
+    // code below the first only `above`, above the last only `below`.
+    enum class Standing { kFound, kBetween, kBelowFirst, kAboveLast };
+    struct Neighbours {
+        Standing standing = Standing::kFound;
+        std::string_view below, above;
+    };
+    Neighbours neighboursOf(std::size_t outcome) const;
+    bool isFound(std::size_t outcome) const { return outcome % 2 == 0 && outcome < 2 * codes_.size(); }
 
 private:
     PostalTable() = default;

@@ -13,12 +13,14 @@ namespace {
 constexpr std::size_t kBlockSize = 1 << 16;
 constexpr int kFiveDigitCodes = 100000;
 
-// A record: this header, then the KOO text, then the PRI text.
+// A record: this header, then the KOO text, then the PRI text. Sixteen
+// bytes, so that a record is no larger for knowing its outcome.
 struct Header {
     float lon;
     float lat;
-    std::uint32_t kooLength;
-    std::uint32_t priLength;
+    std::uint32_t outcome;
+    std::uint16_t kooLength;  // a few dozen characters at most
+    std::uint16_t priLength;
 };
 
 ResolvedCode readRecord(const char* record)
@@ -26,7 +28,7 @@ ResolvedCode readRecord(const char* record)
     Header header;
     std::memcpy(&header, record, sizeof header);
     const char* texts = record + sizeof header;
-    return {header.lon, header.lat, std::string_view(texts, header.kooLength),
+    return {header.outcome, header.lon, header.lat, std::string_view(texts, header.kooLength),
             std::string_view(texts + header.kooLength, header.priLength)};
 }
 
@@ -59,7 +61,7 @@ const char* ResolvedCodes::recordOf(float codeValue)
         const NumberTexts& lat = textsOf(c.lat);
         const std::string koo = kooCoordinates(lon.koo, lat.koo) + "\r\n";
         const std::string pri = priLine(lon.pri, lat.pri, sizeText_) + "\r\n";
-        record = store({c.lon, c.lat, koo, pri});
+        record = store({outcome, c.lon, c.lat, koo, pri});
     }
     return record;
 }
@@ -88,8 +90,9 @@ const char* ResolvedCodes::store(const ResolvedCode& code)
     char* at = blockFree_;
     blockFree_ += aligned;
     blockRoom_ -= aligned;
-    const Header header{code.lon, code.lat, static_cast<std::uint32_t>(code.kooCoordinates.size()),
-                        static_cast<std::uint32_t>(code.priLine.size())};
+    const Header header{code.lon, code.lat, static_cast<std::uint32_t>(code.outcome),
+                        static_cast<std::uint16_t>(code.kooCoordinates.size()),
+                        static_cast<std::uint16_t>(code.priLine.size())};
     std::memcpy(at, &header, sizeof header);
     std::memcpy(at + sizeof header, code.kooCoordinates.data(), code.kooCoordinates.size());
     std::memcpy(at + sizeof header + code.kooCoordinates.size(), code.priLine.data(), code.priLine.size());

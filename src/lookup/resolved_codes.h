@@ -1,6 +1,6 @@
 #pragma once
 // The settled coordinates of input codes and their list texts. A table of n
-// lines settles every code in one of 2n ways (PostalTable::outcomeOf), so
+// lines settles every code in one of 2n + 1 ways (PostalTable::outcomeOf), so
 // each way is searched for, parsed and formatted once per run at most.
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +15,7 @@ namespace lokator {
 class PostalTable;
 
 struct ResolvedCode {
+    std::size_t outcome = 0;  // PostalTable::outcomeOf
     float lon = 0;
     float lat = 0;
     std::string_view kooCoordinates;  // with its line end

@@ -11,8 +11,8 @@ namespace {
 constexpr std::size_t kFlushThreshold = 1 << 16;
 }  // namespace
 
-Console::Console(std::FILE* out, std::FILE* err, bool outIsTerminal)
-    : out_(out), err_(err), outIsTerminal_(outIsTerminal)
+Console::Console(std::FILE* out, std::FILE* err, bool outIsTerminal, bool errIsTerminal)
+    : out_(out), err_(err), outIsTerminal_(outIsTerminal), errIsTerminal_(errIsTerminal)
 {
 }
 
@@ -24,14 +24,15 @@ void Console::clear()
     column_ = 0;
 }
 
-void Console::put(std::string_view cp437, std::string& buffer)
+void Console::put(std::string_view cp437, std::string& buffer, bool terminal)
 {
     std::size_t start = 0;
     while (start < cp437.size()) {
         // Cut the text where it reaches the right edge; the rest wraps.
         std::size_t room = static_cast<std::size_t>(kWidth - column_);
         if (room == 0) {
-            breakLine(buffer);
+            if (terminal) buffer += '\n';
+            column_ = 0;
             continue;
         }
         std::string_view piece = cp437.substr(start, room);
@@ -49,7 +50,7 @@ void Console::breakLine(std::string& buffer)
 
 void Console::print(std::string_view cp437)
 {
-    put(cp437, pending_);
+    put(cp437, pending_, outIsTerminal_);
     if (pending_.size() >= kFlushThreshold) flush();
 }
 
@@ -74,7 +75,7 @@ void Console::printEnding(std::string_view cp437)
 {
     flushOut();
     std::string buffer;
-    put(cp437, buffer);
+    put(cp437, buffer, errIsTerminal_);
     std::fwrite(buffer.data(), 1, buffer.size(), err_);
     std::fflush(err_);
 }

@@ -11,8 +11,11 @@ public:
     static constexpr int kWidth = 80;
     static constexpr int kZoneWidth = 14;
 
-    // `out` takes ordinary output, `err` the messages that end a run.
-    Console(std::FILE* out, std::FILE* err, bool outIsTerminal);
+    // `out` takes ordinary output, `err` the messages that end a run. Text
+    // that runs past the right edge wraps; the line break goes into a stream
+    // only when it is a terminal, so that a file or a pipe keeps every
+    // message on one line. The cursor counts the same either way.
+    Console(std::FILE* out, std::FILE* err, bool outIsTerminal, bool errIsTerminal = false);
     ~Console();
     Console(const Console&) = delete;
     Console& operator=(const Console&) = delete;
@@ -39,13 +42,14 @@ public:
     int column() const { return column_; }
 
 private:
-    void put(std::string_view cp437, std::string& buffer);
+    void put(std::string_view cp437, std::string& buffer, bool terminal);
     void breakLine(std::string& buffer);
     void flushOut() noexcept;
 
     std::FILE* out_;
     std::FILE* err_;
     bool outIsTerminal_;
+    bool errIsTerminal_;
     int column_ = 0;
     std::string pending_;  // converted output not yet handed to `out_`
     int outError_ = 0;     // errno of the first failed write to `out_`

@@ -17,6 +17,8 @@ namespace lokator {
 namespace {
 
 constexpr std::size_t kBufferSize = 1 << 16;
+// Editors on this platform may put it in front of a UTF-8 text.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 bool sameIgnoringCase(std::string_view a, std::string_view b)
 {
@@ -153,7 +155,15 @@ bool fileHasContent(std::string_view cp437Name)
         if (code == ErrorCode::FileNotFound) return false;
         throw RunError(code, place);
     }
-    return S_ISREG(st.st_mode) && st.st_size > 0;
+    if (!S_ISREG(st.st_mode) || st.st_size == 0) return false;
+    if (st.st_size != static_cast<off_t>(kByteOrderMark.size())) return true;
+    // An editor's empty UTF-8 file: nothing to read once the mark is skipped.
+    char head[3];
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return true;  // the open for reading reports it
+    const ssize_t got = ::read(fd, head, sizeof head);
+    ::close(fd);
+    return got != static_cast<ssize_t>(sizeof head) || std::string_view(head, sizeof head) != kByteOrderMark;
 }
 
 bool fileExists(std::string_view cp437Name)
@@ -190,6 +200,11 @@ bool removeFile(std::string_view cp437Name)
     throw RunError(code, place);
 }
 
+bool existsAsSpelt(std::string_view cp437Name) { return exists(cp437ToUtf8(cp437Name)); }
+
+// Which byte ends the lines of an input file: the first line end met decides.
+enum class LineEnds { kUndecided, kCr, kLf };
+
 struct Channels::Channel {
     int fd = -1;
     Mode mode = kInput;
@@ -198,26 +213,68 @@ struct Channels::Channel {
     std::size_t begin = 0;     // input: first unread byte
     std::size_t end = 0;       // input: end of valid bytes; output: bytes pending
     bool hitEnd = false;
+    bool atStart = true;  // input: the byte-order mark is still to be looked for
+    LineEnds lineEnds = LineEnds::kUndecided;
     off_t written = 0;  // scratch output: bytes written so far
 
     // Input: makes at least one byte available; false at the end of the file.
     bool fill()
     {
-        if (begin < end) return true;
-        if (hitEnd) return false;
-        begin = end = 0;
+        while (begin == end) {
+            if (hitEnd) return false;
+            begin = end = 0;
+            readMore();
+            if (atStart) {
+                atStart = false;
+                while (!hitEnd && end < kByteOrderMark.size()) readMore();
+                if (std::string_view(buffer.data(), end).starts_with(kByteOrderMark)) begin = kByteOrderMark.size();
+            }
+        }
+        return true;
+    }
+
+    // Input: appends what one read gives to the buffer.
+    void readMore()
+    {
         for (;;) {
-            const ssize_t got = ::read(fd, buffer.data(), buffer.size());
+            const ssize_t got = ::read(fd, buffer.data() + end, buffer.size() - end);
             if (got > 0) {
-                end = static_cast<std::size_t>(got);
-                return true;
+                end += static_cast<std::size_t>(got);
+                return;
             }
             if (got == 0) {
                 hitEnd = true;
-                return false;
+                return;
             }
             if (errno != EINTR) throw RunError(errorForErrno(errno), name);
         }
+    }
+
+    // The first byte in [from, to) that ends a line, or null. Until a line
+    // end has been met, either byte does, and the first one decides.
+    const char* nextLineEnd(const char* from, const char* to)
+    {
+        const auto size = static_cast<std::size_t>(to - from);
+        switch (lineEnds) {
+        case LineEnds::kCr:
+            return static_cast<const char*>(std::memchr(from, '\r', size));
+        case LineEnds::kLf:
+            return static_cast<const char*>(std::memchr(from, '\n', size));
+        case LineEnds::kUndecided:
+            break;
+        }
+        for (const char* at = from; at != to; ++at) {
+            if (*at == '\r' || *at == '\n') {
+                noteLineEnd(*at);
+                return at;
+            }
+        }
+        return nullptr;
+    }
+
+    void noteLineEnd(char c)
+    {
+        if (lineEnds == LineEnds::kUndecided) lineEnds = c == '\r' ? LineEnds::kCr : LineEnds::kLf;
     }
 
     void drain()
@@ -316,16 +373,20 @@ std::string Channels::lineRead(int channel)
     for (;;) {
         const char* from = c.buffer.data() + c.begin;
         const char* to = c.buffer.data() + c.end;
-        const char* cr = static_cast<const char*>(std::memchr(from, '\r', static_cast<std::size_t>(to - from)));
-        if (cr == nullptr) {
+        const char* stop = c.nextLineEnd(from, to);
+        if (stop == nullptr) {
             line.append(from, to);
             c.begin = c.end;
-            if (!c.fill()) return line;  // a last line without CR LF
+            if (!c.fill()) return line;  // a last line without a line end
             continue;
         }
-        line.append(from, cr);
-        c.begin = static_cast<std::size_t>(cr - c.buffer.data()) + 1;
-        if (c.fill() && c.buffer[c.begin] == '\n') ++c.begin;
+        line.append(from, stop);
+        c.begin = static_cast<std::size_t>(stop - c.buffer.data()) + 1;
+        if (c.lineEnds == LineEnds::kLf) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+        } else if (c.fill() && c.buffer[c.begin] == '\n') {
+            ++c.begin;
+        }
         return line;
     }
 }
@@ -337,11 +398,13 @@ std::string Channels::numberToken(int channel)
         if (!c.fill()) throw RunError(ErrorCode::InputPastEnd, c.name);
         const char ch = c.buffer[c.begin];
         if (ch != ' ' && ch != '\r' && ch != '\n') break;
+        if (ch != ' ') c.noteLineEnd(ch);
         ++c.begin;
     }
     std::string token;
     while (c.fill()) {
         const char ch = c.buffer[c.begin];
+        if (ch == '\r' || ch == '\n') c.noteLineEnd(ch);
         if (ch == ' ' || ch == '\r' || ch == '\n') break;
         ++c.begin;
         if (ch == ',') break;

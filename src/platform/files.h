@@ -12,8 +12,9 @@ namespace lokator {
 // matched component by component without regard to case; an exact match wins.
 std::string hostPath(std::string_view cp437Name);
 
-// True when the file exists and holds at least one byte. Creates nothing.
-// A name that is not valid or whose directory is missing ends the run.
+// True when the file exists and holds at least one byte besides a byte-order
+// mark. Creates nothing. A name that is not valid or whose directory is
+// missing ends the run.
 bool fileHasContent(std::string_view cp437Name);
 
 // Whether anything of that name exists, whatever its length.
@@ -24,6 +25,8 @@ bool fileExists(std::string_view cp437Name);
 // False when there is nothing of the old name (or of the removed one).
 bool renameFile(std::string_view fromCp437, std::string_view toCp437);
 bool removeFile(std::string_view cp437Name);
+// True when something exists under exactly this name, no case matched.
+bool existsAsSpelt(std::string_view cp437Name);
 
 class Channels {
 public:
@@ -46,9 +49,15 @@ public:
     void openScratchOutput(int channel, std::string_view cp437Name);
     bool isOpen(int channel) const;
 
+    // Input is text: a UTF-8 byte-order mark at the start of a file is
+    // skipped, and the first line end of a file decides how its lines end.
+    // A CR: lines end at CR, a LF right after it is consumed with it, a lone
+    // LF belongs to the line. A LF with no CR before it: lines end at LF, a
+    // CR right before a LF is dropped, a lone CR belongs to the line.
+
     // True when no byte remains to be read.
     bool atEnd(int channel);
-    // All bytes up to the next CR; the CR and a following LF are consumed.
+    // All bytes up to the next line end, which is consumed.
     std::string lineRead(int channel);
     // The text of the next number: leading blanks, CR and LF skipped, up to a
     // blank, ",", CR, LF or the end of the file.

@@ -24,6 +24,7 @@
 // | LOKATOR.KOO  | lookup: code and coordinates, columns      | (outside use)                        |
 // | LOKATOR.PRI  | lookup: symbol entries                     | (outside use)                        |
 // | LOKATOR.PMP  | lookup, map runs: markers' final places    | (outside use)                        |
+// | LOKATOR.LOG  | lookup: input lines not found exactly      | (people checking their list)         |
 // | LOKATOR.MAP  | lookup, map runs: full-size image map      | (web pages)                          |
 // | LOKATOR2.MAP | lookup, map runs: half-size image map      | (web pages)                          |
 // | LOKATOR.BMP  | bitmap capture at the end of a map run     | (web pages)                          |
@@ -32,7 +33,8 @@
 // LOKATOR.PLZ.ALT and LOKATOR.PLG.ALT (app/all_or_nothing.h).
 //
 // The line forms live with their writers: builder/place_line.h,
-// builder/state_line.h, lookup/postal_table.h, lookup/coordinate_lists.h.
+// builder/state_line.h, lookup/postal_table.h, lookup/coordinate_lists.h,
+// lookup/lookup_log.h.
 #include <string_view>
 
 namespace lokator::files {
@@ -56,6 +58,7 @@ inline constexpr std::string_view kBorderSaved = "LOKATOR.PLG.ALT";
 inline constexpr std::string_view kCoordinates = "LOKATOR.KOO";
 inline constexpr std::string_view kSymbols = "LOKATOR.PRI";
 inline constexpr std::string_view kMarkerPlaces = "LOKATOR.PMP";
+inline constexpr std::string_view kLookupLog = "LOKATOR.LOG";
 inline constexpr std::string_view kImageMap = "LOKATOR.MAP";
 inline constexpr std::string_view kHalfImageMap = "LOKATOR2.MAP";
 inline constexpr std::string_view kBitmap = "LOKATOR.BMP";

@@ -13,7 +13,7 @@ namespace {
 bool skipped(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-double radixValue(const std::string& text, std::size_t pos, int radix)
+double radixValue(const std::string& text, std::size_t pos, int radix, bool& anyDigit)
 {
     double value = 0;
     for (; pos < text.size(); ++pos) {
@@ -29,22 +29,23 @@ double radixValue(const std::string& text, std::size_t pos, int radix)
             break;
         if (digit >= radix) break;
         value = value * radix + digit;
+        anyDigit = true;
     }
     return value;
 }
 
-}  // namespace
-
-double textValue(std::string_view text)
+// The text value, and in `anyDigit` whether the text holds a number at all.
+double readNumber(std::string_view text, bool& anyDigit)
 {
+    anyDigit = false;
     std::string s;
     s.reserve(text.size());
     for (char c : text)
         if (!skipped(c)) s += c;
 
     if (s.size() >= 2 && s[0] == '&') {
-        if (s[1] == 'H' || s[1] == 'h') return radixValue(s, 2, 16);
-        if (s[1] == 'O' || s[1] == 'o') return radixValue(s, 2, 8);
+        if (s[1] == 'H' || s[1] == 'h') return radixValue(s, 2, 16, anyDigit);
+        if (s[1] == 'O' || s[1] == 'o') return radixValue(s, 2, 8, anyDigit);
         return 0;
     }
 
@@ -52,7 +53,6 @@ double textValue(std::string_view text)
     std::string number;
     std::size_t i = 0;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) number += s[i++];
-    bool anyDigit = false;
     while (i < s.size() && isDigit(s[i])) {
         number += s[i++];
         anyDigit = true;
@@ -77,6 +77,21 @@ double textValue(std::string_view text)
         if (expDigit) number += exponent;
     }
     return std::strtod(number.c_str(), nullptr);
+}
+
+}  // namespace
+
+double textValue(std::string_view text)
+{
+    bool anyDigit;
+    return readNumber(text, anyDigit);
+}
+
+bool holdsNumber(std::string_view text)
+{
+    bool anyDigit;
+    readNumber(text, anyDigit);
+    return anyDigit;
 }
 
 std::int16_t toInteger(double value, std::string_view place)

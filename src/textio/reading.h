@@ -12,6 +12,8 @@ class Channels;
 // reading stops at the first character that cannot continue the number, and
 // a text without a number is 0. "&H" and "&O" read hexadecimal and octal.
 double textValue(std::string_view text);
+// False when the text value is 0 because the text holds no number at all.
+bool holdsNumber(std::string_view text);
 
 // Storing into a 16-bit integer: halves go to the even neighbour; values
 // outside -32768..32767 end the run with "Überlauf".

@@ -133,6 +133,123 @@ TEST(Lookup, UnsortedTableAndDoubleCode)
     EXPECT_EQ(dir.read("LOKATOR.PRI"), pri);
 }
 
+// A list from an editor here (LF line ends, perhaps a byte-order mark, UTF-8
+// labels) gives the files of the same list written with CR LF.
+TEST(Lookup, ListsReadAlikeWhateverTheirLineEnds)
+{
+    const std::vector<std::string> lines = {"10117 Berlin", "80331 M\xC3\xBCnchen\thttps://example.org/m\xC3\xBCnchen",
+                                            "15000 Zwischen", "20095 Hamburg"};
+    auto joined = [&](const std::string& mark, const std::string& end, bool lastEnds) {
+        std::string bytes = mark;
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            bytes += lines[i] + (i + 1 < lines.size() || lastEnds ? end : "");
+        return bytes;
+    };
+    const std::string mark = "\xEF\xBB\xBF";
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"CR LF", joined("", "\r\n", true)},    {"CR LF, last line open", joined("", "\r\n", false)},
+        {"LF", joined("", "\n", true)},         {"LF, last line open", joined("", "\n", false)},
+        {"mark, LF", joined(mark, "\n", true)}, {"mark, CR LF", joined(mark, "\r\n", true)},
+    };
+    const std::string koo =
+        crlf({"10117  13.00  52.50", "80331  11.50  48.25", "15000  11.50  53.00", "20095  10.00  53.50"});
+    const std::string pri = crlf(
+        {"13 -52.5 -0 scope2.wmf", "11.5 -48.25 -0 scope2.wmf", "11.5 -53 -0 scope2.wmf", "10 -53.5 -0 scope2.wmf"});
+    const std::string log = crlf({"3 15000 nicht gefunden, Mitte zwischen 10117 und 20095"});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Workdir dir;
+        dir.copyFixture("lookup/LOKATOR.PLZ", "LOKATOR.PLZ");
+        dir.write("LISTE.TXT", c.bytes);
+        const e2e::Result result = dir.lokator({"LISTE.TXT"});
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.out, banner() + "LISTE.TXT\nPLZ werden herausgesucht.... 4  PLZ ausgegeben.\n");
+        EXPECT_EQ(dir.read("LOKATOR.KOO"), koo);
+        EXPECT_EQ(dir.read("LOKATOR.PRI"), pri);
+        EXPECT_EQ(dir.read("LOKATOR.LOG"), log);
+    }
+}
+
+// Labels and links keep the bytes of the list: a UTF-8 list from an editor
+// here gives UTF-8 image maps.
+TEST(Lookup, UtfEightLabelsReachTheImageMapsUnchanged)
+{
+    Workdir dir;
+    for (const char* file : {"LOKATOR.DAT", "LOKATOR.BUL", "LOKATOR.BRD"}) dir.copyData(file, file);
+    dir.write("ORTE.TXT",
+              "\xEF\xBB\xBF"
+              "50667 K\xC3\xB6ln\thttps://example.org/k\xC3\xB6ln\n80331 M\xC3\xBCnchen\n");
+    const e2e::Result result = dir.lokator({"ORTE.TXT", "KARTE", "create", "{4,2}"}, {{"LOKATOR_TIME", "4523100"}});
+    ASSERT_EQ(result.status, 0) << result.err;
+    for (const char* file : {"LOKATOR.MAP", "LOKATOR2.MAP"}) {
+        SCOPED_TRACE(file);
+        const std::string map = dir.read(file);
+        EXPECT_NE(map.find("alt=\"K\xC3\xB6ln\" href=\"https://example.org/k\xC3\xB6ln\">\r\n"), std::string::npos)
+            << map;
+        EXPECT_NE(map.find("alt=\"M\xC3\xBCnchen\">\r\n"), std::string::npos) << map;
+    }
+    EXPECT_EQ(dir.read("LOKATOR.KOO").substr(0, 5), "50667");
+}
+
+// LOKATOR.LOG names every input line that did not find its own code, with
+// what was guessed instead; found lines stay out of it.
+TEST(Lookup, TheLogNamesWhatWasNotFound)
+{
+    const struct {
+        const char* what;
+        std::string input;
+        std::string log;  // without the line number; empty: no line
+    } rows[] = {
+        {"in the table", "10117 Berlin", ""},
+        {"in the table, four digits", "1067 Dresden", ""},
+        {"between two codes", "15000 Zwischen", "15000 nicht gefunden, Mitte zwischen 10117 und 20095"},
+        {"below the first code", "00001 Anfang", "00001 nicht gefunden, unter der ersten PLZ 01067"},
+        {"code 0", "00000 Null", "00000 nicht gefunden, unter der ersten PLZ 01067"},
+        {"above the last code", "99500 Hinten",
+         "99500 nicht gefunden, \x81"
+         "ber der letzten PLZ 99000"},
+        // Beyond the number range: above every code, and the run goes on.
+        {"text value out of range", "8D610 Zahl",
+         "8D610 nicht gefunden, \x81"
+         "ber der letzten PLZ 99000"},
+        {"no code", "abcde ohne Nummer", "abcde keine PLZ"},
+        {"blank line", "", " keine PLZ"},
+        {"header line", "PLZ\tOrt", "PLZ\tO keine PLZ"},
+        {"last code", "99000 Ende", ""},
+    };
+    std::string list, log;
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        list += rows[i].input + "\n";
+        if (!rows[i].log.empty()) log += std::to_string(i + 1) + " " + rows[i].log + "\r\n";
+    }
+    Workdir dir;
+    dir.copyFixture("lookup/LOKATOR.PLZ", "LOKATOR.PLZ");
+    dir.write("LOKATOR.LOG", "from an earlier run\r\n");
+    dir.write("LISTE.TXT", list);
+    const e2e::Result result = dir.lokator({"LISTE.TXT"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    const std::string got = dir.read("LOKATOR.LOG");
+    EXPECT_EQ(got, log);
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(rows[i].what);
+        const std::string start = std::to_string(i + 1) + " ";
+        const bool held = got.starts_with(start) || got.find("\n" + start) != std::string::npos;
+        EXPECT_EQ(held, !rows[i].log.empty());
+    }
+    const std::string koo = dir.read("LOKATOR.KOO");
+    EXPECT_NE(koo.find("\r\n8D610   9.50  47.75\r\nabcde"), std::string::npos) << koo;
+
+    SCOPED_TRACE("every code found");
+    dir.write("LISTE.TXT", "10117 Berlin\n");
+    EXPECT_EQ(dir.lokator({"LISTE.TXT"}).status, 0);
+    EXPECT_TRUE(dir.exists("LOKATOR.LOG"));
+    EXPECT_EQ(dir.read("LOKATOR.LOG"), "");
+}
+
 TEST(Lookup, ConsoleForThreeLines)
 {
     Workdir dir;
@@ -145,7 +262,7 @@ TEST(Lookup, ConsoleForThreeLines)
 }
 
 // The error message goes on at the cursor behind the opening message and its
-// dots, and wraps at column 80 like all console text.
+// dots; past column 80 it wraps on a terminal only, so a file keeps it whole.
 TEST(Lookup, FailureEnds)
 {
     const std::string list = crlf({"01067 A", "20095 B", "15000 C", "01067 D"});
@@ -157,8 +274,8 @@ TEST(Lookup, FailureEnds)
         const e2e::Result result = dir.lokator({"LISTE.TXT"});
         EXPECT_EQ(result.status, 2);
         EXPECT_EQ(result.out, start);
-        EXPECT_EQ(result.err, "Datei nicht gefunden in Modul LOKATOR an Adresse LOKATOR\n.PLZ\n");
-        for (const char* name : {"LOKATOR.KOO", "LOKATOR.PRI", "LOKATOR.PMP"}) {
+        EXPECT_EQ(result.err, "Datei nicht gefunden in Modul LOKATOR an Adresse LOKATOR.PLZ\n");
+        for (const char* name : {"LOKATOR.KOO", "LOKATOR.PRI", "LOKATOR.PMP", "LOKATOR.LOG"}) {
             EXPECT_TRUE(dir.exists(name)) << name;
             EXPECT_EQ(dir.read(name), "") << name;
         }
@@ -171,7 +288,7 @@ TEST(Lookup, FailureEnds)
         const e2e::Result result = dir.lokator({"LISTE.TXT"});
         EXPECT_EQ(result.status, 2);
         EXPECT_EQ(result.out, start);
-        EXPECT_EQ(result.err, "Eingabe nach Dateiende in Modul LOKATOR an Adresse LOKAT\nOR.PLZ\n");
+        EXPECT_EQ(result.err, "Eingabe nach Dateiende in Modul LOKATOR an Adresse LOKATOR.PLZ\n");
         EXPECT_EQ(dir.read("LOKATOR.KOO"), "");
     }
     // Line 2 cannot be split. 01067 and 20095 do not use it (20095 is in the
@@ -186,7 +303,7 @@ TEST(Lookup, FailureEnds)
         const e2e::Result result = dir.lokator({"LISTE.TXT"});
         EXPECT_EQ(result.status, 2);
         EXPECT_EQ(result.out, start + "..");
-        EXPECT_EQ(result.err, "Unzulässiger Funktionsaufruf in Modul LOKATOR an Adres\nse LOKATOR.PLZ Zeile 2\n");
+        EXPECT_EQ(result.err, "Unzulässiger Funktionsaufruf in Modul LOKATOR an Adresse LOKATOR.PLZ Zeile 2\n");
         EXPECT_EQ(dir.read("LOKATOR.KOO"), crlf({"01067  13.50  51.00", "20095  10.00  53.50"}));
         EXPECT_EQ(dir.read("LOKATOR.PRI"), crlf({"13.5 -51 -0 scope2.wmf", "10 -53.5 -0 scope2.wmf"}));
     }
@@ -198,7 +315,7 @@ TEST(Lookup, FailureEnds)
         const e2e::Result result = dir.lokator({"LISTE.TXT"});
         EXPECT_EQ(result.status, 2);
         EXPECT_EQ(result.out, start);
-        EXPECT_EQ(result.err, "Unzulässiger Funktionsaufruf in Modul LOKATOR an Adresse\n LOKATOR.PLZ Zeile 2\n");
+        EXPECT_EQ(result.err, "Unzulässiger Funktionsaufruf in Modul LOKATOR an Adresse LOKATOR.PLZ Zeile 2\n");
         EXPECT_EQ(dir.read("LOKATOR.KOO"), "");
     }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -40,24 +41,27 @@ TEST(RunControl, EarlyEnds)
     const std::string keywords = "Basisdaten erzeugen...Karte wird gezeichnet (geht nur im Vollfenster von DOS)";
     const EndCase cases[] = {
         {"no arguments", {}, 1, banner(), kUsage},
-        // Standard error goes on at the cursor that standard output left in column 56.
-        {"only a keyword",
-         {"karte"},
-         1,
-         banner() + "Karte wird gezeichnet (geht nur im Vollfenster von DOS)",
-         "Syntax: LOKATOR Datei [KA\nRTE]" + kUsage.substr(kUsage.find(" [create]"))},
+        // Standard error goes on at the cursor that standard output left in
+        // column 56; in a file the line that passes column 80 stays whole.
+        {"only a keyword", {"karte"}, 1, banner() + "Karte wird gezeichnet (geht nur im Vollfenster von DOS)", kUsage},
         {"only a marker specification", {"{3,2}"}, 1, banner(), kUsage},
         {"missing list", {"liste.txt"}, 1, banner() + "LISTE.TXT\n", "Datei LISTE.TXT existiert nicht!\n"},
+        // What a POSIX shell makes of "LISTE.TXT KARTE {4,2}".
+        {"braces taken by the shell",
+         {"LISTE.TXT", "KARTE", "4", "2"},
+         1,
+         banner() + "LISTE.TXT KARTE 4 2\n",
+         "Datei LISTE.TXT KARTE 4 2 existiert nicht!\nGeschweifte Klammern in Hochkommas setzen, z.b. '{4,2}'.\n"},
         {"brace without its opening brace",
          {"liste.txt", "karte", "4,2}"},
          1,
          banner(),
          "Radius wird in geschweiften Klammern angegeben, z.b. {4,2}.\n"},
-        // 22 + 55 columns of keyword texts: the name wraps at column 80.
+        // 22 + 55 columns of keyword texts: the name passes column 80.
         {"both keywords and a marker specification",
          {"nope.txt", "karte", "create", "{4,2}"},
          1,
-         banner() + sortNote + keywords + "NOP\nE.TXT\n",
+         banner() + sortNote + keywords + "NOPE.TXT\n",
          "Datei NOPE.TXT existiert nicht!\n"},
         {"radius messages",
          {"x", "{1,1}"},
@@ -79,6 +83,71 @@ TEST(RunControl, EarlyEnds)
         EXPECT_EQ(result.out, c.out);
         EXPECT_EQ(result.err, c.err);
         EXPECT_TRUE(filesIn(dir).empty());
+    }
+}
+
+// Into a pipe no line break is put into the stream, so a log of the run can
+// be searched for what the messages say.
+TEST(RunControl, MessagesStayWholeInAPipe)
+{
+    const struct {
+        const char* what;
+        std::string arguments;
+        std::vector<std::string> messages;
+    } cases[] = {
+        {"usage after the keyword text",
+         "karte",
+         {"Karte wird gezeichnet (geht nur im Vollfenster von DOS)Syntax: LOKATOR Datei [KARTE] [create] {r,a}",
+          "Reihenfolge muß eingehalten werden."}},
+        {"name behind both keyword texts",
+         "FEHLT.TXT KARTE create",
+         {"Basisdaten erzeugen...Karte wird gezeichnet (geht nur im Vollfenster von DOS)FEHLT.TXT",
+          "Datei FEHLT.TXT existiert nicht!"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Workdir dir;
+        const e2e::Result result = dir.shell("'" LOKATOR_BINARY "' " + c.arguments + " 2>&1 | cat");
+        EXPECT_EQ(result.status, 0);
+        std::vector<std::string> lines;
+        for (std::size_t at = 0, end; at < result.out.size(); at = end + 1) {
+            end = result.out.find('\n', at);
+            if (end == std::string::npos) end = result.out.size();
+            lines.push_back(result.out.substr(at, end - at));
+        }
+        for (const auto& message : c.messages)
+            EXPECT_NE(std::find(lines.begin(), lines.end(), message), lines.end()) << message << "\n" << result.out;
+    }
+}
+
+// With names that differ only in case, the one typed is read; the
+// upper-cased one and then the search without regard to case come after.
+TEST(RunControl, TheListIsReadUnderTheNameAsTyped)
+{
+    Workdir dir;
+    dir.write("LOKATOR.PLZ", "01067 13.74 51.05\r\n10117 13.39 52.52\r\n20095 10.00 53.55\r\n80331 11.57 48.14\r\n");
+    dir.write("liste.txt", "10117 klein\n");
+    dir.write("LISTE.TXT", "20095 GROSS\n");
+    dir.write("proj/l.txt", "80331 klein\n");
+    dir.write("Proj/l.txt", "01067 gross\n");
+    const struct {
+        const char* typed;
+        const char* shown;
+        const char* koo;
+    } cases[] = {
+        {"liste.txt", "LISTE.TXT", "10117  13.39  52.52\r\n"},
+        {"LISTE.TXT", "LISTE.TXT", "20095  10.00  53.55\r\n"},
+        {"Liste.txt", "LISTE.TXT", "20095  10.00  53.55\r\n"},  // not there as typed: the capitals
+        {"proj/l.txt", "PROJ/L.TXT", "80331  11.57  48.14\r\n"},
+        {"Proj/l.txt", "PROJ/L.TXT", "01067  13.74  51.05\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const e2e::Result result = dir.lokator({c.typed});
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(result.out, banner() + c.shown + "\nPLZ werden herausgesucht. 1  PLZ ausgegeben.\n");
+        EXPECT_EQ(dir.read("LOKATOR.KOO"), c.koo);
     }
 }
 

@@ -107,5 +107,38 @@ TEST(CommandTail, ArgumentsAreJoinedAndUpperCased)
     EXPECT_EQ(joinCommandTail({"stätte.txt"}), utf8ToCp437("STäTTE.TXT"));
 }
 
+// The name is tried as typed before its upper-cased form, so the typed text
+// must hold the name at the same place.
+TEST(CommandTail, TheTypedTailKeepsTheCase)
+{
+    const std::vector<std::string> arguments = {"  proj/Liste.txt", "karte", "{4,2}"};
+    const std::string typed = typedCommandTail(arguments);
+    EXPECT_EQ(typed, "proj/Liste.txt karte {4,2}");
+    const std::string name = takeApartCommandTail(joinCommandTail(arguments)).options.inputFileName;
+    EXPECT_EQ(name, "PROJ/LISTE.TXT");
+    EXPECT_EQ(typed.substr(0, name.size()), "proj/Liste.txt");
+    EXPECT_EQ(typedCommandTail({"stätte.txt"}), utf8ToCp437("stätte.txt"));
+}
+
+TEST(CommandTail, AHintWhenTheShellAteTheBraces)
+{
+    const struct {
+        const char* name;
+        const char* hint;
+    } cases[] = {
+        {"LISTE.TXT KARTE 4 2", "Geschweifte Klammern in Hochkommas setzen, z.b. '{4,2}'."},
+        {"L -7 +3", "Geschweifte Klammern in Hochkommas setzen, z.b. '{-7,+3}'."},
+        {"4 2", "Geschweifte Klammern in Hochkommas setzen, z.b. '{4,2}'."},
+        {"L  10   2", "Geschweifte Klammern in Hochkommas setzen, z.b. '{10,2}'."},
+        {"LISTE.TXT", ""},
+        {"LISTE.TXT 2", ""},
+        {"L 2.5 3.5", ""},
+        {"L4 2", ""},
+        {"L 4 2X", ""},
+        {"L - 2", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(shellBraceHint(c.name), c.hint) << c.name;
+}
+
 }  // namespace
 }  // namespace lokator

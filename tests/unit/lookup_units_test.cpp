@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 
@@ -144,6 +145,46 @@ public:
     MarkerPosition placeMarker(float codeLon, float codeLat) override { return {codeLon, codeLat, codeLon, codeLat}; }
 };
 
+// Which table codes a guess lies between; a code above the last one is a
+// guess too, although it takes the last line's coordinates as that code does.
+TEST_F(LookupRun, OutcomesTellAFindFromAGuess)
+{
+    write("LOKATOR.PLZ", "01067 13.50 51.00\r\n20095 10.00 53.50\r\n10117 13.00 52.50\r\n99000  9.50 47.75");
+    Channels channels;
+    const PostalTable table = PostalTable::load(channels);
+    using S = PostalTable::Standing;
+    const struct {
+        float code;
+        S standing;
+        const char *below, *above;
+        float lon, lat;
+    } cases[] = {
+        {1067, S::kFound, "", "", 13.5f, 51},
+        {1, S::kBelowFirst, "", "01067", 11.75f, 50.5f},
+        {0, S::kBelowFirst, "", "01067", 11.75f, 50.5f},
+        {15000, S::kBetween, "01067", "20095", 11.75f, 52.25f},
+        {10117, S::kBetween, "01067", "20095", 11.75f, 52.25f},  // behind a higher code: the scan never sees it
+        {50000, S::kBetween, "10117", "99000", 11.25f, 50.125f},
+        {99000, S::kFound, "", "", 9.5f, 47.75f},
+        {99001, S::kAboveLast, "99000", "", 9.5f, 47.75f},
+        {std::numeric_limits<float>::infinity(), S::kAboveLast, "99000", "", 9.5f, 47.75f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        const std::size_t outcome = table.outcomeOf(c.code);
+        ASSERT_LT(outcome, table.outcomeCount());
+        EXPECT_EQ(table.isFound(outcome), c.standing == S::kFound);
+        const PostalTable::Neighbours around = table.neighboursOf(outcome);
+        EXPECT_EQ(around.standing, c.standing);
+        EXPECT_EQ(around.below, c.below);
+        EXPECT_EQ(around.above, c.above);
+        const Coordinates got = table.coordinatesOf(outcome);
+        EXPECT_EQ(got.lon, c.lon);
+        EXPECT_EQ(got.lat, c.lat);
+    }
+    EXPECT_NE(table.outcomeOf(99000), table.outcomeOf(99001));
+}
+
 // With the map the console stays the map's, and the symbol size comes from the frame.
 TEST_F(LookupRun, MapRunsWriteTheListsQuietly)
 {
@@ -178,6 +219,7 @@ TEST_F(LookupRun, MapRunsWriteTheListsQuietly)
               "<map name=\"LOKATOR\" id=\"LOKATOR\">\r\n"
               " <area shape=\"circle\" coords=\"52.5,627,2\" alt=\"Berlin\">\r\n"
               " <area shape=\"circle\" coords=\"53,628.5,2\" alt=\"\">\r\n");
+    EXPECT_EQ(read("LOKATOR.LOG"), "2 15000 nicht gefunden, Mitte zwischen 10117 und 20095\r\n");
 }
 
 }  // namespace

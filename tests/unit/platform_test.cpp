@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/console.h"
 #include "platform/cp437.h"
@@ -68,18 +69,51 @@ TEST_F(ConsoleTest, PrintZonesAreFourteenColumnsWide)
                                  std::string(14, ' ') + "b\n" + std::string(70, 'c') + "\nd\n");
 }
 
+// The cursor wraps at column 80 wherever the text goes, so print zones count
+// the same; only a terminal gets the line break, a file or a pipe keeps the
+// text whole.
 TEST_F(ConsoleTest, WrapsAtEightyColumnsAndConvertsToUtf8)
 {
+    const std::string x79(79, 'x'), y80(80, 'y'), z80(80, 'z');
+    const struct {
+        bool terminal;
+        std::string out, err;
+    } cases[] = {
+        {true, x79 + "ä\nö\n" + y80 + "\n" + z80 + "\nzzzzz" + std::string(9, ' ') + "w\n" + std::string(70, '-'),
+         "Datei LIST\nE.TXT existiert nicht!\n"},
+        {false, x79 + "äö\n" + y80 + "\n" + z80 + "zzzzz" + std::string(9, ' ') + "w\n" + std::string(70, '-'),
+         "Datei LISTE.TXT existiert nicht!\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.terminal ? "terminal" : "file");
+        std::FILE* caseOut = std::tmpfile();
+        std::FILE* caseErr = std::tmpfile();
+        {
+            Console console(caseOut, caseErr, c.terminal, c.terminal);
+            console.print(x79);
+            console.print("\x84\x94");
+            console.newLine();
+            console.print(y80);
+            console.newLine();  // a full line ends without an empty line after it
+            console.print(z80 + "zzzzz");
+            console.nextZone();  // column 5 of the wrapped line: on to column 14
+            console.print("w");
+            console.newLine();
+            console.print(std::string(70, '-'));
+            console.printEnding("Datei LISTE.TXT existiert nicht!");  // goes on in column 70
+            console.newLineEnding();
+        }
+        EXPECT_EQ(captured(caseOut), c.out);
+        EXPECT_EQ(captured(caseErr), c.err);
+        std::fclose(caseOut);
+        std::fclose(caseErr);
+    }
     {
         Console console(out, err, false);
-        console.print(std::string(79, 'x'));
-        console.print("\x84\x94");
-        console.newLine();
-        console.print(std::string(80, 'y'));
-        console.newLine();  // a full line ends without an empty line after it
-        console.clear();    // not a terminal: no escape sequence
+        console.clear();  // not a terminal: no escape sequence
+        console.print("a");
     }
-    EXPECT_EQ(captured(out), std::string(79, 'x') + "ä\nö\n" + std::string(80, 'y') + "\n");
+    EXPECT_EQ(captured(out), "a");
 }
 
 TEST_F(ConsoleTest, EndingMessagesGoToStandardErrorAfterTheRest)
@@ -147,6 +181,8 @@ TEST_F(ConsoleTest, APipeWithoutReaderEndsTheRunQuietly)
 
 class ChannelTest : public ::testing::Test {
 protected:
+    // Fills a read buffer of 64 KiB behind "a\n", up to the CR of a CR LF.
+    static constexpr std::size_t kWideLine = (1 << 16) - 3;
     ChannelTest()
     {
         dir = std::filesystem::temp_directory_path() / ("lokator-unit-" + std::to_string(::getpid()));
@@ -200,6 +236,63 @@ TEST_F(ChannelTest, LongLinesCrossBufferBoundaries)
     EXPECT_EQ(channels.lineRead(2), longLine);
     EXPECT_EQ(channels.lineRead(2), "x");
     EXPECT_TRUE(channels.atEnd(2));
+}
+
+// Lists written with LF line ends, as editors here write them, read line by
+// line as well as CR LF ones; a UTF-8 byte-order mark is no part of the text.
+TEST_F(ChannelTest, TheFirstLineEndDecidesHowLinesEnd)
+{
+    const std::string mark = "\xEF\xBB\xBF";
+    // A CR right before a LF that ends the buffer's last byte.
+    const std::string wide(kWideLine, 'z');
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"LF", "a\nb\r\nc\rd\n\nlast", {"a", "b", "c\rd", "", "last"}},
+        {"CR LF", "a\r\nb\nc\r\n", {"a", "b\nc"}},
+        {"CR alone", "a\rb\nc", {"a", "b\nc"}},
+        {"no line end", "one line", {"one line"}},
+        {"mark, LF", mark + "10117 M\xC3\xBCnchen\n20095\n", {"10117 M\xC3\xBCnchen", "20095"}},
+        {"mark, CR LF", mark + "a\r\nb", {"a", "b"}},
+        {"mark elsewhere", "x" + mark + "\n" + mark, {"x" + mark, mark}},
+        {"part of a mark", "\xEF\xBBx\n", {"\xEF\xBBx"}},
+        {"CR LF across buffers after LF", "a\n" + wide + "\r\nb\n", {"a", wide, "b"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write("in.txt", c.bytes);
+        Channels channels;
+        channels.openInput(1, "in.txt");
+        for (const auto& line : c.lines) {
+            EXPECT_FALSE(channels.atEnd(1));
+            EXPECT_EQ(channels.lineRead(1), line);
+        }
+        EXPECT_TRUE(channels.atEnd(1));
+    }
+    write("mark.txt", mark);
+    EXPECT_FALSE(fileHasContent("MARK.TXT"));  // an empty file, as the editor saw it
+    write("mark.txt", mark + "\n");
+    EXPECT_TRUE(fileHasContent("MARK.TXT"));
+}
+
+// Number read and line read share the rule: a line's rest after its last
+// number reads as an empty line whichever way the lines end.
+TEST_F(ChannelTest, NumberReadAndLineReadAgreeOnLineEnds)
+{
+    for (const std::string bytes :
+         {" 8.5\r\n47.5\r\nEND\r\n", " 8.5\n47.5\nEND\n", "\xEF\xBB\xBF 8.5\n47.5\r\nEND\r\n"}) {
+        SCOPED_TRACE(bytes);
+        write("n.txt", bytes);
+        Channels channels;
+        channels.openInput(1, "n.txt");
+        EXPECT_EQ(numberRead(channels, 1), 8.5);
+        EXPECT_EQ(numberRead(channels, 1), 47.5);
+        EXPECT_EQ(channels.lineRead(1), "");
+        EXPECT_EQ(channels.lineRead(1), "END");
+        EXPECT_TRUE(channels.atEnd(1));
+    }
 }
 
 TEST_F(ChannelTest, NumberReadSkipsLineEndsAndStopsAtDelimiters)

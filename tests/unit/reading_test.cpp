@@ -20,6 +20,16 @@ TEST(TextValue, Table)
     for (const auto& c : cases) EXPECT_DOUBLE_EQ(textValue(c.text), c.value) << '"' << c.text << '"';
 }
 
+// A value of 0 from a number or from no number at all: "00000" is a code,
+// a header line or a blank line is none.
+TEST(TextValue, WhetherATextHoldsANumber)
+{
+    for (const char* text : {"00000", "0x123", "-0", ".0", "1 2 3", "&H1F", "8D610", " 7 "})
+        EXPECT_TRUE(holdsNumber(text)) << '"' << text << '"';
+    for (const char* text : {"", " ", "abcde", "PLZ O", "-", "+.", ".", "&H", "&Hxy", "&X12", "E5"})
+        EXPECT_FALSE(holdsNumber(text)) << '"' << text << '"';
+}
+
 TEST(IntegerConversion, HalvesGoToTheEvenNeighbour)
 {
     const struct {

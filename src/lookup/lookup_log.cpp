@@ -1,0 +1,71 @@
+#include "lookup/lookup_log.h"
+
+#include <charconv>
+
+#include "platform/files.h"
+#include "textio/file_names.h"
+#include "textio/reading.h"
+
+namespace lokator {
+
+void openLookupLog(Channels& channels) { channels.openOutput(kLogChannel, files::kLookupLog); }
+
+LookupLog::LookupLog(Channels& channels, const PostalTable& table)
+    : channels_(channels), table_(table), spans_(table.outcomeCount())
+{
+}
+
+std::string_view LookupLog::wordsOf(std::size_t outcome)
+{
+    Span& span = spans_[outcome];
+    if (span.length == 0) {
+        const PostalTable::Neighbours around = table_.neighboursOf(outcome);
+        const std::size_t at = words_.size();
+        switch (around.standing) {
+        case PostalTable::Standing::kFound:
+            break;
+        case PostalTable::Standing::kBetween:
+            words_ += " nicht gefunden, Mitte zwischen ";
+            words_ += around.below;
+            words_ += " und ";
+            words_ += around.above;
+            break;
+        case PostalTable::Standing::kBelowFirst:
+            words_ += " nicht gefunden, unter der ersten PLZ ";
+            words_ += around.above;
+            break;
+        case PostalTable::Standing::kAboveLast:
+            words_ +=
+                " nicht gefunden, \x81"
+                "ber der letzten PLZ ";  // ü in code page 437
+            words_ += around.below;
+            break;
+        }
+        words_ += "\r\n";
+        span = {static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(words_.size() - at)};
+    }
+    return std::string_view(words_).substr(span.at, span.length);
+}
+
+void LookupLog::write(std::uint64_t lineNumber, std::string_view inputCode, float codeValue, std::size_t outcome)
+{
+    const bool noCode = codeValue == 0 && !holdsNumber(inputCode);
+    if (!noCode && table_.isFound(outcome)) return;
+    const std::string_view words = noCode ? std::string_view(" keine PLZ\r\n") : wordsOf(outcome);
+    // The line in one piece: a good part of a list may be guessed, and each
+    // write to the channel has its cost.
+    char line[128];
+    char* end = std::to_chars(line, line + 24, lineNumber).ptr;
+    *end++ = ' ';
+    if (inputCode.size() + words.size() > static_cast<std::size_t>(line + sizeof line - end)) {
+        channels_.print(kLogChannel, std::string_view(line, static_cast<std::size_t>(end - line)));
+        channels_.print(kLogChannel, inputCode);
+        channels_.print(kLogChannel, words);
+        return;
+    }
+    end += inputCode.copy(end, inputCode.size());
+    end += words.copy(end, words.size());
+    channels_.print(kLogChannel, std::string_view(line, static_cast<std::size_t>(end - line)));
+}
+
+}  // namespace lokator
