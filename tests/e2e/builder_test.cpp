@@ -365,3 +365,39 @@ TEST(Builder, BundledDataUnderAMemoryLimit)
 }
 
 }  // namespace
+
+namespace {
+
+// A place name holding a stray LF byte stays one record through the sorts:
+// the table comes out as without it, and only that name differs.
+TEST(Builder, AStrayLineFeedInAPlaceNameStaysInItsRecord)
+{
+    const std::string data = e2e::readFile(std::filesystem::path(DATA_DIR) / "LOKATOR.DAT");
+    const std::string name = "; Sankt Andreasberg;";
+    const auto at = data.find(name);
+    ASSERT_NE(at, std::string::npos);
+    std::string stray = data;
+    stray.replace(at, name.size(), "; Sankt Andr\neasberg;");
+
+    Workdir plain, withLf;
+    for (const Workdir* dir : {&plain, &withLf})
+        for (const char* file : {"LOKATOR.BUL", "LOKATOR.BRD", "LISTE.TXT"}) dir->copyData(file, file);
+    plain.write("LOKATOR.DAT", data);
+    withLf.write("LOKATOR.DAT", stray);
+    ASSERT_EQ(plain.lokator({"LISTE.TXT", "create"}).status, 0);
+    ASSERT_EQ(withLf.lokator({"LISTE.TXT", "create"}).status, 0);
+
+    EXPECT_EQ(plain.read("LOKATOR.PLZ"), withLf.read("LOKATOR.PLZ"));
+    const std::vector<std::string> names = crlfLines(plain.read("LOKATOR.STT"));
+    const std::vector<std::string> strayNames = crlfLines(withLf.read("LOKATOR.STT"));
+    ASSERT_EQ(names.size(), strayNames.size());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (names[i] == strayNames[i]) continue;
+        ++differing;
+        EXPECT_NE(strayNames[i].find("Sankt Andr\neasberg"), std::string::npos) << strayNames[i];
+    }
+    EXPECT_EQ(differing, 1u);
+}
+
+}  // namespace
