@@ -218,7 +218,10 @@ struct Channels::Channel {
     off_t written = 0;  // scratch output: bytes written so far
 
     // Input: makes at least one byte available; false at the end of the file.
-    bool fill()
+    bool fill() { return begin < end || refill(); }
+
+    // Kept out of line: fill() runs a few times per line, refill() once per buffer.
+    [[gnu::noinline]] bool refill()
     {
         while (begin == end) {
             if (hitEnd) return false;
