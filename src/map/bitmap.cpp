@@ -12,28 +12,6 @@
 namespace lokator {
 namespace {
 
-// The file header and the info header; nothing in them depends on the screen.
-// clang-format off
-constexpr auto kHeader = std::to_array<std::uint8_t>({
-    66, 77,            // "BM"
-    118, 88, 2, 0,     // file size 153718
-    0, 0, 0, 0,        // reserved
-    118, 0, 0, 0,      // offset of the pixel rows
-    40, 0, 0, 0,       // size of the info header
-    128, 2, 0, 0,      // width 640
-    224, 1, 0, 0,      // height 480: the bottom row first
-    1, 0,              // planes
-    4, 0,              // bits per pixel
-    0, 0, 0, 0,        // no compression
-    0, 88, 2, 0,       // size of the pixel rows, 153600
-    132, 61, 0, 0,     // 15748 pixels per metre across
-    132, 61, 0, 0,     // and down
-    0, 0, 0, 0,        // colours used: all
-    0, 0, 0, 0,        // important colours: all
-});
-// clang-format on
-static_assert(kHeader.size() == 54 && kHeader.size() + 16 * 4 == kBitmapPixelOffset);
-
 constexpr int kBitmapChannel = 1;
 
 std::int32_t red(std::int32_t entry) { return entry & 0x3F; }
@@ -79,7 +57,7 @@ std::string bitmapBytes(const Surface& screen, const std::array<std::int32_t, 16
 {
     std::string bytes;
     bytes.reserve(kBitmapFileSize);
-    for (std::uint8_t b : kHeader) bytes += static_cast<char>(b);
+    for (std::uint8_t b : kBitmapHeader) bytes += static_cast<char>(b);
     for (std::int32_t entry : palette) {
         bytes += static_cast<char>(4 * blue(entry));
         bytes += static_cast<char>(4 * green(entry));
@@ -98,8 +76,8 @@ void captureScreenToBitmap(Channels& channels, const GraphicsScreen& screen, Ran
     const std::string bytes = bitmapBytes(screen.surface(), drawCapturePalette(random));
     const std::string_view file = bytes;
     channels.openBinaryOutput(kBitmapChannel, files::kBitmap);
-    channels.print(kBitmapChannel, file.substr(0, kHeader.size()));
-    channels.print(kBitmapChannel, file.substr(kHeader.size(), kBitmapPixelOffset - kHeader.size()));
+    channels.print(kBitmapChannel, file.substr(0, kBitmapHeader.size()));
+    channels.print(kBitmapChannel, file.substr(kBitmapHeader.size(), kBitmapPixelOffset - kBitmapHeader.size()));
     for (std::size_t row = kBitmapPixelOffset; row < file.size(); row += kBitmapRowBytes)
         channels.print(kBitmapChannel, file.substr(row, kBitmapRowBytes));
     channels.close(kBitmapChannel);

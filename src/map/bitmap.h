@@ -17,6 +17,29 @@ constexpr std::size_t kBitmapPixelOffset = 118;  // 54 header bytes, 64 palette 
 constexpr std::size_t kBitmapRowBytes = GraphicsScreen::kWidth / 2;
 constexpr std::size_t kBitmapFileSize = kBitmapPixelOffset + kBitmapRowBytes * GraphicsScreen::kHeight;
 
+// The file header and the info header; nothing in them depends on the
+// screen, so they also tell a bitmap of a map run from any other.
+// clang-format off
+inline constexpr auto kBitmapHeader = std::to_array<std::uint8_t>({
+    66, 77,            // "BM"
+    118, 88, 2, 0,     // file size 153718
+    0, 0, 0, 0,        // reserved
+    118, 0, 0, 0,      // offset of the pixel rows
+    40, 0, 0, 0,       // size of the info header
+    128, 2, 0, 0,      // width 640
+    224, 1, 0, 0,      // height 480: the bottom row first
+    1, 0,              // planes
+    4, 0,              // bits per pixel
+    0, 0, 0, 0,        // no compression
+    0, 88, 2, 0,       // size of the pixel rows, 153600
+    132, 61, 0, 0,     // 15748 pixels per metre across
+    132, 61, 0, 0,     // and down
+    0, 0, 0, 0,        // colours used: all
+    0, 0, 0, 0,        // important colours: all
+});
+// clang-format on
+static_assert(kBitmapHeader.size() == 54 && kBitmapHeader.size() + 16 * 4 == kBitmapPixelOffset);
+
 // Colour 15 (border and markers) must stand out against colour 0 (the
 // background) at least this much.
 constexpr double kMinimumContrast = 3.0;
