@@ -1,0 +1,241 @@
+#include "image_map.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "platform/cp437.h"
+
+namespace seite {
+namespace {
+
+constexpr std::string_view kClosingLine = "</map>";
+constexpr std::string_view kFallbackCoords = "1,1,240,320";
+
+std::vector<std::string_view> splitLines(std::string_view bytes)
+{
+    std::vector<std::string_view> lines;
+    while (!bytes.empty()) {
+        const auto end = bytes.find('\n');
+        std::string_view line = bytes.substr(0, end);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        lines.push_back(line);
+        if (end == std::string_view::npos) break;
+        bytes.remove_prefix(end + 1);
+    }
+    return lines;
+}
+
+bool isNameChar(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-'; }
+
+void skipBlanks(std::string_view& text)
+{
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+}
+
+// `<tag name="value" ...>` alone on the line, values without a double quote.
+std::optional<std::vector<Attribute>> parseTag(std::string_view line, std::string_view tag)
+{
+    skipBlanks(line);
+    if (!line.starts_with("<") || !line.substr(1).starts_with(tag)) return std::nullopt;
+    line.remove_prefix(1 + tag.size());
+    std::vector<Attribute> attributes;
+    while (true) {
+        const bool separated = !line.empty() && line.front() == ' ';
+        skipBlanks(line);
+        if (line == ">") return attributes;
+        std::size_t n = 0;
+        while (n < line.size() && isNameChar(line[n])) ++n;
+        if (!separated || n == 0 || line.substr(n, 2) != "=\"") return std::nullopt;
+        const auto close = line.find('"', n + 2);
+        if (close == std::string_view::npos) return std::nullopt;
+        attributes.push_back({std::string(line.substr(0, n)), std::string(line.substr(n + 2, close - n - 2))});
+        line.remove_prefix(close + 1);
+    }
+}
+
+std::optional<double> number(std::string_view text)
+{
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+std::optional<Circle> circleOf(const Area& area)
+{
+    const std::string* shape = area.find("shape");
+    const std::string* coords = area.find("coords");
+    if (shape == nullptr || *shape != "circle" || coords == nullptr) return std::nullopt;
+    const std::string_view text = *coords;
+    const auto first = text.find(','), second = text.find(',', first + 1);
+    if (second == std::string_view::npos) return std::nullopt;
+    const auto x = number(text.substr(0, first)), y = number(text.substr(first + 1, second - first - 1)),
+               r = number(text.substr(second + 1));
+    if (!x || !y || !r) return std::nullopt;
+    return Circle{*x, *y, *r};
+}
+
+// The code point of the UTF-8 sequence at the start of `text`, and its
+// length; nullopt unless it is well formed (shortest form, no surrogate).
+std::optional<std::pair<char32_t, std::size_t>> decodeUtf8(std::string_view text)
+{
+    const auto lead = static_cast<unsigned char>(text[0]);
+    if (lead < 0x80) return std::pair{char32_t{lead}, std::size_t{1}};
+    std::size_t length = 0;
+    char32_t cp = 0, least = 0;
+    if ((lead & 0xE0) == 0xC0) {
+        length = 2, cp = lead & 0x1F, least = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3, cp = lead & 0x0F, least = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4, cp = lead & 0x07, least = 0x10000;
+    } else {
+        return std::nullopt;
+    }
+    if (text.size() < length) return std::nullopt;
+    for (std::size_t i = 1; i < length; ++i) {
+        const auto next = static_cast<unsigned char>(text[i]);
+        if ((next & 0xC0) != 0x80) return std::nullopt;
+        cp = cp << 6 | (next & 0x3F);
+    }
+    if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;
+    return std::pair{cp, length};
+}
+
+bool isValidUtf8(std::string_view text)
+{
+    for (std::size_t i = 0; i < text.size();) {
+        const auto decoded = decodeUtf8(text.substr(i));
+        if (!decoded) return false;
+        i += decoded->second;
+    }
+    return true;
+}
+
+bool forbiddenControl(char32_t cp) { return (cp < 0x20 && cp != '\t') || (cp >= 0x7F && cp <= 0x9F); }
+
+std::string pageText(std::string_view bytes, bool isUtf8)
+{
+    const std::string utf8 = isUtf8 ? std::string(bytes) : lokator::cp437ToUtf8(bytes);
+    std::string clean;
+    clean.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto [cp, length] = *decodeUtf8(std::string_view(utf8).substr(i));
+        if (forbiddenControl(cp))
+            clean += "\xEF\xBF\xBD";
+        else
+            clean.append(utf8, i, length);
+        i += length;
+    }
+    return clean;
+}
+
+// Ink of the colour 15 in the square around a point, at most a ring's width
+// beyond the marker radius (the area radius is two less).
+int inkAround(const Picture& screen, double x, double y, double areaRadius)
+{
+    const int reach = static_cast<int>(std::ceil(areaRadius)) + 3;
+    const int cx = static_cast<int>(std::floor(x)), cy = static_cast<int>(std::floor(y));
+    int ink = 0;
+    for (int py = cy - reach; py <= cy + reach; ++py)
+        for (int px = cx - reach; px <= cx + reach; ++px)
+            if (px >= 0 && py >= 0 && px < screen.width && py < screen.height && screen.at(px, py) == kInkColour) ++ink;
+    return ink;
+}
+
+}  // namespace
+
+const std::string* Area::find(std::string_view name) const
+{
+    for (const Attribute& a : attributes)
+        if (a.name == name) return &a.value;
+    return nullptr;
+}
+
+std::string* Area::find(std::string_view name)
+{
+    return const_cast<std::string*>(static_cast<const Area&>(*this).find(name));
+}
+
+std::vector<Circle> ImageMap::circles() const
+{
+    std::vector<Circle> found;
+    for (const Area& area : areas)
+        if (const auto circle = circleOf(area)) found.push_back(*circle);
+    return found;
+}
+
+ImageMap parseImageMap(std::string_view bytes, std::string_view file)
+{
+    const std::string name(file);
+    const std::vector<std::string_view> lines = splitLines(bytes);
+    if (lines.empty()) throw InputError(name + " is empty: the map run did not get to write it");
+    // A run that ended early leaves the file without its closing line, and
+    // perhaps with half an area line before it.
+    std::size_t closing = 1;
+    while (closing < lines.size() && lines[closing] != kClosingLine) ++closing;
+    if (closing >= lines.size())
+        throw InputError(name + " lacks its closing line </map>: the map run that wrote it ended early");
+    for (std::size_t line = closing + 1; line < lines.size(); ++line)
+        if (!lines[line].empty())
+            throw InputError(name + " line " + std::to_string(line + 1) + " follows the closing line </map>");
+
+    ImageMap map;
+    if (const auto opening = parseTag(lines[0], "map")) {
+        const Area element{*opening};
+        if (const std::string* mapName = element.find("name")) map.name = *mapName;
+    }
+    if (map.name.empty()) throw InputError(name + " does not begin with the line <map name=...> of an image map");
+
+    const bool utf8 = isValidUtf8(bytes);
+    for (std::size_t line = 1; line < closing; ++line) {
+        const std::string where = name + " line " + std::to_string(line + 1);
+        auto attributes = parseTag(lines[line], "area");
+        if (!attributes) throw InputError(where + " is not an area line as a map run writes it");
+        Area area{std::move(*attributes)};
+        for (Attribute& a : area.attributes) a.value = pageText(a.value, utf8);
+        const std::string* shape = area.find("shape");
+        if (shape == nullptr || area.find("coords") == nullptr)
+            throw InputError(where + " is an area without shape or coordinates");
+        if (*shape == "circle" && !circleOf(area)) throw InputError(where + " has no circle coordinates x,y,radius");
+        map.areas.push_back(std::move(area));
+    }
+    return map;
+}
+
+std::string textAsUtf8(std::string_view bytes) { return pageText(bytes, isValidUtf8(bytes)); }
+
+Layout inferLayout(const std::vector<Circle>& circles, const Picture& screen)
+{
+    // Turned, the areas address 480 x 640; wide, 640 x 480.
+    auto inside = [](const Circle& c, double width, double height) {
+        return c.x >= 0 && c.y >= 0 && c.x <= width && c.y <= height;
+    };
+    const double across = screen.height, down = screen.width;
+    bool onlyTurned = false, onlyWide = false;
+    for (const Circle& c : circles) {
+        const bool turned = inside(c, across, down), wide = inside(c, down, across);
+        onlyTurned = onlyTurned || (turned && !wide);
+        onlyWide = onlyWide || (wide && !turned);
+    }
+    if (onlyTurned != onlyWide) return onlyWide ? Layout::Wide : Layout::Turned;
+
+    long turnedInk = 0, wideInk = 0;
+    for (const Circle& c : circles) {
+        turnedInk += inkAround(screen, screen.width - c.y, c.x, c.radius);
+        wideInk += inkAround(screen, c.x, c.y, c.radius);
+    }
+    return wideInk > turnedInk ? Layout::Wide : Layout::Turned;
+}
+
+void fitFallbackArea(ImageMap& halfMap, int width, int height)
+{
+    for (Area& area : halfMap.areas) {
+        const std::string* shape = area.find("shape");
+        std::string* coords = area.find("coords");
+        if (shape != nullptr && *shape == "rect" && coords != nullptr && *coords == kFallbackCoords)
+            *coords = "1,1," + std::to_string(width) + "," + std::to_string(height);
+    }
+}
+
+}  // namespace seite

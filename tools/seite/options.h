@@ -1,0 +1,25 @@
+#pragma once
+// The command line of lokator-seite.
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "picture.h"
+
+namespace seite {
+
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct Options {
+    bool help = false;
+    std::optional<Layout> layout;  // none: read from the image maps and the bitmap
+};
+
+Options parseOptions(const std::vector<std::string>& arguments);
+std::string usageText();
+
+}  // namespace seite

@@ -1,0 +1,90 @@
+#include "page.h"
+
+namespace seite {
+namespace {
+
+std::string attribute(std::string_view name, std::string_view value)
+{
+    std::string text = " ";
+    text += name;
+    text += "=\"";
+    text += value;
+    text += '"';
+    return text;
+}
+
+// An area without a link can take no alt text, so its label goes into the
+// title alone. A link without a label is named by itself: a link needs a
+// name, and the title of an area is what the hover shows.
+std::string areaElement(const Area& area)
+{
+    const std::string* alt = area.find("alt");
+    const std::string* href = area.find("href");
+    std::string label = alt != nullptr ? *alt : std::string();
+    if (label.empty() && href != nullptr) label = *href;
+    const bool hasTitle = area.find("title") != nullptr;
+
+    std::string element = "<area";
+    for (const Attribute& a : area.attributes) {
+        if (a.name == "alt") {
+            if (href == nullptr) continue;
+            element += attribute("alt", label);
+            if (!hasTitle) element += attribute("title", label);
+        } else {
+            element += attribute(a.name, a.value);
+        }
+    }
+    if (alt == nullptr && href != nullptr) element += attribute("alt", label);
+    if ((alt == nullptr || href == nullptr) && !hasTitle && !label.empty()) element += attribute("title", label);
+    return element + ">\n";
+}
+
+}  // namespace
+
+std::string mapPage(const ImageMap& map, const PagePicture& picture, std::string_view title, std::string_view note)
+{
+    std::string page =
+        "<!DOCTYPE html>\n"
+        "<html lang=\"de\">\n"
+        "<head>\n"
+        "<meta charset=\"utf-8\">\n"
+        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+        "<title>";
+    page += title;
+    page +=
+        "</title>\n"
+        "<style>\n"
+        "body { margin: 1em; font-family: sans-serif; }\n"
+        "img { display: block; border: 0; }\n"
+        "footer { margin-top: 1em; font-size: small; }\n"
+        "</style>\n"
+        "</head>\n"
+        "<body>\n"
+        "<main>\n"
+        "<h1>";
+    page += title;
+    page += "</h1>\n<img";
+    page += attribute("src", picture.file);
+    page += attribute("width", std::to_string(picture.width));
+    page += attribute("height", std::to_string(picture.height));
+    page += attribute("alt", title);
+    page += attribute("usemap", "#" + map.name);
+    page += ">\n<map";
+    page += attribute("name", map.name);
+    page += ">\n";
+    for (const Area& area : map.areas) page += areaElement(area);
+    page += "</map>\n";
+    page += note;
+    page +=
+        "</main>\n"
+        "<footer>\n"
+        "<p>Postleitzahlen und Orte: <a href=\"https://www.geonames.org/\">GeoNames</a>, Lizenz "
+        "<a href=\"https://creativecommons.org/licenses/by/4.0/deed.de\">CC BY 4.0</a>. "
+        "Grenze Deutschlands: <a href=\"https://www.naturalearthdata.com/\">Natural Earth</a>, gemeinfrei.</p>\n"
+        "</footer>\n"
+        "</body>\n"
+        "</html>\n";
+    return page;
+}
+
+}  // namespace seite

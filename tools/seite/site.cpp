@@ -1,0 +1,37 @@
+#include "site.h"
+
+#include "image_map.h"
+#include "page.h"
+#include "png_writer.h"
+
+namespace seite {
+
+Site buildSite(std::string_view bitmap, std::string_view fullMap, std::string_view halfMap,
+               std::optional<Layout> layout)
+{
+    const Picture screen = readBitmap(bitmap);
+    const ImageMap large = parseImageMap(fullMap, "LOKATOR.MAP");
+    ImageMap small = parseImageMap(halfMap, "LOKATOR2.MAP");
+    const std::size_t places = large.circles().size();
+    if (small.circles().size() != places)
+        throw InputError("LOKATOR.MAP has " + std::to_string(places) + " places and LOKATOR2.MAP " +
+                         std::to_string(small.circles().size()) + ": they are not of the same map run");
+
+    Site site;
+    site.layout = layout ? *layout : inferLayout(large.circles(), screen);
+    const Picture full = northUp(screen, site.layout);
+    const Picture half = halved(full);
+    fitFallbackArea(small, half.width, half.height);
+
+    site.largePicture = pngBytes(full);
+    site.smallPicture = pngBytes(half);
+    site.largePage = mapPage(large, {kLargePicture, full.width, full.height}, "Karte der Orte",
+                             "<p>Der Name eines Ortes zeigt sich, wenn der Zeiger auf ihm ruht; ein Klick folgt "
+                             "seinem Link.</p>\n");
+    site.smallPage = mapPage(small, {kSmallPicture, half.width, half.height}, "Karte der Orte",
+                             "<p><a href=\"karte.html\">Zur gro\xC3\x9F"
+                             "en interaktiven Karte</a></p>\n");
+    return site;
+}
+
+}  // namespace seite

@@ -1,0 +1,28 @@
+#pragma once
+// The files of the web page, made from the files of a map run.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "picture.h"
+
+namespace seite {
+
+inline constexpr std::string_view kLargePicture = "karte.png";
+inline constexpr std::string_view kSmallPicture = "karte-klein.png";
+inline constexpr std::string_view kLargePage = "karte.html";
+inline constexpr std::string_view kSmallPage = "index.html";
+
+struct Site {
+    Layout layout = Layout::Turned;
+    std::string largePicture, smallPicture;  // PNG
+    std::string largePage, smallPage;        // HTML
+};
+
+// From the bytes of LOKATOR.BMP, LOKATOR.MAP and LOKATOR2.MAP; the layout as
+// given, or inferred. Input that a complete map run does not leave throws
+// InputError.
+Site buildSite(std::string_view bitmap, std::string_view fullMap, std::string_view halfMap,
+               std::optional<Layout> layout);
+
+}  // namespace seite
