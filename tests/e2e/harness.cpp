@@ -54,6 +54,13 @@ Result Workdir::lokator(const std::vector<std::string>& arguments, const std::ma
     return run(argv, env, out);
 }
 
+Result Workdir::seite(const std::vector<std::string>& arguments) const
+{
+    std::vector<std::string> argv = {SEITE_BINARY};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return run(argv, {}, StandardOutput::Captured);
+}
+
 Result Workdir::shell(const std::string& command) const
 {
     return run({"/bin/sh", "-c", command}, {}, StandardOutput::Captured);

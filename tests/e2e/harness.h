@@ -39,6 +39,8 @@ public:
     // Runs lokator with the arguments in this folder.
     Result lokator(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& env = {},
                    StandardOutput out = StandardOutput::Captured) const;
+    // Runs lokator-seite with the arguments in this folder.
+    Result seite(const std::vector<std::string>& arguments = {}) const;
     // Runs a shell command line in this folder (for msort and ulimit cases).
     Result shell(const std::string& command) const;
 

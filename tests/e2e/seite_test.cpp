@@ -1,0 +1,88 @@
+// From a map run on the bundled base data to the files of the web page.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+
+#include "decoded_png.h"
+#include "harness.h"
+
+namespace {
+
+using e2e::Workdir;
+
+int colourAt(const std::string& bmp, int x, int y)
+{
+    const std::size_t offset = 118 + static_cast<std::size_t>(479 - y) * 320 + static_cast<std::size_t>(x / 2);
+    const auto byte = static_cast<unsigned char>(bmp[offset]);
+    return x % 2 == 0 ? byte >> 4 : byte & 15;
+}
+
+std::uint32_t paletteColour(const std::string& bmp, int colour)
+{
+    auto byte = [&](std::size_t at) { return static_cast<std::uint32_t>(static_cast<unsigned char>(bmp[at])); };
+    const std::size_t entry = 54 + 4 * static_cast<std::size_t>(colour);  // blue, green, red, 0
+    return byte(entry + 2) << 16 | byte(entry + 1) << 8 | byte(entry);
+}
+
+int count(const std::string& text, const std::string& pattern)
+{
+    const std::regex re(pattern);
+    return static_cast<int>(std::distance(std::sregex_iterator(text.begin(), text.end(), re), std::sregex_iterator()));
+}
+
+TEST(SeiteRun, TurnsTheBitmapOfAMapRunIntoPicturesAndPages)
+{
+    Workdir dir;
+    for (const char* file : {"LOKATOR.DAT", "LOKATOR.BUL", "LOKATOR.BRD", "LISTE.TXT"}) dir.copyData(file, file);
+    ASSERT_EQ(dir.lokator({"LISTE.TXT", "KARTE", "create", "{4,2}"}, {{"LOKATOR_TIME", "4523100"}}).status, 0);
+    const e2e::Result result = dir.seite();
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "turned layout: karte.png, karte-klein.png, karte.html and index.html written\n");
+
+    // Every pixel of the turned picture, in the bitmap's own colours.
+    const std::string bmp = dir.read("LOKATOR.BMP");
+    const auto large = seite_test::decodePng(dir.read("karte.png"));
+    ASSERT_TRUE(large.ok) << large.message;
+    ASSERT_EQ(large.width, 480);
+    ASSERT_EQ(large.height, 640);
+    int wrong = 0;
+    for (int y = 0; y < 640; ++y)
+        for (int x = 0; x < 480; ++x)
+            if (large.colourAt(x, y) != paletteColour(bmp, colourAt(bmp, 639 - y, x)) && ++wrong <= 5)
+                ADD_FAILURE() << "karte.png pixel " << x << "," << y;
+
+    // Half size: every block with ink is ink.
+    const auto small = seite_test::decodePng(dir.read("karte-klein.png"));
+    ASSERT_TRUE(small.ok) << small.message;
+    ASSERT_EQ(small.width, 240);
+    ASSERT_EQ(small.height, 320);
+    const std::uint32_t ink = paletteColour(bmp, 15);
+    int inkPixels = 0;
+    for (int y = 0; y < 320; ++y) {
+        for (int x = 0; x < 240; ++x) {
+            bool blockInk = false;
+            for (int dy = 0; dy < 2; ++dy)
+                for (int dx = 0; dx < 2; ++dx)
+                    blockInk = blockInk || colourAt(bmp, 639 - (2 * y + dy), 2 * x + dx) == 15;
+            inkPixels += blockInk;
+            if (blockInk && small.colourAt(x, y) != ink && ++wrong <= 5)
+                ADD_FAILURE() << "karte-klein.png pixel " << x << "," << y << " lost its ink";
+        }
+    }
+    EXPECT_GT(inkPixels, 500) << "the border is drawn";
+
+    const int places = count(dir.read("LISTE.TXT"), "\r\n");
+    const std::string largePage = dir.read("karte.html");
+    EXPECT_EQ(
+        count(largePage, "<area shape=\"circle\" coords=\"[0-9.]+,[0-9.]+,2\"( alt=\"[^\"]*\")? title=\"[^\"]+\""),
+        places)
+        << largePage;
+    EXPECT_NE(largePage.find(" alt=\"M\xC3\xBCnchen\" title=\"M\xC3\xBCnchen\" href=\"https://www.muenchen.de/\">"),
+              std::string::npos);
+    const std::string smallPage = dir.read("index.html");
+    EXPECT_EQ(count(smallPage, "<area shape=\"circle\" coords=\"[0-9]+,[0-9]+,1\""), places);
+    EXPECT_NE(smallPage.find("<area shape=\"rect\" coords=\"1,1,240,320\""), std::string::npos);
+}
+
+}  // namespace
