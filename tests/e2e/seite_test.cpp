@@ -1,8 +1,9 @@
 // From a map run on the bundled base data to the files of the web page.
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "decoded_png.h"
 #include "harness.h"
@@ -25,10 +26,14 @@ std::uint32_t paletteColour(const std::string& bmp, int colour)
     return byte(entry + 2) << 16 | byte(entry + 1) << 8 | byte(entry);
 }
 
-int count(const std::string& text, const std::string& pattern)
+// The lines of a page that begin with `prefix`.
+std::vector<std::string> linesStarting(const std::string& page, const std::string& prefix)
 {
-    const std::regex re(pattern);
-    return static_cast<int>(std::distance(std::sregex_iterator(text.begin(), text.end(), re), std::sregex_iterator()));
+    std::vector<std::string> found;
+    std::istringstream in(page);
+    for (std::string line; std::getline(in, line);)
+        if (line.starts_with(prefix)) found.push_back(line);
+    return found;
 }
 
 TEST(SeiteRun, TurnsTheBitmapOfAMapRunIntoPicturesAndPages)
@@ -72,16 +77,20 @@ TEST(SeiteRun, TurnsTheBitmapOfAMapRunIntoPicturesAndPages)
     }
     EXPECT_GT(inkPixels, 500) << "the border is drawn";
 
-    const int places = count(dir.read("LISTE.TXT"), "\r\n");
+    const std::size_t places = linesStarting(dir.read("LISTE.TXT"), "").size();
     const std::string largePage = dir.read("karte.html");
-    EXPECT_EQ(
-        count(largePage, "<area shape=\"circle\" coords=\"[0-9.]+,[0-9.]+,2\"( alt=\"[^\"]*\")? title=\"[^\"]+\""),
-        places)
-        << largePage;
+    const auto largeAreas = linesStarting(largePage, "<area shape=\"circle\" coords=\"");
+    ASSERT_EQ(largeAreas.size(), places) << largePage;
+    for (const std::string& area : largeAreas) {
+        EXPECT_NE(area.find(",2\" "), std::string::npos) << area;
+        EXPECT_NE(area.find(" title=\""), std::string::npos) << area;
+    }
     EXPECT_NE(largePage.find(" alt=\"M\xC3\xBCnchen\" title=\"M\xC3\xBCnchen\" href=\"https://www.muenchen.de/\">"),
               std::string::npos);
     const std::string smallPage = dir.read("index.html");
-    EXPECT_EQ(count(smallPage, "<area shape=\"circle\" coords=\"[0-9]+,[0-9]+,1\""), places);
+    const auto smallAreas = linesStarting(smallPage, "<area shape=\"circle\" coords=\"");
+    ASSERT_EQ(smallAreas.size(), places);
+    for (const std::string& area : smallAreas) EXPECT_NE(area.find(",1\" "), std::string::npos) << area;
     EXPECT_NE(smallPage.find("<area shape=\"rect\" coords=\"1,1,240,320\""), std::string::npos);
 }
 

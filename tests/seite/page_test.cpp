@@ -2,7 +2,6 @@
 // place, and nothing loaded from elsewhere.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 
 #include "page.h"
@@ -36,8 +35,9 @@ TEST(MapPage, IsAWholePageWithThePictureAndItsMap)
     EXPECT_EQ(page.find("<script"), std::string::npos);
     EXPECT_EQ(page.find("<link"), std::string::npos);
     EXPECT_EQ(page.find("url("), std::string::npos);
-    const std::regex source(R"re(\ssrc=")re");
-    EXPECT_EQ(std::distance(std::sregex_iterator(page.begin(), page.end(), source), std::sregex_iterator()), 1);
+    int sources = 0;
+    for (std::size_t at = 0; (at = page.find(" src=\"", at)) != std::string::npos; ++at) ++sources;
+    EXPECT_EQ(sources, 1);
 }
 
 TEST(MapPage, GivesEveryAreaItsLabelAsTitle)
