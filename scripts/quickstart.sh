@@ -1,15 +1,21 @@
 #!/usr/bin/env bash
 # Builds lokator and runs the main job on the bundled data in a working folder
-# of its own (never in the source tree): base data first, then the lookup.
+# of its own (never in the source tree): base data first, then the lookup,
+# then the map and its web page.
 set -euo pipefail
 src=$(cd "$(dirname "$0")/.." && pwd)
 work=${1:-"$src/work"}
+bash "$src/scripts/install-deps.sh"
 cmake -S "$src" -B "$src/build-quickstart" -DCMAKE_BUILD_TYPE=Release -DLOKATOR_TESTS=OFF >/dev/null
-cmake --build "$src/build-quickstart" -j"$(nproc)" --target lokator msort
+cmake --build "$src/build-quickstart" -j"$(nproc)" --target lokator msort lokator-seite
 mkdir -p "$work"
 install -m 644 "$src"/data/LOKATOR.DAT "$src"/data/LOKATOR.BUL "$src"/data/LOKATOR.BRD "$src"/data/LISTE.TXT "$work"/
 cd "$work"
 "$src/build-quickstart/lokator" LISTE.TXT create
+"$src/build-quickstart/lokator" LISTE.TXT KARTE '{4,2}'
+"$src/build-quickstart/lokator-seite"
 echo
 echo "Outputs in $work:"
 ls -l "$work"
+echo
+echo "Open $work/karte.html in a browser."

@@ -69,7 +69,7 @@ before(async () => {
       '--force-color-profile=srgb',
     ],
   });
-  context = await browser.newContext({ viewport: { width: 800, height: 1000 }, deviceScaleFactor: 1 });
+  context = await browser.newContext({ viewport: { width: 560, height: 800 }, deviceScaleFactor: 1 });
   context.setDefaultTimeout(timeout);
   // The places' links lead off the machine: answer them here.
   await context.route(/^https?:/, (route) =>
