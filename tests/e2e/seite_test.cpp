@@ -94,4 +94,45 @@ TEST(SeiteRun, TurnsTheBitmapOfAMapRunIntoPicturesAndPages)
     EXPECT_NE(smallPage.find("<area shape=\"rect\" coords=\"1,1,240,320\""), std::string::npos);
 }
 
+TEST(SeiteRun, FindsTheWideLayoutOfAWideMap)
+{
+    // A border far wider than high: lokator lays the map out wide, north up.
+    const std::string border = "0\r\n20\r\n50\r\n52\r\n5\r\n0\r\n50\r\n20\r\n50\r\n20\r\n52\r\n0\r\n52\r\n0\r\n50\r\n";
+    const std::string table = "10000  2  51\r\n20000  5  50.5\r\n30000  8  51.5\r\n40000  18  51\r\n";
+    struct Case {
+        const char* what;
+        std::string list;
+    };
+    const Case cases[] = {
+        // 18 degrees east lies beyond 480 pixels across.
+        {"a place far east", "10000 A\r\n20000 B\r\n30000 C\r\n40000 D\r\n"},
+        // Every area would fit the turned picture too: the markers decide.
+        {"places in the west only", "10000 A\r\n20000 B\r\n30000 C\r\n"},
+    };
+    for (const Case& c : cases) {
+        Workdir dir;
+        dir.write("LOKATOR.PLG", border);
+        dir.write("LOKATOR.PLZ", table);
+        dir.write("ORTE.TXT", c.list);
+        const auto run = dir.lokator({"ORTE.TXT", "KARTE", "{4,2}"}, {{"LOKATOR_TIME", "4523100"}});
+        ASSERT_EQ(run.status, 0) << c.what << run.err;
+        const e2e::Result result = dir.seite();
+        ASSERT_EQ(result.status, 0) << c.what << result.err;
+        EXPECT_EQ(result.out, "wide layout: karte.png, karte-klein.png, karte.html and index.html written\n") << c.what;
+
+        const std::string bmp = dir.read("LOKATOR.BMP");
+        const auto large = seite_test::decodePng(dir.read("karte.png"));
+        ASSERT_TRUE(large.ok) << large.message;
+        ASSERT_EQ(large.width, 640);
+        ASSERT_EQ(large.height, 480);
+        int wrong = 0;
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x)
+                if (large.colourAt(x, y) != paletteColour(bmp, colourAt(bmp, x, y)) && ++wrong <= 5)
+                    ADD_FAILURE() << c.what << ": karte.png pixel " << x << "," << y;
+        EXPECT_NE(dir.read("index.html").find("<area shape=\"rect\" coords=\"1,1,320,240\""), std::string::npos)
+            << c.what;
+    }
+}
+
 }  // namespace
