@@ -25,7 +25,8 @@ const { PNG } = require('pngjs');
 const { HtmlValidate } = require('html-validate');
 
 const markerRadius = 4; // the run is made with {4,2}
-const timeout = 10_000;
+const timeout = 10_000; // each step: a load, a click, a navigation
+const testTimeout = { timeout: 120_000 };
 
 // Code page 437 as far as the fixture list needs it.
 const cp437 = { 0x81: 'ü', 0x84: 'ä', 0x94: 'ö', 0x8e: 'Ä', 0x99: 'Ö', 0x9a: 'Ü', 0xe1: 'ß' };
@@ -56,8 +57,8 @@ before(async () => {
     executablePath: env('SEITE_CHROMIUM'),
     headless: true,
     timeout: 60_000,
-    // Chromium does not start as root with its sandbox; this machine has no
-    // network, so nothing may try to reach one.
+    // As root Chromium starts only without its sandbox; the other flags keep
+    // it from reaching for a network that the tests do not have.
     args: [
       ...(root ? ['--no-sandbox'] : []),
       '--disable-gpu',
@@ -76,11 +77,11 @@ before(async () => {
     route.fulfill({ status: 200, contentType: 'text/html', body: '<!DOCTYPE html><title>Ort</title>' }),
   );
   page = await context.newPage();
-});
+}, testTimeout);
 
 after(async () => {
   await browser?.close();
-});
+}, testTimeout);
 
 // Opens a page and gives back every URL it requested while loading.
 async function open(name) {
@@ -120,7 +121,7 @@ async function clickLeadsTo(name, x, y, url, what) {
   }
 }
 
-test('both pages are valid HTML5 in UTF-8, with no script and nothing from elsewhere', async () => {
+test('both pages are valid HTML5 in UTF-8, with no script and nothing from elsewhere', testTimeout, async () => {
   const validator = new HtmlValidate({ extends: ['html-validate:recommended', 'html-validate:document'] });
   for (const name of ['karte.html', 'index.html']) {
     const report = await validator.validateFile(path.join(pages, name));
@@ -139,7 +140,7 @@ test('both pages are valid HTML5 in UTF-8, with no script and nothing from elsew
   }
 });
 
-test('karte.html: every place shows its label on hover, sits on its marker and leads to its link', async () => {
+test('karte.html: every place shows its label on hover, sits on its marker and leads to its link', testTimeout, async () => {
   await open('karte.html');
   const box = await pictureBox();
   assert.deepEqual([box.width, box.height], [480, 640], 'the large picture is not shown at its size');
@@ -192,7 +193,7 @@ test('karte.html: every place shows its label on hover, sits on its marker and l
   }
 });
 
-test('index.html: every place leads to its link, open land to karte.html', async () => {
+test('index.html: every place leads to its link, open land to karte.html', testTimeout, async () => {
   await open('index.html');
   const box = await pictureBox();
   assert.deepEqual([box.width, box.height], [240, 320], 'the small picture is not shown at its size');
