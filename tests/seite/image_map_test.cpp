@@ -50,6 +50,14 @@ TEST(ParseImageMap, ReadsTheAreasOfACompleteFile)
     ASSERT_EQ(half.areas.size(), 1u);
     EXPECT_TRUE(half.circles().empty());
     EXPECT_EQ(valueOf(half.areas[0], "title"), "Karte der Orte");
+
+    // Ended by CR LF, a lone LF is part of a label (it cannot stay in a page).
+    const ImageMap stray = seite::parseImageMap(
+        kOpening + " <area shape=\"circle\" coords=\"1,2,2\" alt=\"a\nb\">\r\n" + kClosing, "LOKATOR.MAP");
+    ASSERT_EQ(stray.areas.size(), 1u);
+    EXPECT_EQ(valueOf(stray.areas[0], "alt"),
+              "a\xEF\xBF\xBD"
+              "b");
 }
 
 TEST(ParseImageMap, RefusesFilesThatAMapRunDoesNotLeave)

@@ -11,16 +11,23 @@ namespace {
 constexpr std::string_view kClosingLine = "</map>";
 constexpr std::string_view kFallbackCoords = "1,1,240,320";
 
+// As lokator reads its text files: the first line end decides. After a CR,
+// lines end at CR (a LF right after it belongs to the line end), so that a
+// lone LF in a label stays in its line; after a LF, lines end at LF (a CR
+// right before it belongs to the line end).
 std::vector<std::string_view> splitLines(std::string_view bytes)
 {
+    const auto first = bytes.find_first_of("\r\n");
+    const char end = first != std::string_view::npos && bytes[first] == '\r' ? '\r' : '\n';
     std::vector<std::string_view> lines;
     while (!bytes.empty()) {
-        const auto end = bytes.find('\n');
-        std::string_view line = bytes.substr(0, end);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        const auto at = bytes.find(end);
+        std::string_view line = bytes.substr(0, at);
+        if (end == '\n' && line.ends_with('\r')) line.remove_suffix(1);
         lines.push_back(line);
-        if (end == std::string_view::npos) break;
-        bytes.remove_prefix(end + 1);
+        if (at == std::string_view::npos) break;
+        bytes.remove_prefix(at + 1);
+        if (end == '\r' && bytes.starts_with('\n')) bytes.remove_prefix(1);
     }
     return lines;
 }
