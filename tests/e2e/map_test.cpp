@@ -3,7 +3,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -44,9 +43,17 @@ struct Area {
 std::vector<Area> circleAreas(const std::string& map)
 {
     std::vector<Area> areas;
-    const std::regex area(R"re( <area shape="circle" coords="(-?[0-9.]+),(-?[0-9.]+),([0-9]+)"([^\r]*)\r\n)re");
-    for (auto it = std::sregex_iterator(map.begin(), map.end(), area); it != std::sregex_iterator(); ++it)
-        areas.push_back({std::stod((*it)[1]), std::stod((*it)[2]), std::stoi((*it)[3]), (*it)[4]});
+    const std::string start = " <area shape=\"circle\" coords=\"";
+    for (std::size_t at = 0; (at = map.find(start, at)) != std::string::npos;) {
+        at += start.size();
+        const auto quote = map.find('"', at);
+        const auto end = map.find("\r\n", quote);
+        const std::string coords = map.substr(at, quote - at);
+        const auto first = coords.find(','), second = coords.find(',', first + 1);
+        areas.push_back({std::stod(coords.substr(0, first)), std::stod(coords.substr(first + 1, second - first - 1)),
+                         std::stoi(coords.substr(second + 1)), map.substr(quote + 1, end - quote - 1)});
+        at = end;
+    }
     return areas;
 }
 

@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -34,6 +33,18 @@ std::string layerViolation(const std::string& folder, const std::string& include
     return {};
 }
 
+// The header of an #include "..." line, else empty.
+std::string quotedInclude(const std::string& line)
+{
+    std::size_t at = line.find_first_not_of(" \t");
+    if (at == std::string::npos || line[at] != '#') return {};
+    at = line.find_first_not_of(" \t", at + 1);
+    if (at == std::string::npos || line.compare(at, 7, "include") != 0) return {};
+    const auto open = line.find('"', at + 7);
+    const auto close = open == std::string::npos ? open : line.find('"', open + 1);
+    return close == std::string::npos ? std::string() : line.substr(open + 1, close - open - 1);
+}
+
 TEST(Layers, TheRuleRejectsIncludesThatRunUpwards)
 {
     struct Case {
@@ -54,7 +65,6 @@ TEST(Layers, TheRuleRejectsIncludesThatRunUpwards)
 TEST(Layers, EverySourceFileKeepsToItsLayer)
 {
     const std::filesystem::path src = LOKATOR_SOURCE_DIR "/src";
-    const std::regex include(R"re(^\s*#\s*include\s*"([^"]+)")re");
     std::size_t files = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(src)) {
         if (!entry.is_regular_file()) continue;
@@ -65,9 +75,9 @@ TEST(Layers, EverySourceFileKeepsToItsLayer)
         std::ifstream in(entry.path());
         std::string line;
         while (std::getline(in, line)) {
-            std::smatch match;
-            if (!std::regex_search(line, match, include)) continue;
-            const std::string why = layerViolation(folder, match[1]);
+            const std::string included = quotedInclude(line);
+            if (included.empty()) continue;
+            const std::string why = layerViolation(folder, included);
             EXPECT_TRUE(why.empty()) << entry.path().lexically_relative(src).string() << ": " << why;
         }
     }
