@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds lokator and runs the main job on the bundled data in a working folder
-# of its own (never in the source tree): base data first, then the lookup,
-# then the map and its web page.
+# Builds lokator and runs the main job on a copy of the bundled data in
+# ./work of the checkout (ignored by git), or in the folder given as the
+# argument: base data first, then the map with its lists, then its web page.
+#   bash scripts/quickstart.sh [FOLDER]
 set -euo pipefail
 src=$(cd "$(dirname "$0")/.." && pwd)
 work=${1:-"$src/work"}
@@ -18,4 +19,5 @@ echo
 echo "Outputs in $work:"
 ls -l "$work"
 echo
-echo "Open $work/karte.html in a browser."
+echo "Coordinate lists: $work/LOKATOR.KOO and $work/LOKATOR.PRI (markers: LOKATOR.PMP)"
+echo "Web page: open $work/karte.html in a browser."
