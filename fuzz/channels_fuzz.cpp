@@ -1,0 +1,123 @@
+// Line read, number read and the end test on a real file, against a plain
+// model of the rules; and output channels, plain and scratch, read back.
+#include <cstring>
+#include <string>
+
+#include "platform/files.h"
+#include "support.h"
+#include "textio/reading.h"
+
+namespace {
+
+constexpr int kIn = 1, kOut = 2;
+
+// The reading rules worked out byte by byte.
+struct Model {
+    std::string bytes;
+    std::size_t pos = 0;
+
+    bool atEnd() const { return pos == bytes.size(); }
+    std::string line()
+    {
+        const auto cr = bytes.find('\r', pos);
+        const std::size_t end = cr == std::string::npos ? bytes.size() : cr;
+        std::string text = bytes.substr(pos, end - pos);
+        pos = end;
+        if (pos < bytes.size()) ++pos;
+        if (cr != std::string::npos && pos < bytes.size() && bytes[pos] == '\n') ++pos;
+        return text;
+    }
+    // False when only blanks and line ends are left.
+    bool token(std::string& text)
+    {
+        while (pos < bytes.size() && (bytes[pos] == ' ' || bytes[pos] == '\r' || bytes[pos] == '\n')) ++pos;
+        if (pos == bytes.size()) return false;
+        text.clear();
+        while (pos < bytes.size()) {
+            const char c = bytes[pos];
+            if (c == ' ' || c == '\r' || c == '\n') break;
+            ++pos;
+            if (c == ',') break;
+            text += c;
+        }
+        return true;
+    }
+};
+
+template <typename Read>
+bool readsPastTheEnd(Read&& read)
+{
+    try {
+        read();
+    } catch (const lokator::RunError& e) {
+        fuzz::check(e.code() == lokator::ErrorCode::InputPastEnd, "reading at the end fails with another error");
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    fuzz::freshWorkingFolder();
+    const auto input = fuzz::parts(data, size, 2);
+    const std::string_view script = input[0];
+    Model model{std::string(input[1])};
+    fuzz::writeFile("LOKATOR.TMP", model.bytes);
+    fuzz::writeFile("LOKATOR.ORT", "what an earlier group left, longer than most");
+
+    lokator::Channels channels;
+    channels.openInput(kIn, "lokator.tmp");  // found without regard to case
+    channels.openScratchOutput(kOut, "LOKATOR.ORT");
+    std::string written;
+    for (std::size_t i = 0; i < script.size(); ++i) {
+        const auto op = static_cast<unsigned char>(script[i]);
+        switch (op % 5) {
+        case 0:
+            if (model.atEnd()) {
+                fuzz::check(readsPastTheEnd([&] { channels.lineRead(kIn); }), "a line read past the end");
+            } else {
+                fuzz::check(channels.lineRead(kIn) == model.line(), "line read differs from the rule");
+            }
+            break;
+        case 1: {
+            std::string expected;
+            if (!model.token(expected)) {
+                fuzz::check(readsPastTheEnd([&] { lokator::numberRead(channels, kIn); }), "a number read past the end");
+            } else {
+                const double value = lokator::numberRead(channels, kIn);
+                fuzz::check(value == lokator::textValue(expected), "number read differs from the rule");
+            }
+            break;
+        }
+        case 2:
+            fuzz::check(channels.atEnd(kIn) == model.atEnd(), "end test differs from the rule");
+            break;
+        case 3: {
+            // The next few bytes of the script as a piece of output, with or without line end.
+            const std::size_t n = std::min<std::size_t>(op / 5 % 16, script.size() - i - 1);
+            const std::string_view piece = script.substr(i + 1, n);
+            if (op & 0x80) {
+                channels.printLine(kOut, piece);
+                written += std::string(piece) + "\r\n";
+            } else {
+                channels.print(kOut, piece);
+                written += piece;
+            }
+            i += n;
+            break;
+        }
+        default:
+            // A group file rewritten: it holds exactly what was written since.
+            channels.close(kOut);
+            fuzz::check(fuzz::readFile("LOKATOR.ORT") == written, "scratch file holds other bytes");
+            channels.openScratchOutput(kOut, "LOKATOR.ORT");
+            written.clear();
+            break;
+        }
+    }
+    channels.closeAll();
+    fuzz::check(fuzz::readFile("LOKATOR.ORT") == written, "scratch file holds other bytes at the end");
+    return 0;
+}

@@ -1,0 +1,138 @@
+#include "support.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "sorter.h"
+
+namespace fuzz {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::FILE* nowhere()
+{
+    static std::FILE* devNull = std::fopen("/dev/null", "w");
+    if (devNull == nullptr) fail("cannot open /dev/null");
+    return devNull;
+}
+
+// Taken from the command text only when it is one of the sorts the builder runs.
+bool isBuilderSort(std::string_view command, std::string& in, std::string& out)
+{
+    static const std::pair<const char*, const char*> kSorts[] = {
+        {"LOKATOR.BND", "LOKATOR.TMP"},
+        {"LOKATOR.STD", "LOKATOR.STT"},
+        {"LOKATOR.PLZ", "LOKATOR.TMP"},
+    };
+    for (const auto& [from, to] : kSorts) {
+        if (command == "msort <" + std::string(from) + " >" + to) {
+            in = from;
+            out = to;
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+void fail(const std::string& why)
+{
+    std::fprintf(stderr, "fuzz check failed: %s\n", why.c_str());
+    std::abort();
+}
+
+void freshWorkingFolder()
+{
+    static const fs::path folder = [] {
+        std::string pattern = (fs::temp_directory_path() / "lokator-fuzz-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) fail("mkdtemp failed");
+        if (::chdir(pattern.c_str()) != 0) fail("chdir failed");
+        return fs::path(pattern);
+    }();
+    for (const auto& entry : fs::directory_iterator(folder)) fs::remove_all(entry.path());
+}
+
+void writeFile(const std::string& name, std::string_view bytes)
+{
+    std::ofstream out(name, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) fail("cannot write " + name);
+}
+
+std::string readFile(const std::string& name)
+{
+    std::ifstream in(name, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+bool fileThere(const std::string& name) { return fs::exists(name); }
+
+std::vector<std::string_view> parts(const std::uint8_t* data, std::size_t size, std::size_t count)
+{
+    std::string_view rest(reinterpret_cast<const char*>(data), size);
+    std::vector<std::string_view> result;
+    while (result.size() + 1 < count) {
+        const auto nul = rest.find('\0');
+        if (nul == std::string_view::npos) break;
+        result.push_back(rest.substr(0, nul));
+        rest.remove_prefix(nul + 1);
+    }
+    result.push_back(rest);
+    result.resize(count);
+    return result;
+}
+
+std::vector<std::string> crLines(std::string_view bytes)
+{
+    std::vector<std::string> lines;
+    std::size_t pos = 0;
+    while (pos < bytes.size()) {
+        const auto cr = bytes.find('\r', pos);
+        if (cr == std::string_view::npos) {
+            lines.emplace_back(bytes.substr(pos));
+            break;
+        }
+        lines.emplace_back(bytes.substr(pos, cr - pos));
+        pos = cr + 1;
+        if (pos < bytes.size() && bytes[pos] == '\n') ++pos;
+    }
+    return lines;
+}
+
+int InProcessSorter::run(std::string_view commandText)
+{
+    std::string in, out;
+    if (!isBuilderSort(commandText, in, out)) fail("unexpected command text: " + std::string(commandText));
+    ++runs;
+    const int inFd = ::open(in.c_str(), O_RDONLY | O_CLOEXEC);
+    if (inFd < 0) return 1;  // as the interpreter fails on a missing redirection
+    const int outFd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (outFd < 0) {
+        ::close(inFd);
+        return 1;
+    }
+    msort::Options options;
+    options.budgetBytes = 4096;  // small enough that larger inputs are merged from runs
+    options.tempDir = ".";
+    int status = 0;
+    try {
+        msort::sortStream(inFd, outFd, options);
+    } catch (const msort::Error&) {
+        status = 2;
+    }
+    ::close(inFd);
+    ::close(outFd);
+    return status;
+}
+
+Platform::Platform() : console(nowhere(), nowhere(), false) {}
+
+}  // namespace fuzz
