@@ -100,27 +100,18 @@ void importEntry(Io& io, const RawEntry& entry, float& importedCount)
     std::string_view list = entry.postalCodeList;
     for (;;) {
         const auto comma = list.find(',');
-        const std::string_view item = withoutOneLeadingBlank(list.substr(0, comma));
-        if (item != "?") {
-            const std::string postalCode = lastFiveOfZeroPadded(item);
-            // The way from text to number and back must give the same five
-            // characters; that rejects signs, letters and inner blanks.
-            // An exponent such as 9E999 reads as infinity, which has no number
-            // text and is no postal code either.
-            const double value = textValue(postalCode);
-            const std::string checkCode =
-                std::isfinite(value) ? lastFiveOfZeroPadded(shortNumberText(value)) : std::string();
-            if (checkCode != postalCode) {
-                io.console.print("Postleitzahl " + postalCode + " ist keine PLZ!");
-                io.console.newLine();
-            } else {
-                importedCount = storedSingle(importedCount + 1.0, "importedCount");
-                if (std::fmod(importedCount, 1000.0f) == 0) io.console.print(".");
-                io.channels.printLine(kPlaceChannel, placeLine(postalCode, entry.longitude, entry.latitude,
-                                                               entry.placeName, entry.placePart, entry.placeSubPart));
-                io.channels.printLine(kStateChannel, stateLine(postalCode, entry.stateField));
-                io.channels.printLine(kPlaceNameChannel, placeNameLine(postalCode, entry));
-            }
+        const CodeItem item = takeCodeItem(list.substr(0, comma));
+        if (item.kind == CodeItem::Rejected) {
+            io.console.print("Postleitzahl " + item.postalCode + " ist keine PLZ!");
+            io.console.newLine();
+        } else if (item.kind == CodeItem::Accepted) {
+            importedCount = storedSingle(importedCount + 1.0, "importedCount");
+            if (std::fmod(importedCount, 1000.0f) == 0) io.console.print(".");
+            const std::string& postalCode = item.postalCode;
+            io.channels.printLine(kPlaceChannel, placeLine(postalCode, entry.longitude, entry.latitude, entry.placeName,
+                                                           entry.placePart, entry.placeSubPart));
+            io.channels.printLine(kStateChannel, stateLine(postalCode, entry.stateField));
+            io.channels.printLine(kPlaceNameChannel, placeNameLine(postalCode, entry));
         }
         if (comma == std::string_view::npos) break;
         list.remove_prefix(comma + 1);
@@ -128,6 +119,19 @@ void importEntry(Io& io, const RawEntry& entry, float& importedCount)
 }
 
 }  // namespace
+
+CodeItem takeCodeItem(std::string_view item)
+{
+    item = withoutOneLeadingBlank(item);
+    if (item == "?") return {};
+    CodeItem result{CodeItem::Accepted, lastFiveOfZeroPadded(item)};
+    // The way from text to number and back to text must give the same five
+    // characters, which rejects signs, letters, blanks and exponents; a
+    // decimal point would come back as itself, so only digits pass.
+    for (const char c : result.postalCode)
+        if (c < '0' || c > '9') result.kind = CodeItem::Rejected;
+    return result;
+}
 
 void importRawPostalData(Io& io, std::string_view fieldSeparator)
 {
