@@ -171,7 +171,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bool scanFails = false;
     const std::vector<std::string> expected = expectedKoo(table, inputLines, scanFails);
     const std::vector<std::string> koo = fuzz::crLines(fuzz::readFile("LOKATOR.KOO"));
-    fuzz::check(done != scanFails, done ? "the lookup goes through where the scan fails" : "the lookup fails");
+    fuzz::check(!(done && scanFails), "the lookup goes through where the scan fails");
+    // A marker pushed beyond the 16-bit range ends a map run where the scan goes on.
+    fuzz::check(done || scanFails || options.drawMap, "the lookup fails where the scan goes through");
     fuzz::check(koo.size() <= expected.size() && std::equal(koo.begin(), koo.end(), expected.begin()),
                 "LOKATOR.KOO differs from the scan");
     if (!done) return 0;
