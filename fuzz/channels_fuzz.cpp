@@ -11,30 +11,54 @@ namespace {
 
 constexpr int kIn = 1, kOut = 2;
 
-// The reading rules worked out byte by byte.
+// The reading rules worked out byte by byte: a UTF-8 byte-order mark is
+// skipped, and the first line end met decides whether lines end at CR (a LF
+// right after it goes with it) or at LF (a CR right before it is dropped).
 struct Model {
+    explicit Model(std::string_view file) : bytes(file)
+    {
+        if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) pos = 3;
+    }
+
     std::string bytes;
     std::size_t pos = 0;
+    char lineEnd = 0;  // '\r' or '\n' once decided
 
     bool atEnd() const { return pos == bytes.size(); }
+    void note(char c)
+    {
+        if (lineEnd == 0) lineEnd = c;
+    }
     std::string line()
     {
-        const auto cr = bytes.find('\r', pos);
-        const std::size_t end = cr == std::string::npos ? bytes.size() : cr;
-        std::string text = bytes.substr(pos, end - pos);
-        pos = end;
-        if (pos < bytes.size()) ++pos;
-        if (cr != std::string::npos && pos < bytes.size() && bytes[pos] == '\n') ++pos;
+        const auto stop = lineEnd == 0 ? bytes.find_first_of("\r\n", pos) : bytes.find(lineEnd, pos);
+        if (stop == std::string::npos) {
+            std::string text = bytes.substr(pos);
+            pos = bytes.size();
+            return text;
+        }
+        note(bytes[stop]);
+        std::string text = bytes.substr(pos, stop - pos);
+        pos = stop + 1;
+        if (lineEnd == '\n') {
+            if (!text.empty() && text.back() == '\r') text.pop_back();
+        } else if (pos < bytes.size() && bytes[pos] == '\n') {
+            ++pos;
+        }
         return text;
     }
     // False when only blanks and line ends are left.
     bool token(std::string& text)
     {
-        while (pos < bytes.size() && (bytes[pos] == ' ' || bytes[pos] == '\r' || bytes[pos] == '\n')) ++pos;
+        while (pos < bytes.size() && (bytes[pos] == ' ' || bytes[pos] == '\r' || bytes[pos] == '\n')) {
+            if (bytes[pos] != ' ') note(bytes[pos]);
+            ++pos;
+        }
         if (pos == bytes.size()) return false;
         text.clear();
         while (pos < bytes.size()) {
             const char c = bytes[pos];
+            if (c == '\r' || c == '\n') note(c);
             if (c == ' ' || c == '\r' || c == '\n') break;
             ++pos;
             if (c == ',') break;
@@ -63,8 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::freshWorkingFolder();
     const auto input = fuzz::parts(data, size, 2);
     const std::string_view script = input[0];
-    Model model{std::string(input[1])};
-    fuzz::writeFile("LOKATOR.TMP", model.bytes);
+    Model model(input[1]);
+    fuzz::writeFile("LOKATOR.TMP", input[1]);
     fuzz::writeFile("LOKATOR.ORT", "what an earlier group left, longer than most");
 
     lokator::Channels channels;

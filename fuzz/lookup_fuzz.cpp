@@ -21,7 +21,7 @@ using lokator::RunError;
 // sentinel before the first line. Throws what the lookup would throw.
 class Scan {
 public:
-    explicit Scan(std::string_view table) : lines_(fuzz::crLines(table))
+    explicit Scan(std::string_view table) : lines_(fuzz::textLines(table))
     {
         if (lines_.empty()) throw RunError(lokator::ErrorCode::InputPastEnd, "LOKATOR.PLZ");
         for (const auto& line : lines_)
@@ -135,7 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (list.empty()) return 0;  // the probe ends such a run before the lookup
     fuzz::writeFile("LOKATOR.PLZ", table);
     fuzz::writeFile("LISTE.TXT", list);
-    const std::vector<std::string> inputLines = fuzz::crLines(list);
+    const std::vector<std::string> inputLines = fuzz::textLines(list);
 
     fuzz::Platform platform;
     lokator::LookupOptions options;
@@ -170,7 +170,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     bool scanFails = false;
     const std::vector<std::string> expected = expectedKoo(table, inputLines, scanFails);
-    const std::vector<std::string> koo = fuzz::crLines(fuzz::readFile("LOKATOR.KOO"));
+    const std::vector<std::string> koo = fuzz::textLines(fuzz::readFile("LOKATOR.KOO"));
     fuzz::check(!(done && scanFails), "the lookup goes through where the scan fails");
     // A marker pushed beyond the 16-bit range ends a map run where the scan goes on.
     fuzz::check(done || scanFails || options.drawMap, "the lookup fails where the scan goes through");
@@ -178,13 +178,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 "LOKATOR.KOO differs from the scan");
     if (!done) return 0;
     fuzz::check(koo.size() == inputLines.size(), "a LOKATOR.KOO line per input line");
-    fuzz::check(fuzz::crLines(fuzz::readFile("LOKATOR.PRI")).size() == inputLines.size(), "a LOKATOR.PRI line each");
+    fuzz::check(fuzz::textLines(fuzz::readFile("LOKATOR.PRI")).size() == inputLines.size(), "a LOKATOR.PRI line each");
     fuzz::check(!options.drawMap || counters.writtenCount == 0, "map runs count no lines");
     if (!options.drawMap) return 0;
 
-    fuzz::check(fuzz::crLines(fuzz::readFile("LOKATOR.PMP")).size() == inputLines.size(), "a LOKATOR.PMP line each");
-    const std::vector<std::string> map = fuzz::crLines(fuzz::readFile("LOKATOR.MAP"));
-    const std::vector<std::string> half = fuzz::crLines(fuzz::readFile("LOKATOR2.MAP"));
+    fuzz::check(fuzz::textLines(fuzz::readFile("LOKATOR.PMP")).size() == inputLines.size(), "a LOKATOR.PMP line each");
+    const std::vector<std::string> map = fuzz::textLines(fuzz::readFile("LOKATOR.MAP"));
+    const std::vector<std::string> half = fuzz::textLines(fuzz::readFile("LOKATOR2.MAP"));
     fuzz::check(map.size() == inputLines.size() + 2 && half.size() == inputLines.size() + 3, "image map lines");
     for (std::size_t i = 1; i + 1 < map.size(); ++i) checkAreaLine(map[i]);
     for (std::size_t i = 1; i + 2 < half.size(); ++i) checkAreaLine(half[i]);

@@ -90,19 +90,24 @@ std::vector<std::string_view> parts(const std::uint8_t* data, std::size_t size, 
     return result;
 }
 
-std::vector<std::string> crLines(std::string_view bytes)
+std::vector<std::string> textLines(std::string_view bytes)
 {
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+    const auto first = bytes.find_first_of("\r\n");
+    const char end = first == std::string_view::npos ? '\r' : bytes[first];
     std::vector<std::string> lines;
     std::size_t pos = 0;
     while (pos < bytes.size()) {
-        const auto cr = bytes.find('\r', pos);
-        if (cr == std::string_view::npos) {
+        const auto stop = bytes.find(end, pos);
+        if (stop == std::string_view::npos) {
             lines.emplace_back(bytes.substr(pos));
             break;
         }
-        lines.emplace_back(bytes.substr(pos, cr - pos));
-        pos = cr + 1;
-        if (pos < bytes.size() && bytes[pos] == '\n') ++pos;
+        std::string line(bytes.substr(pos, stop - pos));
+        pos = stop + 1;
+        if (end == '\n' && !line.empty() && line.back() == '\r') line.pop_back();
+        if (end == '\r' && pos < bytes.size() && bytes[pos] == '\n') ++pos;
+        lines.push_back(std::move(line));
     }
     return lines;
 }

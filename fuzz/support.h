@@ -39,8 +39,9 @@ bool fileThere(const std::string& name);
 // The input cut at NUL bytes into at most `count` parts; missing parts are empty.
 std::vector<std::string_view> parts(const std::uint8_t* data, std::size_t size, std::size_t count);
 
-// Lines as the line read gives them: up to each CR, a LF right after it dropped.
-std::vector<std::string> crLines(std::string_view bytes);
+// Lines as the line read gives them: a byte-order mark skipped, and the
+// first line end decides whether lines end at CR or at LF.
+std::vector<std::string> textLines(std::string_view bytes);
 
 // Runs "msort <IN >OUT" with the sorter's own code at a small budget. Any
 // other command text is a fault: only fixed names may reach the interpreter.
