@@ -1,7 +1,7 @@
 #include "textio/numforms.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 namespace lokator {
@@ -17,13 +17,18 @@ struct Digits {
 // exact for every float and for the doubles we print.
 Digits roundSignificant(double value, int significant)
 {
+    // std::to_chars, not printf: the C library's locale might put a comma
+    // where our files need the point.
     char buffer[128];
-    std::snprintf(buffer, sizeof buffer, "%.60e", value);
+    const auto done = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 60);
+    const std::string_view text(buffer, static_cast<std::size_t>(done.ptr - buffer));
+    const auto e = text.find('e');
     std::string mantissa;
-    const char* p = buffer;
-    for (; *p != 'e'; ++p)
-        if (*p != '.') mantissa += *p;
-    int exponent = std::atoi(p + 1);
+    for (const char c : text.substr(0, e))
+        if (c != '.') mantissa += c;
+    int exponent = 0;
+    for (const char c : text.substr(e + 2)) exponent = exponent * 10 + (c - '0');
+    if (text[e + 1] == '-') exponent = -exponent;
 
     std::string kept = mantissa.substr(0, static_cast<std::size_t>(significant));
     if (mantissa[static_cast<std::size_t>(significant)] >= '5') {
@@ -104,9 +109,10 @@ std::string maskedNumber(float value, std::string_view mask)
             fraction.insert(0, static_cast<std::size_t>(decimals) - fraction.size(), '0');
         }
     } else {
-        char buffer[512];
-        std::snprintf(buffer, sizeof buffer, "%.*f", decimals, magnitude);
-        std::string text = buffer;
+        std::string text(64 + static_cast<std::size_t>(decimals), '\0');  // a single has 39 digits at most
+        const auto done =
+            std::to_chars(text.data(), text.data() + text.size(), magnitude, std::chars_format::fixed, decimals);
+        text.resize(static_cast<std::size_t>(done.ptr - text.data()));
         const auto dot = text.find('.');
         whole = text.substr(0, dot);
         if (dot != std::string::npos) fraction = text.substr(dot + 1);

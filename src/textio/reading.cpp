@@ -1,7 +1,8 @@
 #include "textio/reading.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 
 #include "platform/files.h"
@@ -32,6 +33,38 @@ double radixValue(const std::string& text, std::size_t pos, int radix, bool& any
         anyDigit = true;
     }
     return value;
+}
+
+// The decimal power of the first digit that is not 0, for a number of the
+// form digits [. digits] [e [sign] digits] with at least one such digit.
+long long powerOfFirstDigit(std::string_view number)
+{
+    const auto e = std::min(number.find_first_of("eE"), number.size());
+    const std::string_view mantissa = number.substr(0, e);
+    const auto point = std::min(mantissa.find('.'), mantissa.size());
+    const auto first = mantissa.find_first_of("123456789");
+    long long power =
+        first < point ? static_cast<long long>(point - first) - 1 : -static_cast<long long>(first - point);
+    long long exponent = 0;
+    std::size_t i = e + 1;
+    const bool negative = i < number.size() && number[i] == '-';
+    if (i < number.size() && (number[i] == '+' || number[i] == '-')) ++i;
+    for (; i < number.size(); ++i) exponent = std::min(exponent * 10 + (number[i] - '0'), 1'000'000'000LL);
+    return power + (negative ? -exponent : exponent);
+}
+
+// [sign] digits [. digits] [e [sign] digits] as a double. std::from_chars,
+// not strtod: the C library's locale might take a comma for the point.
+double decimalValue(std::string_view number)
+{
+    const bool negative = number.front() == '-';
+    if (number.front() == '+' || number.front() == '-') number.remove_prefix(1);
+    double value = 0;
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+    // Beyond the range of a double: an overflow when the first digit stands
+    // at 10^0 or above, else too close to 0.
+    if (error == std::errc::result_out_of_range) value = powerOfFirstDigit(number) >= 0 ? HUGE_VAL : 0.0;
+    return negative ? -value : value;
 }
 
 // The text value, and in `anyDigit` whether the text holds a number at all.
@@ -76,7 +109,7 @@ double readNumber(std::string_view text, bool& anyDigit)
         }
         if (expDigit) number += exponent;
     }
-    return std::strtod(number.c_str(), nullptr);
+    return decimalValue(number);
 }
 
 }  // namespace

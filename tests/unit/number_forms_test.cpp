@@ -6,6 +6,7 @@
 #include <string>
 
 #include "textio/numforms.h"
+#include "textio/reading.h"
 
 namespace lokator {
 namespace {
@@ -101,6 +102,14 @@ TEST(MaskedNumberForm, IsIndependentOfTheLocale)
     if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr) GTEST_SKIP() << "no German locale here";
     EXPECT_EQ(maskedNumber(48.12345f, "###.####"), " 48.1235");
     EXPECT_EQ(plainNumber(-2.25f), "-2.25 ");
+    // Both ways of every form: the digits worked out by hand and the ones
+    // left to the library for large magnitudes, and the reading of a text.
+    EXPECT_EQ(maskedNumber(1234567.0f, "###.##"), "%1234567.00");
+    EXPECT_EQ(plainNumber(12345678.0f), " 1.234568E+07 ");
+    EXPECT_EQ(plainNumber(0.5), " .5 ");
+    EXPECT_EQ(textValue("52.5"), 52.5);
+    EXPECT_EQ(textValue("1,5"), 1);
+    EXPECT_EQ(textValue("-1.5E2"), -150);
     std::setlocale(LC_NUMERIC, saved.c_str());
 }
 

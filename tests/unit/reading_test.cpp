@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/run_error.h"
 #include "textio/reading.h"
 
@@ -28,6 +30,22 @@ TEST(TextValue, WhetherATextHoldsANumber)
         EXPECT_TRUE(holdsNumber(text)) << '"' << text << '"';
     for (const char* text : {"", " ", "abcde", "PLZ O", "-", "+.", ".", "&H", "&Hxy", "&X12", "E5"})
         EXPECT_FALSE(holdsNumber(text)) << '"' << text << '"';
+}
+
+// Beyond the range of a double a text reads as infinity, or as 0 when it is
+// too close to 0, wherever its digits and its exponent put the first digit.
+TEST(TextValue, BeyondTheRangeOfADouble)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        const char* text;
+        double value;
+    } cases[] = {
+        {"9E999", inf},         {"-9D999", -inf},      {"100000E304", inf}, {"0.00001E313", 1e308},
+        {"1E-999", 0},          {"123456E-330", 0},    {"-1E-999", -0.0},   {"0.001E-400", 0},
+        {"1E99999999999", inf}, {"1E-99999999999", 0}, {"4E-320", 4e-320},
+    };
+    for (const auto& c : cases) EXPECT_EQ(textValue(c.text), c.value) << c.text;
 }
 
 TEST(IntegerConversion, HalvesGoToTheEvenNeighbour)
