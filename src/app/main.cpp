@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 #include <cerrno>
+#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <exception>
@@ -51,6 +52,11 @@ static_assert(lokator::kExitOutputClosed == 128 + SIGPIPE);
 int main(int argc, char** argv)
 {
     holdClosedStandardStreams();
+    // Taken as command-line programs take it, and so that every code path
+    // runs under the user's locale where a test can see it: no file or
+    // console byte may depend on it (the number forms and the reading of
+    // numbers use std::to_chars and std::from_chars, which ignore it).
+    std::setlocale(LC_ALL, "");
     // A pipe without a reader shows as a write error, so that the run can end
     // in order (create puts back what it moved aside); then it ends the way
     // SIGPIPE ends other programs.
