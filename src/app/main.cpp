@@ -61,6 +61,10 @@ int main(int argc, char** argv)
     // in order (create puts back what it moved aside); then it ends the way
     // SIGPIPE ends other programs.
     std::signal(SIGPIPE, SIG_IGN);
+    // A file that reaches the size limit is a full disk: the write fails and
+    // the run ends with its message, where the signal would kill it without
+    // a word and with the other files' lines still in their buffers.
+    std::signal(SIGXFSZ, SIG_IGN);
     const int status = run(std::vector<std::string>(argv + 1, argv + argc));
     if (status == lokator::kExitOutputClosed) {
         std::signal(SIGPIPE, SIG_DFL);
