@@ -1,0 +1,91 @@
+// What a user gives the program is data, never a command: the name of the
+// input list does not reach the command interpreter, and the labels and
+// links of a list cannot leave their attributes in the image maps.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using e2e::Workdir;
+
+// Shell words that would run `touch` if the name were ever part of a command.
+TEST(HostileInput, AListNameNeverReachesTheCommandInterpreter)
+{
+    const std::vector<std::string> fixedSorts = {
+        "msort <LOKATOR.BND >LOKATOR.TMP",
+        "msort <LOKATOR.STD >LOKATOR.STT",
+        "msort <LOKATOR.PLZ >LOKATOR.TMP",
+    };
+    for (const std::string name : {"x;touch pwned", "$(touch pwned2)", "`touch pwned3`", "a&&touch pwned4"}) {
+        for (const bool create : {false, true}) {
+            SCOPED_TRACE(name + (create ? ", create" : ""));
+            Workdir dir;
+            for (const char* file : {"LOKATOR.DAT", "LOKATOR.BUL", "LOKATOR.BRD"})
+                dir.copyFixture(std::string("builder/common/") + file, file);
+            dir.write("LOKATOR.PLZ", "01067 13.74 51.05\r\n");
+            dir.write(name, "01067 Dresden\r\n");
+            // The interpreter notes every command text it is given, then runs it.
+            dir.write("noting-shell", "#!/bin/sh\nprintf '%s\\n' \"$2\" >>\"$0.log\"\nexec /bin/sh -c \"$2\"\n");
+            fs::permissions(dir.path() / "noting-shell", fs::perms::owner_all);
+            std::vector<std::string> arguments = {name};
+            if (create) arguments.push_back("create");
+            const e2e::Result result = dir.lokator(arguments, {{"COMSPEC", (dir.path() / "noting-shell").string()}});
+            EXPECT_EQ(result.status, 0) << result.err;
+            EXPECT_EQ(dir.read("LOKATOR.KOO"), "01067  13.74  51.05\r\n");
+            std::string noted;
+            if (create)
+                for (const auto& sort : fixedSorts) noted += sort + "\n";
+            EXPECT_EQ(dir.read("noting-shell.log"), noted);
+            for (const char* touched : {"pwned", "pwned2", "pwned3", "pwned4", "PWNED", "PWNED2", "PWNED3", "PWNED4"})
+                EXPECT_FALSE(dir.exists(touched)) << touched;
+        }
+    }
+}
+
+// Labels and links are written as given, but a quote or an angle bracket
+// in them becomes a reference: a link may say javascript:, yet no text can
+// close its attribute and open another one or a tag of its own.
+TEST(HostileInput, LabelsAndLinksStayInsideTheirAttributes)
+{
+    const struct {
+        const char* line;
+        const char* attributes;  // of the area line, after its coords
+    } cases[] = {
+        {"10117 \"><script>alert(1)</script>\tjavascript:alert(\"x\")",
+         " alt=\"&quot;&gt;&lt;script&gt;alert(1)&lt;/script&gt;\" href=\"javascript:alert(&quot;x&quot;)\">"},
+        {"20095 Hamburg\" onmouseover=\"alert(1)\t\" onclick=\"alert(2)",
+         " alt=\"Hamburg&quot; onmouseover=&quot;alert(1)\" href=\"&quot; onclick=&quot;alert(2)\">"},
+        {"80331 M\x81nchen & Umgebung &amp; mehr\thttps://example.org/?a=1&b=<2>",
+         " alt=\"M\x81nchen &amp; Umgebung &amp; mehr\" href=\"https://example.org/?a=1&amp;b=&lt;2&gt;\">"},
+        {"01067 '><img src=x onerror=alert(1)>", " alt=\"'&gt;&lt;img src=x onerror=alert(1)&gt;\">"},
+    };
+    Workdir dir;
+    dir.write("LOKATOR.PLZ",
+              "01067  13.74 51.05\r\n10117  13.39 52.52\r\n20095  10.00 53.55\r\n80331  11.57 48.14\r\n");
+    dir.write("LOKATOR.PLG", " 5.9 \r\n 15 \r\n 47.3 \r\n 55.1 \r\n 0 \r\n");
+    std::string list;
+    for (const auto& c : cases) list += std::string(c.line) + "\r\n";
+    dir.write("LISTE.TXT", list);
+    const e2e::Result result = dir.lokator({"LISTE.TXT", "KARTE", "{4,2}"}, {{"LOKATOR_TIME", "4523100"}});
+    ASSERT_EQ(result.status, 0) << result.err;
+
+    const std::regex area(R"re( <area shape="circle" coords="[0-9.]+,[0-9.]+,[0-9]+"([^\r\n]*)\r\n)re");
+    for (const char* file : {"LOKATOR.MAP", "LOKATOR2.MAP"}) {
+        SCOPED_TRACE(file);
+        const std::string map = dir.read(file);
+        std::vector<std::string> attributes;
+        for (auto it = std::sregex_iterator(map.begin(), map.end(), area); it != std::sregex_iterator(); ++it)
+            attributes.push_back((*it)[1]);
+        ASSERT_EQ(attributes.size(), std::size(cases));
+        for (std::size_t i = 0; i < attributes.size(); ++i) EXPECT_EQ(attributes[i], cases[i].attributes);
+    }
+}
+
+}  // namespace
