@@ -1,6 +1,8 @@
 // The text value of any text, and the number forms of any single or double
 // through any mask: each form reads back as the value it was made from.
+#include <clocale>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -48,6 +50,14 @@ void checkMasked(float value, const std::string& mask)
 }
 
 }  // namespace
+
+// Under a locale whose decimal separator is a comma, so that a form that
+// took the C library's locale would show it (the checks run under it too).
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) std::fprintf(stderr, "no de_DE.UTF-8: runs in C\n");
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
