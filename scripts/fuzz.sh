@@ -44,7 +44,9 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 for target in "${targets[@]}"; do
     [ -d "fuzz/corpus/$target" ] || { echo "no seed corpus fuzz/corpus/$target" >&2; exit 1; }
     mkdir -p "$corpusRoot/$target" "$build/artifacts/$target"
-    cp -n "fuzz/corpus/$target"/* "$corpusRoot/$target/"
+    for seed in "fuzz/corpus/$target"/*; do
+        [ -e "$corpusRoot/$target/${seed##*/}" ] || cp "$seed" "$corpusRoot/$target/"
+    done
     # The targets make their own working folders under TMPDIR.
     (cd "$work" && TMPDIR=$work "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 \
         -rss_limit_mb=2048 -max_len=16384 -print_final_stats=1 -artifact_prefix="$build/artifacts/$target/" \

@@ -139,14 +139,14 @@ TEST(Failures, EachEndsWithItsTextAndLeavesTheFilesAsFarAsTheyGot)
              EXPECT_FALSE(dir.exists("LOKATOR.KOO"));
              EXPECT_FALSE(dir.exists("LOKATOR.BMP"));
          }},
-        // Alone in its folder, and without the build folder in PATH.
+        // Alone in its folder, with a PATH that leads nowhere.
         {"msort is not installed",
          [&](const Workdir& dir) {
              createFiles(dir);
              fs::create_directory(dir.path() / "bin");
              fs::copy_file(lokator, dir.path() / "bin" / "lokator");
          },
-         [](const Workdir& dir) { return dir.shell("PATH=/usr/bin:/bin exec ./bin/lokator LISTE.TXT create"); }, 2,
+         [](const Workdir& dir) { return dir.shell("PATH=/nonexistent exec ./bin/lokator LISTE.TXT create"); }, 2,
          kSortFailed,
          [](const Workdir& dir) {
              EXPECT_EQ(dir.read("LOKATOR.PLZ"), kEarlierTable);
