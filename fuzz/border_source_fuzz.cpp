@@ -16,8 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::check(!fuzz::fileThere("LOKATOR.PLG"), "a source that ends early leaves a border file");
         return 0;
     }
-    const std::vector<std::string> border = fuzz::textLines(fuzz::readFile("LOKATOR.PLG"));
-    const std::vector<std::string> staged = fuzz::textLines(fuzz::readFile("LOKATOR.BR"));
+    const std::vector<std::string> border = fuzz::ownLines(fuzz::readFile("LOKATOR.PLG"));
+    const std::vector<std::string> staged = fuzz::ownLines(fuzz::readFile("LOKATOR.BR"));
     fuzz::check(border.size() >= 5, "border file without its header");
     const float header[] = {bounds.lonMin, bounds.lonMax, bounds.latMin, bounds.latMax, bounds.borderPointCount};
     for (std::size_t i = 0; i < 5; ++i)

@@ -2,6 +2,7 @@
 // without the map. The lists hold one line per input line, with the bytes
 // that a scan of the table from its first line gives; the image maps' areas
 // keep every user text inside its attribute.
+#include <algorithm>
 #include <string>
 
 #include "lookup/coordinate_lists.h"
@@ -135,7 +136,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (list.empty()) return 0;  // the probe ends such a run before the lookup
     fuzz::writeFile("LOKATOR.PLZ", table);
     fuzz::writeFile("LISTE.TXT", list);
-    const std::vector<std::string> inputLines = fuzz::textLines(list);
+    // A lone CR of a list of LF lines goes on as a LF.
+    std::vector<std::string> inputLines = fuzz::textLines(list);
+    for (std::string& line : inputLines) std::replace(line.begin(), line.end(), '\r', '\n');
 
     fuzz::Platform platform;
     lokator::LookupOptions options;
@@ -170,7 +173,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     bool scanFails = false;
     const std::vector<std::string> expected = expectedKoo(table, inputLines, scanFails);
-    const std::vector<std::string> koo = fuzz::textLines(fuzz::readFile("LOKATOR.KOO"));
+    const std::vector<std::string> koo = fuzz::ownLines(fuzz::readFile("LOKATOR.KOO"));
     fuzz::check(!(done && scanFails), "the lookup goes through where the scan fails");
     // A marker pushed beyond the 16-bit range ends a map run where the scan goes on.
     fuzz::check(done || scanFails || options.drawMap, "the lookup fails where the scan goes through");
@@ -178,13 +181,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 "LOKATOR.KOO differs from the scan");
     if (!done) return 0;
     fuzz::check(koo.size() == inputLines.size(), "a LOKATOR.KOO line per input line");
-    fuzz::check(fuzz::textLines(fuzz::readFile("LOKATOR.PRI")).size() == inputLines.size(), "a LOKATOR.PRI line each");
+    fuzz::check(fuzz::ownLines(fuzz::readFile("LOKATOR.PRI")).size() == inputLines.size(), "a LOKATOR.PRI line each");
     fuzz::check(!options.drawMap || counters.writtenCount == 0, "map runs count no lines");
     if (!options.drawMap) return 0;
 
-    fuzz::check(fuzz::textLines(fuzz::readFile("LOKATOR.PMP")).size() == inputLines.size(), "a LOKATOR.PMP line each");
-    const std::vector<std::string> map = fuzz::textLines(fuzz::readFile("LOKATOR.MAP"));
-    const std::vector<std::string> half = fuzz::textLines(fuzz::readFile("LOKATOR2.MAP"));
+    fuzz::check(fuzz::ownLines(fuzz::readFile("LOKATOR.PMP")).size() == inputLines.size(), "a LOKATOR.PMP line each");
+    const std::vector<std::string> map = fuzz::ownLines(fuzz::readFile("LOKATOR.MAP"));
+    const std::vector<std::string> half = fuzz::ownLines(fuzz::readFile("LOKATOR2.MAP"));
     fuzz::check(map.size() == inputLines.size() + 2 && half.size() == inputLines.size() + 3, "image map lines");
     for (std::size_t i = 1; i + 1 < map.size(); ++i) checkAreaLine(map[i]);
     for (std::size_t i = 1; i + 2 < half.size(); ++i) checkAreaLine(half[i]);

@@ -20,7 +20,7 @@ bool fiveDigits(std::string_view code)
 
 void checkCodes(const std::string& file, bool ascending)
 {
-    const std::vector<std::string> lines = fuzz::textLines(fuzz::readFile(file));
+    const std::vector<std::string> lines = fuzz::ownLines(fuzz::readFile(file));
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string code = lines[i].substr(0, 5);
         fuzz::check(fiveDigits(code), file + " line " + std::to_string(i + 1) + " has no postal code: " + lines[i]);
@@ -42,12 +42,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     lokator::Io& io = platform.io;
 
     if (!fuzz::endsCleanly(platform, [&] { lokator::importRawPostalData(io, ";"); })) return 0;
-    const std::size_t places = fuzz::textLines(fuzz::readFile("LOKATOR.PLZ")).size();
-    fuzz::check(fuzz::textLines(fuzz::readFile("LOKATOR.BND")).size() == places, "a state line per place line");
-    fuzz::check(fuzz::textLines(fuzz::readFile("LOKATOR.STD")).size() == places, "a place name per place line");
+    const std::size_t places = fuzz::ownLines(fuzz::readFile("LOKATOR.PLZ")).size();
+    fuzz::check(fuzz::ownLines(fuzz::readFile("LOKATOR.BND")).size() == places, "a state line per place line");
+    fuzz::check(fuzz::ownLines(fuzz::readFile("LOKATOR.STD")).size() == places, "a place name per place line");
     checkCodes("LOKATOR.PLZ", false);
     checkCodes("LOKATOR.STT", false);
-    fuzz::check(fuzz::textLines(fuzz::readFile("LOKATOR.STT")).size() == places, "the sort keeps every place name");
+    fuzz::check(fuzz::ownLines(fuzz::readFile("LOKATOR.STT")).size() == places, "the sort keeps every place name");
 
     if (!fuzz::endsCleanly(platform, [&] { lokator::assignFederalStates(io); })) return 0;
     checkCodes("LOKATOR.BND", true);

@@ -112,6 +112,23 @@ std::vector<std::string> textLines(std::string_view bytes)
     return lines;
 }
 
+std::vector<std::string> ownLines(std::string_view bytes)
+{
+    std::vector<std::string> lines;
+    std::size_t pos = 0;
+    while (pos < bytes.size()) {
+        const auto cr = bytes.find('\r', pos);
+        if (cr == std::string_view::npos) {
+            lines.emplace_back(bytes.substr(pos));
+            break;
+        }
+        lines.emplace_back(bytes.substr(pos, cr - pos));
+        pos = cr + 1;
+        if (pos < bytes.size() && bytes[pos] == '\n') ++pos;
+    }
+    return lines;
+}
+
 int InProcessSorter::run(std::string_view commandText)
 {
     std::string in, out;
@@ -128,6 +145,11 @@ int InProcessSorter::run(std::string_view commandText)
     options.budgetBytes = 4096;  // small enough that larger inputs are merged from runs
     options.tempDir = ".";
     int status = 0;
+    try {
+        options.lineEnds = msort::parseLineEnds(std::getenv(msort::kLineEndVariable));
+    } catch (const msort::Error&) {
+        return 2;
+    }
     try {
         msort::sortStream(inFd, outFd, options);
     } catch (const msort::Error&) {

@@ -42,6 +42,9 @@ std::vector<std::string_view> parts(const std::uint8_t* data, std::size_t size, 
 // Lines as the line read gives them: a byte-order mark skipped, and the
 // first line end decides whether lines end at CR or at LF.
 std::vector<std::string> textLines(std::string_view bytes);
+// The lines of a file the program wrote: each ends at CR LF, and a LF inside
+// a line belongs to it.
+std::vector<std::string> ownLines(std::string_view bytes);
 
 // Runs "msort <IN >OUT" with the sorter's own code at a small budget. Any
 // other command text is a fault: only fixed names may reach the interpreter.

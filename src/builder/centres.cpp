@@ -45,7 +45,7 @@ Centre averageByKind(Io& io, const Group& group)
     Channels& channels = io.channels;
     float lonSum = 0, latSum = 0, count = 0;
     float centralLonSum = 0, centralLatSum = 0, centralCount = 0;
-    channels.openInput(kGroupChannel, files::kGroup);
+    channels.openOwnInput(kGroupChannel, files::kGroup);
     while (!channels.atEnd(kGroupChannel)) {
         const std::string line = channels.lineRead(kGroupChannel);
         const double lon = placeLineLongitude(line);
@@ -96,7 +96,7 @@ void computePostalCodeCentres(Io& io)
     std::string previousLine;
     Group group;
     float groupCount = 0;
-    channels.openInput(kPlaceListChannel, files::kSorted);
+    channels.openOwnInput(kPlaceListChannel, files::kSorted);
     channels.openOutput(kTableChannel, files::kPostalTable);
     do {
         std::string currentLine = channels.lineRead(kPlaceListChannel);

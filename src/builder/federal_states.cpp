@@ -43,7 +43,7 @@ void assignFederalStates(Io& io)
 {
     Channels& channels = io.channels;
     std::string previousLine;
-    channels.openInput(kStateLineChannel, files::kSorted);
+    channels.openOwnInput(kStateLineChannel, files::kSorted);
     channels.openOutput(kStateNameChannel, files::kStates);
     float stateCount = 0;
     do {

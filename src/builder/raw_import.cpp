@@ -147,6 +147,7 @@ void importRawPostalData(Io& io, std::string_view fieldSeparator)
     channels.openOutput(kStateChannel, files::kStates);
     channels.openOutput(kPlaceNameChannel, files::kPlaceNames);
     for (;;) {
+        loneCrAsLf(line);
         RawEntry entry;
         if (cutEntry(line, fieldSeparator, entry)) importEntry(io, entry, importedCount);
         if (channels.atEnd(kRawChannel)) break;

@@ -45,7 +45,8 @@ void lookupPostalCodes(Io& io, const LookupOptions& options, MarkerPlacer* marke
     CurrentPlace place;
     std::uint64_t lineNumber = 0;
     do {
-        const std::string line = io.channels.lineRead(kInputChannel);
+        std::string line = io.channels.lineRead(kInputChannel);
+        loneCrAsLf(line);
         ++lineNumber;
         place.inputCode.assign(inputCodeOf(line));
         place.inputText.assign(inputTextOf(line));

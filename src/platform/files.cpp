@@ -362,6 +362,11 @@ void Channels::open(int channel, std::string_view cp437Name, int mode)
 }
 
 void Channels::openInput(int channel, std::string_view cp437Name) { open(channel, cp437Name, kInput); }
+void Channels::openOwnInput(int channel, std::string_view cp437Name)
+{
+    open(channel, cp437Name, kInput);
+    channels_[channel]->lineEnds = LineEnds::kCr;
+}
 void Channels::openOutput(int channel, std::string_view cp437Name) { open(channel, cp437Name, kOutput); }
 void Channels::openBinaryOutput(int channel, std::string_view cp437Name) { open(channel, cp437Name, kBinaryOutput); }
 void Channels::openScratchOutput(int channel, std::string_view cp437Name) { open(channel, cp437Name, kScratchOutput); }

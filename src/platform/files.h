@@ -39,6 +39,9 @@ public:
     Channels& operator=(const Channels&) = delete;
 
     void openInput(int channel, std::string_view cp437Name);
+    // For a file of our own (or the sorter's), whose lines all end at CR LF:
+    // a LF inside its first line must not make it a file of LF lines.
+    void openOwnInput(int channel, std::string_view cp437Name);
     // Creates the file or truncates it.
     void openOutput(int channel, std::string_view cp437Name);
     void openBinaryOutput(int channel, std::string_view cp437Name);

@@ -144,6 +144,8 @@ double floorValue(double value) { return std::floor(value); }
 
 double numberRead(Channels& channels, int channel) { return textValue(channels.numberToken(channel)); }
 
+void loneCrAsLf(std::string& line) { std::replace(line.begin(), line.end(), '\r', '\n'); }
+
 std::string_view fromColumn(std::string_view text, std::size_t from)
 {
     return from - 1 < text.size() ? text.substr(from - 1) : std::string_view();

@@ -401,3 +401,36 @@ TEST(Builder, AStrayLineFeedInAPlaceNameStaysInItsRecord)
 }
 
 }  // namespace
+
+namespace {
+
+// A stray line-end byte stays in its record wherever it stands: in the first
+// entry, where the sorter and the steps after it would otherwise take it for
+// the line end of the whole file, and as a lone CR in a file of LF lines,
+// which cannot stand inside a line of ours and comes out as a LF.
+TEST(Builder, AStrayLineEndByteStaysInItsRecordEverywhere)
+{
+    const std::string leipzig = "2; DE; SN; K; 1; 4; Leipzig; -; -; 51.34; 12.37; Ort; 04109";
+    const struct {
+        const char* what;
+        std::string dat;
+    } cases[] = {
+        {"a LF in the first entry",
+         "# Orte\r\n1; DE; SN; K; 1; 4; Dres\nden; -; -; 51.05; 13.74; Ort; 01067\r\n" + leipzig + "\r\n"},
+        {"a lone CR in a file of LF lines",
+         "# Orte\n1; DE; SN; K; 1; 4; Dres\rden; -; -; 51.05; 13.74; Ort; 01067\n" + leipzig + "\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Workdir dir;
+        prepare(dir, {"common"}, {});
+        dir.write("LOKATOR.DAT", c.dat);
+        const e2e::Result result = dir.lokator({"LISTE.TXT", "create"});
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(dir.read("LOKATOR.PLZ"), "01067 13.74 51.05\r\n04109 12.37 51.34\r\n");
+        EXPECT_EQ(dir.read("LOKATOR.STT"), "01067 Dres\nden\r\n04109 Leipzig\r\n");
+        EXPECT_EQ(dir.read("LOKATOR.BND"), "01067 Sachsen\r\n04109 Sachsen\r\n");
+    }
+}
+
+}  // namespace

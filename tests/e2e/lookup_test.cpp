@@ -320,6 +320,20 @@ TEST(Lookup, FailureEnds)
     }
 }
 
+// A list of LF lines may hold a lone CR. Written on as it is, it broke the
+// line of LOKATOR.KOO in two; it comes out as the LF a line of ours can hold.
+TEST(Lookup, ALoneCrOfAListStaysInItsLine)
+{
+    Workdir dir;
+    dir.copyFixture("lookup/LOKATOR.PLZ", "LOKATOR.PLZ");
+    dir.write("LISTE.TXT", "10117 Berlin\n101\r17 Mitte\n");
+    const e2e::Result result = dir.lokator({"LISTE.TXT"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    // "101\n1" reads as 1011, below the first table code.
+    EXPECT_EQ(dir.read("LOKATOR.KOO"), "10117  13.00  52.50\r\n101\n1  11.75  50.50\r\n");
+    EXPECT_EQ(dir.read("LOKATOR.PRI"), crlf({"13 -52.5 -0 scope2.wmf", "11.75 -50.5 -0 scope2.wmf"}));
+}
+
 // The console wraps long lines; what a message says does not depend on where.
 std::string unwrapped(std::string text)
 {

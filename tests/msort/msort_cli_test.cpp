@@ -141,6 +141,32 @@ TEST_F(msortCli, BadCommandLinesExitWithTwo)
     }
 }
 
+// The environment can fix what ends a line: lokator's files end every line
+// with CR LF, and a lone LF in their first line must stay inside it.
+TEST_F(msortCli, TheEnvironmentFixesTheLineEnd)
+{
+    struct Case {
+        const char* value;  // of MSORT_LINE_END
+        const char* input;  // as printf writes it
+        int status;
+        std::string out;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"CR", "b\\nx\\r\\na\\r\\n", 0, "a\r\nb\nx\r\n", ""},
+        {"", "b\\nx\\r\\na\\r\\n", 0, "a\r\nb\r\nx\r\n", ""},  // the first line end decides
+        {"LF", "b\\rx\\na\\r\\n", 0, "a\r\nb\rx\r\n", ""},
+        {"crlf", "a\\r\\n", 2, "",
+         "msort: invalid MSORT_LINE_END 'crlf' (CR or LF)\nTry 'msort --help' for more information.\n"},
+    };
+    for (const Case& c : cases) {
+        const Result r = run(std::string("printf '") + c.input + "' | MSORT_LINE_END=" + c.value + " \"$MSORT\"");
+        EXPECT_EQ(r.status, c.status) << c.value;
+        EXPECT_EQ(r.out, c.out) << c.value;
+        EXPECT_EQ(r.err, c.err) << c.value;
+    }
+}
+
 TEST_F(msortCli, InputOutputErrorsExitWithTwoAndClearMessage)
 {
     struct Case {

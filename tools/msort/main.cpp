@@ -1,6 +1,7 @@
 // msort: sorts standard input into standard output; see usageText().
 
 #include <cstdio>
+#include <cstdlib>
 #include <new>
 
 #include <unistd.h>
@@ -23,7 +24,8 @@ constexpr int kExitFailure = 2;
 int main(int argc, char** argv)
 {
     try {
-        const msort::Invocation invocation = msort::parseOptions(argc, argv);
+        msort::Invocation invocation = msort::parseOptions(argc, argv);
+        invocation.options.lineEnds = msort::parseLineEnds(std::getenv(msort::kLineEndVariable));
         if (invocation.command == msort::Command::Help) {
             const std::string text = msort::usageText();
             return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0

@@ -80,6 +80,15 @@ std::size_t parseSize(std::string_view text)
     return value;
 }
 
+LineEnds parseLineEnds(const char* value)
+{
+    if (value == nullptr || *value == '\0') return LineEnds::FirstFound;
+    const std::string_view text = value;
+    if (text == "CR") return LineEnds::Cr;
+    if (text == "LF") return LineEnds::Lf;
+    throw UsageError("invalid " + std::string(kLineEndVariable) + " " + quoted(text) + " (CR or LF)");
+}
+
 std::string usageText()
 {
     return "Usage: msort [OPTION]...\n"
@@ -91,6 +100,10 @@ std::string usageText()
            "other LF is part of the line. If it is a LF, every line ends at a LF, and a CR\n"
            "right before that LF belongs to the line end; any other CR is part of the\n"
            "line. A last line without a line end is a line too.\n"
+           "\n"
+           "MSORT_LINE_END=CR (or LF) in the environment fixes what ends a line instead:\n"
+           "lokator sets CR for its own files, whose lines all end with CR LF, so that a\n"
+           "lone LF inside their first line stays part of it.\n"
            "\n"
            "  -S, --buffer-size=SIZE         most memory to sort in, taken as the input\n"
            "                                 needs it: bytes, or with suffix K, M or G\n"

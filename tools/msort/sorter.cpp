@@ -56,6 +56,8 @@ public:
           fanIn_(std::max<std::size_t>(2, std::min(options.maxFanIn, budget_ / kMinIoBuffer))),
           runFile_(options.tempDir.empty() ? defaultTempDir() : options.tempDir, ioBuffer_)
     {
+        if (options.lineEnds == LineEnds::Cr) lineEnd_ = LineEnd::Cr;
+        if (options.lineEnds == LineEnds::Lf) lineEnd_ = LineEnd::Lf;
         capacity_ = std::min(normalCapacity(), kFirstRunBuffer);
         buf_ = allocate(capacity_);
     }

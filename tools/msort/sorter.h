@@ -13,11 +13,18 @@ namespace msort {
 inline constexpr std::size_t kDefaultBudgetBytes = std::size_t{256} << 20;
 inline constexpr std::size_t kDefaultMaxFanIn = 64;
 
+// What ends a line: the first line end of the input, or one fixed in advance.
+enum class LineEnds { FirstFound, Cr, Lf };
+
 struct Options {
     std::size_t budgetBytes = kDefaultBudgetBytes;
     std::string tempDir;                      // empty: $TMPDIR, else /tmp
     std::size_t maxFanIn = kDefaultMaxFanIn;  // runs merged at once, at least 2
+    LineEnds lineEnds = LineEnds::FirstFound;
 };
+
+// The environment variable that fixes the line ends, and its values.
+inline constexpr const char* kLineEndVariable = "MSORT_LINE_END";
 
 // Messages are complete sentences for the user, without the program name.
 class Error : public std::runtime_error {
@@ -46,6 +53,10 @@ struct Invocation {
 
 // Throws UsageError. Does not look at the environment.
 Invocation parseOptions(int argc, const char* const argv[]);
+
+// "CR" or "LF"; an unset or empty variable leaves the first line end to
+// decide. Throws UsageError.
+LineEnds parseLineEnds(const char* value);
 
 // Plain bytes or a K, M or G suffix (powers of 1024). Throws UsageError.
 std::size_t parseSize(std::string_view text);
