@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -76,13 +75,20 @@ TEST(HostileInput, LabelsAndLinksStayInsideTheirAttributes)
     const e2e::Result result = dir.lokator({"LISTE.TXT", "KARTE", "{4,2}"}, {{"LOKATOR_TIME", "4523100"}});
     ASSERT_EQ(result.status, 0) << result.err;
 
-    const std::regex area(R"re( <area shape="circle" coords="[0-9.]+,[0-9.]+,[0-9]+"([^\r\n]*)\r\n)re");
     for (const char* file : {"LOKATOR.MAP", "LOKATOR2.MAP"}) {
         SCOPED_TRACE(file);
         const std::string map = dir.read(file);
+        // What follows the coords of each circle area, up to its line end.
         std::vector<std::string> attributes;
-        for (auto it = std::sregex_iterator(map.begin(), map.end(), area); it != std::sregex_iterator(); ++it)
-            attributes.push_back((*it)[1]);
+        const std::string start = " <area shape=\"circle\" coords=\"";
+        for (std::size_t at = 0; (at = map.find(start, at)) != std::string::npos;) {
+            const auto coordsEnd = map.find('"', at + start.size());
+            const std::string coords = map.substr(at + start.size(), coordsEnd - at - start.size());
+            EXPECT_EQ(coords.find_first_not_of("0123456789.,"), std::string::npos) << coords;
+            const auto lineEnd = map.find("\r\n", coordsEnd);
+            attributes.push_back(map.substr(coordsEnd + 1, lineEnd - coordsEnd - 1));
+            at = lineEnd;
+        }
         ASSERT_EQ(attributes.size(), std::size(cases));
         for (std::size_t i = 0; i < attributes.size(); ++i) EXPECT_EQ(attributes[i], cases[i].attributes);
     }
