@@ -16,6 +16,7 @@ struct CodeItem {
     std::string postalCode;  // the five characters, also when they are rejected
 };
 CodeItem takeCodeItem(std::string_view item);
+
 // LOKATOR.DAT -> place lines (LOKATOR.PLZ), state lines (LOKATOR.BND) and
 // place names (LOKATOR.STD); then the state lines are sorted into
 // LOKATOR.TMP and the place names into LOKATOR.STT. `fieldSeparator` cuts
