@@ -10,7 +10,9 @@ for package in "${packages[@]}"; do
 done
 if [ ${#missing[@]} -gt 0 ]; then
   echo "installing: ${missing[*]}"
-  apt-get update
+  # One package-list update per hour is enough for all the install scripts of a run.
+  stamp=/tmp/lokator-apt-updated
+  if [ -z "$(find "$stamp" -mmin -60 2>/dev/null)" ]; then apt-get update && touch "$stamp"; fi
   DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"
 fi
 if ! locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; then
