@@ -7,35 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "msort_test_support.h"
 #include "sorter.h"
 #include "support.h"
 
 namespace {
-
-// The first line end decides: at a CR, a LF right after it belongs to the
-// line end; at a LF, a CR right before it does.
-std::vector<std::string> linesOf(std::string_view input)
-{
-    const auto first = input.find_first_of("\r\n");
-    const bool crEnds = first != std::string_view::npos && input[first] == '\r';
-    std::vector<std::string> lines;
-    std::string line;
-    for (std::size_t i = 0; i < input.size(); ++i) {
-        const char c = input[i];
-        if (crEnds && c == '\r') {
-            if (i + 1 < input.size() && input[i + 1] == '\n') ++i;
-        } else if (!crEnds && c == '\n') {
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-        } else {
-            line += c;
-            continue;
-        }
-        lines.push_back(std::move(line));
-        line.clear();
-    }
-    if (!line.empty()) lines.push_back(std::move(line));
-    return lines;
-}
 
 int memoryFile(const char* name, std::string_view bytes)
 {
@@ -73,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ::close(in);
     ::close(out);
 
-    std::vector<std::string> lines = linesOf(input);
+    std::vector<std::string> lines = msort_test::splitLines(input);
     std::sort(lines.begin(), lines.end());
     std::string expected;
     for (const auto& line : lines) expected += line + "\r\n";

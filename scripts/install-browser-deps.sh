@@ -6,17 +6,7 @@ set -euo pipefail
 deps=${1:?usage: install-browser-deps.sh FOLDER}
 packages=(chromium)
 if ! command -v node >/dev/null || ! command -v npm >/dev/null; then packages+=(nodejs npm); fi
-missing=()
-for package in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "installing: ${missing[*]}"
-  # One package-list update per hour is enough for all the install scripts of a run.
-  stamp=/tmp/lokator-apt-updated
-  if [ -z "$(find "$stamp" -mmin -60 2>/dev/null)" ]; then apt-get update && touch "$stamp"; fi
-  DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"
-fi
+bash "$(dirname "$0")/apt-install.sh" "${packages[@]}"
 
 node_major=$(node -p 'process.versions.node.split(".")[0]')
 if [ "$node_major" -lt 20 ]; then
