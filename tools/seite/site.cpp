@@ -1,10 +1,25 @@
 #include "site.h"
 
+#include "file_io.h"
 #include "image_map.h"
 #include "page.h"
+#include "platform/files.h"
 #include "png_writer.h"
+#include "textio/file_names.h"
 
 namespace seite {
+namespace {
+
+// The run's files are found as lokator finds its own: without regard to case.
+std::string runFile(std::string_view name)
+{
+    ReadResult file = readWholeFile(lokator::hostPath(name));
+    if (!file.found)
+        throw InputError(std::string(name) + " not found: run 'lokator LIST KARTE {r,a}' in this folder first");
+    return std::move(file.bytes);
+}
+
+}  // namespace
 
 Site buildSite(std::string_view bitmap, std::string_view fullMap, std::string_view halfMap,
                std::optional<Layout> layout)
@@ -32,6 +47,24 @@ Site buildSite(std::string_view bitmap, std::string_view fullMap, std::string_vi
                              "<p><a href=\"karte.html\">Zur gro\xC3\x9F"
                              "en interaktiven Karte</a></p>\n");
     return site;
+}
+
+Layout writeSite(std::optional<Layout> layout)
+{
+    const std::string bitmap = runFile(lokator::files::kBitmap);
+    const std::string fullMap = runFile(lokator::files::kImageMap);
+    const std::string halfMap = runFile(lokator::files::kHalfImageMap);
+    const Site site = buildSite(bitmap, fullMap, halfMap, layout);
+
+    // The pictures before the pages, and the small page last: no page
+    // points at a file that is not there yet.
+    OutputFiles out;
+    out.stage(std::string(kLargePicture), site.largePicture);
+    out.stage(std::string(kSmallPicture), site.smallPicture);
+    out.stage(std::string(kLargePage), site.largePage);
+    out.stage(std::string(kSmallPage), site.smallPage);
+    out.commit();
+    return site.layout;
 }
 
 }  // namespace seite

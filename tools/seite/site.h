@@ -25,4 +25,9 @@ struct Site {
 Site buildSite(std::string_view bitmap, std::string_view fullMap, std::string_view halfMap,
                std::optional<Layout> layout);
 
+// The site from the run's files in the working folder, written beside them;
+// returns the layout it took. Throws InputError as buildSite does, and
+// FileError when a file cannot be read or written.
+Layout writeSite(std::optional<Layout> layout);
+
 }  // namespace seite
