@@ -136,6 +136,11 @@ TEST(ParseImageMap, DecidesTheEncodingForTheWholeFile)
     const ImageMap mixed = seite::parseImageMap(kOpening + utf8Area + cp437Area + kClosing, "LOKATOR.MAP");
     EXPECT_EQ(valueOf(mixed.areas[0], "alt"), "K\xE2\x94\x9C\xE2\x95\xA2ln");
     EXPECT_EQ(valueOf(mixed.areas[1], "alt"), "M\xC3\xBCnchen");
+    // The map's name goes into the page beside the areas: the same rule.
+    const ImageMap named =
+        seite::parseImageMap("<map name=\"K\x94ln\x01\" id=\"K\x94ln\">\r\n" + utf8Area + kClosing, "LOKATOR.MAP");
+    EXPECT_EQ(named.name, "K\xC3\xB6ln\xEF\xBF\xBD");
+    EXPECT_EQ(valueOf(named.areas[0], "alt"), "K\xE2\x94\x9C\xE2\x95\xA2ln");
 }
 
 seite::Picture blankScreen()

@@ -187,14 +187,15 @@ ImageMap parseImageMap(std::string_view bytes, std::string_view file)
         if (!lines[line].empty())
             throw InputError(name + " line " + std::to_string(line + 1) + " follows the closing line </map>");
 
+    // The name is written into the page as well, so it is page text too.
+    const bool utf8 = isValidUtf8(bytes);
     ImageMap map;
     if (const auto opening = parseTag(lines[0], "map")) {
         const Area element{*opening};
-        if (const std::string* mapName = element.find("name")) map.name = *mapName;
+        if (const std::string* mapName = element.find("name")) map.name = pageText(*mapName, utf8);
     }
     if (map.name.empty()) throw InputError(name + " does not begin with the line <map name=...> of an image map");
 
-    const bool utf8 = isValidUtf8(bytes);
     for (std::size_t line = 1; line < closing; ++line) {
         const std::string where = name + " line " + std::to_string(line + 1);
         auto attributes = parseTag(lines[line], "area");

@@ -28,7 +28,7 @@ struct Circle {
 };
 
 struct ImageMap {
-    std::string name;  // as the map element gives it; the picture's usemap refers to it
+    std::string name;  // as the map element gives it, UTF-8; the picture's usemap refers to it
     std::vector<Area> areas;
 
     std::vector<Circle> circles() const;
