@@ -2,6 +2,7 @@
 // layout they were written for.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "image_map.h"
@@ -162,6 +163,8 @@ void drawMarker(seite::Picture& screen, int x, int y)
 
 TEST(InferLayout, FromTheAreasAndWhereTheMarkersAre)
 {
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    constexpr double kInf = std::numeric_limits<double>::infinity();
     struct Case {
         const char* what;
         std::vector<seite::Circle> circles;
@@ -178,6 +181,20 @@ TEST(InferLayout, FromTheAreasAndWhereTheMarkersAre)
         {"markers where wide areas lie", {{200, 340, 2}, {50, 100, 2}}, {{200, 340}, {50, 100}}, Layout::Wide},
         {"fit both, nothing drawn", {{200, 340, 2}}, {}, Layout::Turned},
         {"outside both", {{-10, 700, 2}}, {}, Layout::Turned},
+        // Numbers a map run never writes: they add no ink, or all of it to
+        // both layouts alike, and the markers still decide.
+        {"far off, not numbers, huge rings",
+         {{200, 340, 2},
+          {1e300, 1, 2},
+          {kNaN, 20, 2},
+          {20, kNaN, 2},
+          {10, 10, 1e9},
+          {700, 20, 1e12},
+          {5, 5, kInf},
+          {5, 5, -kInf},
+          {-kInf, 5, 2}},
+         {{200, 340}},
+         Layout::Wide},
     };
     for (const Case& c : cases) {
         seite::Picture screen = blankScreen();

@@ -1,5 +1,6 @@
 #include "image_map.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -138,15 +139,21 @@ std::string pageText(std::string_view bytes, bool isUtf8)
 }
 
 // Ink of the colour 15 in the square around a point, at most a ring's width
-// beyond the marker radius (the area radius is two less).
+// beyond the marker radius (the area radius is two less). The square is cut
+// to the screen while still in double: coordinates far off, or not numbers
+// at all, would not fit an int and could make the loop endless.
 int inkAround(const Picture& screen, double x, double y, double areaRadius)
 {
-    const int reach = static_cast<int>(std::ceil(areaRadius)) + 3;
-    const int cx = static_cast<int>(std::floor(x)), cy = static_cast<int>(std::floor(y));
+    const double reach = std::ceil(areaRadius) + 3;
+    const double left = std::max(std::floor(x) - reach, 0.0),
+                 right = std::min(std::floor(x) + reach, screen.width - 1.0);
+    const double top = std::max(std::floor(y) - reach, 0.0),
+                 bottom = std::min(std::floor(y) + reach, screen.height - 1.0);
+    if (!(left <= right && top <= bottom)) return 0;  // a NaN fails here as well
     int ink = 0;
-    for (int py = cy - reach; py <= cy + reach; ++py)
-        for (int px = cx - reach; px <= cx + reach; ++px)
-            if (px >= 0 && py >= 0 && px < screen.width && py < screen.height && screen.at(px, py) == kInkColour) ++ink;
+    for (int py = static_cast<int>(top); py <= static_cast<int>(bottom); ++py)
+        for (int px = static_cast<int>(left); px <= static_cast<int>(right); ++px)
+            if (screen.at(px, py) == kInkColour) ++ink;
     return ink;
 }
 
