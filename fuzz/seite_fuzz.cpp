@@ -1,0 +1,121 @@
+// LOKATOR.BMP, LOKATOR.MAP and LOKATOR2.MAP through lokator-seite, read and
+// written as the command does: the pages and pictures are written whole, or
+// the input ends in the tool's InputError and the folder is left as it was.
+//
+// The input: one control byte, then the large map, NUL, the half-size map,
+// NUL, the bitmap (the rest, NULs and all). Control bits 0-1: the layout
+// (1 turned, 2 wide, else inferred); bit 2: the bitmap filled up with zero
+// bytes to the size a map run writes, so that short inputs reach the picture
+// steps; bit 3: one byte beyond that size.
+#include <cctype>
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "map/bitmap.h"
+#include "site.h"
+#include "support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::set<std::string> kInputs = {"LOKATOR.BMP", "LOKATOR.MAP", "LOKATOR2.MAP"};
+const std::set<std::string> kOutputs = {"karte.png", "karte-klein.png", "karte.html", "index.html"};
+
+std::set<std::string> folderNames()
+{
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(".")) names.insert(entry.path().filename().string());
+    return names;
+}
+
+// Well-formed UTF-8 (shortest form, no surrogates) without control
+// characters other than TAB and LF.
+bool isPageText(std::string_view text)
+{
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        std::size_t length = lead < 0x80                    ? 1
+                             : lead >= 0xC2 && lead <= 0xDF ? 2
+                             : lead >= 0xE0 && lead <= 0xEF ? 3
+                             : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                            : 0;
+        if (length == 0 || i + length > text.size()) return false;
+        char32_t cp = length == 1 ? lead : lead & (0x7F >> length);
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80) return false;
+            cp = cp << 6 | (next & 0x3F);
+        }
+        static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (cp < kLeast[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        if ((cp < 0x20 && cp != '\t' && cp != '\n') || (cp >= 0x7F && cp <= 0x9F)) return false;
+        i += length;
+    }
+    return true;
+}
+
+// Every element line of the image map is `<tag name="value" ...>`: a raw
+// double quote in a value would end it early and break this form.
+void checkElements(const std::string& page, const std::string& file)
+{
+    std::size_t pos = 0;
+    while ((pos = page.find("\n<area", pos)) != std::string::npos) {
+        pos += 6;
+        while (page[pos] == ' ') {
+            ++pos;
+            const std::size_t name = pos;
+            while (pos < page.size() && (std::isalpha(static_cast<unsigned char>(page[pos])) || page[pos] == '-'))
+                ++pos;
+            fuzz::check(pos > name && page.compare(pos, 2, "=\"") == 0, file + ": an area attribute without its value");
+            const auto close = page.find('"', pos + 2);
+            fuzz::check(close != std::string::npos && page.find('\n', pos) > close, file + ": an open area value");
+            pos = close + 1;
+        }
+        fuzz::check(page.compare(pos, 2, ">\n") == 0, file + ": an area element that does not end its line");
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size == 0) return 0;
+    const std::uint8_t control = data[0];
+    const auto input = fuzz::parts(data + 1, size - 1, 3);
+    std::string bitmap(input[2]);
+    if ((control & 4) != 0 && bitmap.size() < lokator::kBitmapFileSize) bitmap.resize(lokator::kBitmapFileSize, '\0');
+    if ((control & 8) != 0) bitmap.push_back('\0');
+    const std::optional<seite::Layout> layout = (control & 3) == 1   ? std::optional(seite::Layout::Turned)
+                                                : (control & 3) == 2 ? std::optional(seite::Layout::Wide)
+                                                                     : std::nullopt;
+
+    fuzz::freshWorkingFolder();
+    fuzz::writeFile("LOKATOR.MAP", input[0]);
+    fuzz::writeFile("LOKATOR2.MAP", input[1]);
+    fuzz::writeFile("LOKATOR.BMP", bitmap);
+    std::optional<seite::Layout> taken;
+    try {
+        taken = seite::writeSite(layout);
+    } catch (const seite::InputError&) {
+    }
+    const std::set<std::string> names = folderNames();
+    if (!taken) {
+        fuzz::check(names == kInputs, "a refused input leaves files behind");
+        return 0;
+    }
+    std::set<std::string> expected = kInputs;
+    expected.insert(kOutputs.begin(), kOutputs.end());
+    fuzz::check(names == expected, "not exactly the four files written, or a temporary file left");
+    fuzz::check(!layout || *taken == *layout, "a layout other than the one asked for");
+    for (const char* file : {"karte.png", "karte-klein.png"})
+        fuzz::check(fuzz::readFile(file).starts_with("\x89PNG\r\n\x1A\n"), std::string(file) + " is no PNG");
+    for (const std::string file : {"karte.html", "index.html"}) {
+        const std::string page = fuzz::readFile(file);
+        fuzz::check(isPageText(page), file + " is not UTF-8 page text");
+        checkElements(page, file);
+    }
+    return 0;
+}
