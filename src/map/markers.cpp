@@ -33,18 +33,16 @@ DistanceTest testDistance(PlacedMarker stored, ScreenPoint point, std::int16_t m
 // Within this band around the spacing the rounded distance may fall either
 // way; outside it the exact one decides. Rounding the squares and the root
 // to singles moves the distance by well under a millionth of itself.
-CollisionTest::CollisionTest(std::int16_t markerSpacing) : spacing_(markerSpacing)
+CollisionTest::CollisionTest(std::int16_t markerSpacing)
+    : spacing_(markerSpacing),
+      closeWithin_(markerSpacing * (1 - 1e-6) - 1e-6),
+      apartBeyond_(markerSpacing * (1 + 1e-6) + 1e-6),
+      surelyApart_(apartBeyond_ * apartBeyond_),
+      surelyClose_(closeWithin_ > 0 ? closeWithin_ * closeWithin_ : -1)
 {
-    const double apart = markerSpacing * (1 + 1e-6) + 1e-6;
-    const double close = markerSpacing * (1 - 1e-6) - 1e-6;
-    surelyApart_ = apart * apart;
-    surelyClose_ = close > 0 ? close * close : -1;
 }
 
 namespace {
-
-// Cells beyond the screen kept in the array on each side.
-constexpr std::int64_t kDenseMargin = 256;
 
 // The pixels of the coverage raster: the screen and this much on each side.
 constexpr int kCoverMargin = 512;
@@ -72,10 +70,6 @@ std::ptrdiff_t coverIndex(ScreenPoint point)
 PlacedMarkers::PlacedMarkers(std::int16_t markerSpacing)
     : collides_(markerSpacing), spacing_(markerSpacing), cellSize_(std::fmax(markerSpacing, 0) + 1.0)
 {
-    denseFirstX_ = -kDenseMargin;
-    denseFirstY_ = -kDenseMargin;
-    denseWidth_ = cellOf(640) + 2 * kDenseMargin + 1;
-    denseHeight_ = cellOf(480) + 2 * kDenseMargin + 1;
 }
 
 std::int64_t PlacedMarkers::cellOf(double coordinate) const
@@ -83,37 +77,28 @@ std::int64_t PlacedMarkers::cellOf(double coordinate) const
     return static_cast<std::int64_t>(std::floor(coordinate / cellSize_));
 }
 
-std::int32_t PlacedMarkers::denseIndex(std::int64_t cellX, std::int64_t cellY) const
-{
-    const std::int64_t x = cellX - denseFirstX_, y = cellY - denseFirstY_;
-    if (x < 0 || y < 0 || x >= denseWidth_ || y >= denseHeight_) return kNone;
-    return static_cast<std::int32_t>(y * denseWidth_ + x);
-}
-
 namespace {
 
-std::int64_t farKey(std::int64_t cellX, std::int64_t cellY)
+std::int64_t cellKey(std::int64_t cellX, std::int64_t cellY)
 {
     return (cellX + (std::int64_t{1} << 31)) << 32 | (cellY + (std::int64_t{1} << 31));
 }
 
 }  // namespace
 
-std::int32_t PlacedMarkers::farHeadOf(std::int64_t cellX, std::int64_t cellY) const
+std::int32_t PlacedMarkers::headOf(std::int64_t cellX, std::int64_t cellY) const
 {
-    const auto far = farCells_.find(farKey(cellX, cellY));
-    return far == farCells_.end() ? kNone : far->second.first;
+    const auto cell = cells_.find(cellKey(cellX, cellY));
+    return cell == cells_.end() ? kNone : cell->second.head;
 }
 
-// Marks the pixels around a new marker. The margins hold the rounding of
-// the distance test and the half pixel between a point and its pixel.
+// The margins hold the half pixel between a point and its pixel.
 void PlacedMarkers::cover(PlacedMarker marker)
 {
     if (spacing_ > kMostCoveredSpacing) return;
     if (coverage_.empty()) coverage_.assign(static_cast<std::size_t>(kCoverWidth) * kCoverHeight, 0);
-    const double spacing = spacing_;
-    const double surely = spacing * (1 - 1e-6) - 1e-6 - kHalfDiagonal;
-    const double maybe = spacing * (1 + 1e-6) + 1e-6 + kHalfDiagonal;
+    const double surely = collides_.surelyCloseWithin() - kHalfDiagonal;
+    const double maybe = collides_.surelyApartBeyond() + kHalfDiagonal;
     const int reach = static_cast<int>(std::ceil(maybe));
     for (int dy = -reach; dy <= reach; ++dy) {
         const int y = marker.y + dy + kCoverMargin;
@@ -135,27 +120,12 @@ void PlacedMarkers::add(PlacedMarker marker)
     const auto row = static_cast<std::int32_t>(rows_.size());
     rows_.push_back(marker);
     next_.push_back(kNone);
-    const std::int64_t cellX = cellOf(marker.x), cellY = cellOf(marker.y);
-    std::int32_t* head;
-    std::int32_t* tail;
-    const std::int32_t dense = denseIndex(cellX, cellY);
-    if (dense != kNone) {
-        if (denseHead_.empty()) {
-            denseHead_.assign(static_cast<std::size_t>(denseWidth_ * denseHeight_), kNone);
-            denseTail_.assign(denseHead_.size(), kNone);
-        }
-        head = &denseHead_[static_cast<std::size_t>(dense)];
-        tail = &denseTail_[static_cast<std::size_t>(dense)];
-    } else {
-        auto& cell = farCells_.try_emplace(farKey(cellX, cellY), kNone, kNone).first->second;
-        head = &cell.first;
-        tail = &cell.second;
-    }
-    if (*head == kNone)
-        *head = row;
+    Cell& cell = cells_[cellKey(cellOf(marker.x), cellOf(marker.y))];
+    if (cell.head == kNone)
+        cell.head = row;
     else
-        next_[static_cast<std::size_t>(*tail)] = row;
-    *tail = row;
+        next_[static_cast<std::size_t>(cell.tail)] = row;
+    cell.tail = row;
 }
 
 std::size_t PlacedMarkers::firstCollision(ScreenPoint point) const
@@ -230,7 +200,6 @@ ScreenPoint Markers::findFreePlace(ScreenPoint start)
     // exactly on an earlier one would never get free: it stays where it is.
     if (radius == 0) return start;
     const int moveLimit = radius * radius;
-    const CollisionTest collides(options_.markerSpacing);
     ScreenPoint point = start;
     float tryCount = 0;
     const auto move = [&] {
@@ -252,13 +221,12 @@ ScreenPoint Markers::findFreePlace(ScreenPoint start)
         }
         const std::size_t row = placed_.firstCollision(point);
         if (row == placed_.placedCount()) return point;
-        const PlacedMarker stored = placed_.row(row);
         do {
             const ScreenPoint beforeMove = point;
             move();
             if (tryCount == 999999) printTrace(start, beforeMove, point, tryCount, row);
             if (tryCount > moveLimit) break;
-        } while (collides(stored, point));
+        } while (placed_.collides(row, point));
     }
 }
 

@@ -39,6 +39,9 @@ DistanceTest testDistance(PlacedMarker stored, ScreenPoint point, std::int16_t m
 class CollisionTest {
 public:
     explicit CollisionTest(std::int16_t markerSpacing);
+    // Distances below this surely collide, above the other surely do not.
+    double surelyCloseWithin() const { return closeWithin_; }
+    double surelyApartBeyond() const { return apartBeyond_; }
     bool operator()(PlacedMarker stored, ScreenPoint point) const
     {
         const double dx = stored.x - static_cast<double>(point.x);
@@ -51,7 +54,8 @@ public:
 
 private:
     std::int16_t spacing_;
-    double surelyApart_, surelyClose_;
+    double closeWithin_, apartBeyond_;
+    double surelyApart_, surelyClose_;  // the same, squared
 };
 
 // The placed markers, with a uniform grid of cells no smaller than the
@@ -69,35 +73,27 @@ public:
     std::size_t firstCollision(ScreenPoint point) const;
     // Whether any row is within the spacing: the point's own cell first.
     bool anyCollision(ScreenPoint point) const;
+    bool collides(std::size_t row, ScreenPoint point) const { return collides_(rows_[row], point); }
 
 private:
     static constexpr std::int32_t kNone = -1;
-    // The cells around the screen lie in one array; markers pushed farther
-    // out go to a map of cells.
-    std::int32_t denseIndex(std::int64_t cellX, std::int64_t cellY) const;
-    std::int32_t headOf(std::int64_t cellX, std::int64_t cellY) const
-    {
-        const std::int64_t x = cellX - denseFirstX_, y = cellY - denseFirstY_;
-        if (x >= 0 && y >= 0 && x < denseWidth_ && y < denseHeight_)
-            return denseHead_.empty() ? kNone : denseHead_[static_cast<std::size_t>(y * denseWidth_ + x)];
-        return farHeadOf(cellX, cellY);
-    }
-    std::int32_t farHeadOf(std::int64_t cellX, std::int64_t cellY) const;
+    struct Cell {
+        std::int32_t head = kNone, tail = kNone;  // its first and last row
+    };
+    std::int32_t headOf(std::int64_t cellX, std::int64_t cellY) const;
     bool cellCollides(std::int64_t cellX, std::int64_t cellY, ScreenPoint point) const;
     std::int64_t cellOf(double coordinate) const;
+    // Marks, per pixel around the screen, whether every point that rounds to
+    // it surely collides, or may collide, with the new marker.
+    void cover(PlacedMarker marker);
 
     CollisionTest collides_;
     std::int16_t spacing_;
     double cellSize_;
-    std::int64_t denseFirstX_, denseFirstY_, denseWidth_, denseHeight_;
     std::vector<PlacedMarker> rows_;
     std::vector<std::int32_t> next_;  // the next row of the same cell, in ascending order
-    std::vector<std::int32_t> denseHead_, denseTail_;
-    // Per pixel around the screen: whether every point that rounds to it
-    // surely collides, or may collide, with a stored marker.
-    void cover(PlacedMarker marker);
+    std::unordered_map<std::int64_t, Cell> cells_;
     std::vector<std::uint8_t> coverage_;
-    std::unordered_map<std::int64_t, std::pair<std::int32_t, std::int32_t>> farCells_;  // head, tail
 };
 
 class Markers {
