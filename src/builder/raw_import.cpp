@@ -125,9 +125,8 @@ CodeItem takeCodeItem(std::string_view item)
     item = withoutOneLeadingBlank(item);
     if (item == "?") return {};
     CodeItem result{CodeItem::Accepted, lastFiveOfZeroPadded(item)};
-    // The way from text to number and back to text must give the same five
-    // characters, which rejects signs, letters, blanks and exponents; a
-    // decimal point would come back as itself, so only digits pass.
+    // Once completed or cut, only five digits are a code: a sign, a letter,
+    // a blank, an exponent or a decimal point is not.
     for (const char c : result.postalCode)
         if (c < '0' || c > '9') result.kind = CodeItem::Rejected;
     return result;

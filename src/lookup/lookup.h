@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <string>
 
+#include "textio/file_names.h"
+
 namespace lokator {
 
 struct Io;
@@ -15,8 +17,8 @@ struct FrameView {
 };
 
 struct LookupOptions {
-    std::string inputFileName;              // code page 437
-    std::string tableFile = "LOKATOR.PLZ";  // of the working folder, or the installed one
+    std::string inputFileName;                   // code page 437
+    std::string tableFile{files::kPostalTable};  // of the working folder, or the installed one
     bool drawMap = false;
     std::int16_t markerRadius = 0;
     std::string quoteChar = "\"";

@@ -53,17 +53,12 @@ void LookupLog::write(std::uint64_t lineNumber, std::string_view inputCode, floa
     if (!noCode && table_.isFound(outcome)) return;
     const std::string_view words = noCode ? std::string_view(" keine PLZ\r\n") : wordsOf(outcome);
     // The line in one piece: a good part of a list may be guessed, and each
-    // write to the channel has its cost.
+    // write to the channel has its cost. It holds at most 20 digits, a blank,
+    // the five characters of the code and words that name two more codes.
     char line[128];
     char* end = std::to_chars(line, line + 24, lineNumber).ptr;
     *end++ = ' ';
-    if (inputCode.size() + words.size() > static_cast<std::size_t>(line + sizeof line - end)) {
-        channels_.print(kLogChannel, std::string_view(line, static_cast<std::size_t>(end - line)));
-        channels_.print(kLogChannel, inputCode);
-        channels_.print(kLogChannel, words);
-        return;
-    }
-    end += inputCode.copy(end, inputCode.size());
+    end += inputCode.copy(end, 5);
     end += words.copy(end, words.size());
     channels_.print(kLogChannel, std::string_view(line, static_cast<std::size_t>(end - line)));
 }

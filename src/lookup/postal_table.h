@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "textio/file_names.h"
+
 namespace lokator {
 
 class Channels;
@@ -28,7 +30,7 @@ class PostalTable {
 public:
     // Reads all of LOKATOR.PLZ on channel 2 and closes it again. A missing or
     // an empty table ends the run with the errors its first scan would meet.
-    static PostalTable load(Channels& channels, std::string_view fileName = "LOKATOR.PLZ");
+    static PostalTable load(Channels& channels, std::string_view fileName = files::kPostalTable);
 
     // The lines that settle an input code of this value, as one of
     // outcomeCount() numbers: 2i when the scan from the first line stops at

@@ -144,17 +144,28 @@ std::string outputPath(std::string_view cp437Name)
 
 }  // namespace
 
-bool fileHasContent(std::string_view cp437Name)
+namespace {
+
+// Looks a name up (a link itself, or what it leads to); false when nothing
+// is there. A name that is not valid or whose folder is missing ends the run.
+bool lookUp(std::string_view cp437Name, bool followLinks, std::string& path, struct stat& st)
 {
     const std::string place(cp437Name);
     checkName(cp437Name, place);
-    const std::string path = hostPath(cp437Name);
+    path = hostPath(cp437Name);
+    if ((followLinks ? ::stat : ::lstat)(path.c_str(), &st) == 0) return true;
+    const ErrorCode code = errorForOpen(errno, path);
+    if (code == ErrorCode::FileNotFound) return false;
+    throw RunError(code, place);
+}
+
+}  // namespace
+
+bool fileHasContent(std::string_view cp437Name)
+{
+    std::string path;
     struct stat st;
-    if (::stat(path.c_str(), &st) != 0) {
-        const ErrorCode code = errorForOpen(errno, path);
-        if (code == ErrorCode::FileNotFound) return false;
-        throw RunError(code, place);
-    }
+    if (!lookUp(cp437Name, true, path, st)) return false;
     if (!S_ISREG(st.st_mode) || st.st_size == 0) return false;
     if (st.st_size != static_cast<off_t>(kByteOrderMark.size())) return true;
     // An editor's empty UTF-8 file: nothing to read once the mark is skipped.
@@ -168,13 +179,9 @@ bool fileHasContent(std::string_view cp437Name)
 
 bool fileExists(std::string_view cp437Name)
 {
-    const std::string place(cp437Name);
-    checkName(cp437Name, place);
-    const std::string path = hostPath(cp437Name);
-    if (exists(path)) return true;
-    const ErrorCode code = errorForOpen(errno, path);
-    if (code == ErrorCode::FileNotFound) return false;
-    throw RunError(code, place);
+    std::string path;
+    struct stat st;
+    return lookUp(cp437Name, false, path, st);
 }
 
 bool renameFile(std::string_view fromCp437, std::string_view toCp437)
