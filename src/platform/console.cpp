@@ -108,8 +108,7 @@ void Console::flush()
     if (outError_ == 0 || outErrorRaised_) return;
     outErrorRaised_ = true;
     if (outError_ == EPIPE) throw RunEnd(kExitOutputClosed);
-    const bool full = outError_ == ENOSPC || outError_ == EDQUOT || outError_ == EFBIG || outError_ == EIO;
-    throw RunError(full ? ErrorCode::DiskFull : ErrorCode::AccessDenied, "Standardausgabe");
+    throw RunError(writeErrorCodeOf(outError_), "Standardausgabe");
 }
 
 }  // namespace lokator

@@ -59,35 +59,12 @@ std::string parentOf(const std::string& path)
     return path.substr(0, slash);
 }
 
-ErrorCode errorForErrno(int err)
-{
-    switch (err) {
-    case ENOENT:
-        return ErrorCode::FileNotFound;
-    case ENOTDIR:
-        return ErrorCode::PathNotFound;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-        return ErrorCode::DiskFull;
-    case EMFILE:
-    case ENFILE:
-        return ErrorCode::TooManyFiles;
-    case ENAMETOOLONG:
-    case EINVAL:
-    case EILSEQ:
-        return ErrorCode::BadFileName;
-    default:
-        return ErrorCode::AccessDenied;
-    }
-}
-
 // An open that failed with ENOENT names a missing directory when the
 // file's parent is not there.
 ErrorCode errorForOpen(int err, const std::string& path)
 {
     if (err == ENOENT && !exists(parentOf(path))) return ErrorCode::PathNotFound;
-    return errorForErrno(err);
+    return errorCodeOf(err);
 }
 
 void checkName(std::string_view cp437Name, const std::string& place)
@@ -256,7 +233,7 @@ struct Channels::Channel {
                 hitEnd = true;
                 return;
             }
-            if (errno != EINTR) throw RunError(errorForErrno(errno), name);
+            if (errno != EINTR) throw RunError(errorCodeOf(errno), name);
         }
     }
 
@@ -296,7 +273,7 @@ struct Channels::Channel {
                 if (errno == EINTR) continue;
                 const int err = errno;
                 end = 0;  // what could not be written is lost either way
-                throw RunError(err == EIO ? ErrorCode::DiskFull : errorForErrno(err), name);
+                throw RunError(writeErrorCodeOf(err), name);
             }
             done += static_cast<std::size_t>(wrote);
         }
@@ -454,13 +431,13 @@ void Channels::close(int channel)
     try {
         if (c->mode != kInput) c->drain();
         if (c->mode == kScratchOutput && ::ftruncate(c->fd, c->written) != 0)
-            throw RunError(errorForErrno(errno), c->name);
+            throw RunError(errorCodeOf(errno), c->name);
     } catch (...) {
         ::close(c->fd);
         throw;
     }
     if (::close(c->fd) != 0 && c->mode != kInput) err = errno;
-    if (err != 0 && err != EINTR) throw RunError(errorForErrno(err), c->name);
+    if (err != 0 && err != EINTR) throw RunError(errorCodeOf(err), c->name);
 }
 
 void Channels::closeAll()

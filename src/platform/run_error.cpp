@@ -1,5 +1,7 @@
 #include "platform/run_error.h"
 
+#include <cerrno>
+
 #include "platform/cp437.h"
 
 namespace lokator {
@@ -50,6 +52,31 @@ std::string errorText(ErrorCode code)
     }
     return utf8ToCp437(text);
 }
+
+ErrorCode errorCodeOf(int err)
+{
+    switch (err) {
+    case ENOENT:
+        return ErrorCode::FileNotFound;
+    case ENOTDIR:
+        return ErrorCode::PathNotFound;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return ErrorCode::DiskFull;
+    case EMFILE:
+    case ENFILE:
+        return ErrorCode::TooManyFiles;
+    case ENAMETOOLONG:
+    case EINVAL:
+    case EILSEQ:
+        return ErrorCode::BadFileName;
+    default:
+        return ErrorCode::AccessDenied;
+    }
+}
+
+ErrorCode writeErrorCodeOf(int err) { return err == EIO ? ErrorCode::DiskFull : errorCodeOf(err); }
 
 RunError::RunError(ErrorCode code, std::string place)
     : std::runtime_error(cp437ToUtf8(errorText(code))), code_(code), place_(std::move(place))

@@ -34,6 +34,11 @@ enum class ErrorCode {
 // The console text of an error, in code page 437.
 std::string errorText(ErrorCode code);
 
+// The error of a failed system call, by its errno; a write that fails with
+// EIO has, as a rule, met a full disk.
+ErrorCode errorCodeOf(int err);
+ErrorCode writeErrorCodeOf(int err);
+
 // A run-time error: ends the run with its text, " in Modul LOKATOR an Adresse " and the place.
 class RunError : public std::runtime_error {
 public:
