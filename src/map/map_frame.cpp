@@ -49,41 +49,70 @@ Degrees unproject(const MapFrame& frame, ScreenPoint point)
             storedSingle(across * frame.latSpan + frame.latMin, "markerLat")};
 }
 
+void takeBorderBounds(MapFrame& frame, float lonMin, float lonMax, float latMin, float latMax, float pi,
+                      std::string_view place)
+{
+    frame.lonMin = lonMin;
+    frame.lonMax = lonMax;
+    frame.latMin = latMin;
+    frame.latMax = latMax;
+    frame.screenWidth = 640;
+    frame.screenHeight = 480;
+    frame.lonSpan = storedSingle(static_cast<double>(frame.lonMax) - frame.lonMin, place);
+    frame.latSpan = storedSingle(static_cast<double>(frame.latMax) - frame.latMin, place);
+    const double meanLatitude = (static_cast<double>(frame.latMax) + frame.latMin) / 2;
+    frame.correctedLonSpan = storedSingle(std::cos(meanLatitude * pi / 180) * frame.lonSpan, place);
+}
+
+void widenFrame(MapFrame& frame, std::string_view place)
+{
+    frame.wideLayout = !(static_cast<double>(frame.correctedLonSpan) / frame.latSpan <
+                         static_cast<double>(frame.screenWidth) / frame.screenHeight);
+    frame.mapMargin = 0.075f;
+    const double margin = frame.mapMargin;
+    frame.lonMin = storedSingle(frame.lonMin - margin * frame.lonSpan, place);
+    frame.lonMax = storedSingle(margin * frame.lonSpan + frame.lonMax, place);
+    frame.latMin = storedSingle(frame.latMin - margin * frame.latSpan, place);
+    frame.latMax = storedSingle(margin * frame.latSpan + frame.latMax, place);
+}
+
+void widenSpans(MapFrame& frame, std::string_view place)
+{
+    const double margin = frame.mapMargin;
+    frame.lonSpan = storedSingle((2 * margin + 1) * frame.lonSpan, place);
+    frame.latSpan = storedSingle((2 * margin + 1) * frame.latSpan, place);
+}
+
+MapFrame frameFromBounds(float lonMin, float lonMax, float latMin, float latMax, float pi, std::string_view place)
+{
+    MapFrame frame;
+    takeBorderBounds(frame, lonMin, lonMax, latMin, latMax, pi, place);
+    widenFrame(frame, place);
+    widenSpans(frame, place);
+    return frame;
+}
+
 void drawMapFrame(Io& io, GraphicsScreen& screen, float pi, MapFrame& frame, std::string_view borderFile)
 {
     Channels& channels = io.channels;
     if (!fileHasContent(borderFile)) endWithBorderMessage(io.console, "existiert nicht!");
     channels.openInput(kBorderChannel, borderFile);
-    frame.lonMin = readSingle(channels, borderFile);
-    frame.lonMax = readSingle(channels, borderFile);
-    frame.latMin = readSingle(channels, borderFile);
-    frame.latMax = readSingle(channels, borderFile);
-    frame.screenWidth = 640;
-    frame.screenHeight = 480;
-    frame.lonSpan = storedSingle(static_cast<double>(frame.lonMax) - frame.lonMin, borderFile);
-    frame.latSpan = storedSingle(static_cast<double>(frame.latMax) - frame.latMin, borderFile);
-    const double meanLatitude = (static_cast<double>(frame.latMax) + frame.latMin) / 2;
-    frame.correctedLonSpan = storedSingle(std::cos(meanLatitude * pi / 180) * frame.lonSpan, borderFile);
+    const float lonMin = readSingle(channels, borderFile);
+    const float lonMax = readSingle(channels, borderFile);
+    const float latMin = readSingle(channels, borderFile);
+    const float latMax = readSingle(channels, borderFile);
+    takeBorderBounds(frame, lonMin, lonMax, latMin, latMax, pi, borderFile);
 
     io.console.printLine("Breite:" + plainNumber(frame.latMin) + " -" + plainNumber(frame.latMax));
     io.console.printLine(utf8ToCp437("Länge:") + plainNumber(frame.lonMin) + " -" + plainNumber(frame.lonMax));
     // A single place (or one line of latitude) has no area to stretch over
     // the screen, and every projection would divide by zero.
     if (frame.lonSpan == 0 || frame.latSpan == 0) endWithBorderMessage(io.console, "hat keine Fläche!");
-
-    frame.wideLayout = !(static_cast<double>(frame.correctedLonSpan) / frame.latSpan <
-                         static_cast<double>(frame.screenWidth) / frame.screenHeight);
-    frame.mapMargin = 0.075f;
-    const double margin = frame.mapMargin;
-    frame.lonMin = storedSingle(frame.lonMin - margin * frame.lonSpan, borderFile);
-    frame.lonMax = storedSingle(margin * frame.lonSpan + frame.lonMax, borderFile);
-    frame.latMin = storedSingle(frame.latMin - margin * frame.latSpan, borderFile);
-    frame.latMax = storedSingle(margin * frame.latSpan + frame.latMax, borderFile);
+    widenFrame(frame, borderFile);
 
     screen.switchOn();
     frame.borderPointCount = readSingle(channels, borderFile);
-    frame.lonSpan = storedSingle((2 * margin + 1) * frame.lonSpan, borderFile);
-    frame.latSpan = storedSingle((2 * margin + 1) * frame.latSpan, borderFile);
+    widenSpans(frame, borderFile);
 
     // Only the previous point is kept: the border is drawn as it is read.
     // Points at 0 or below (the (0, 0) that ends each block) are never

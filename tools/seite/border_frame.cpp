@@ -1,0 +1,94 @@
+#include "border_frame.h"
+
+#include <string>
+
+#include "picture.h"
+#include "textio/reading.h"
+
+namespace seite {
+namespace {
+
+// Pi as every run of lokator stores it: a single.
+constexpr float kPi = 3.141593f;
+
+class NumberCursor {
+public:
+    explicit NumberCursor(std::string_view bytes) : bytes_(bytes) {}
+
+    // The next number as lokator's number read takes it: blanks, CR and LF
+    // skipped, then up to a blank, ",", CR, LF or the end.
+    float next()
+    {
+        while (at_ < bytes_.size() && isSkipped(bytes_[at_])) ++at_;
+        if (at_ >= bytes_.size()) throw InputError("LOKATOR.PLG endet vor der letzten Zahl");
+        const std::size_t from = at_;
+        while (at_ < bytes_.size() && !isEnd(bytes_[at_])) ++at_;
+        const std::string_view token = bytes_.substr(from, at_ - from);
+        if (at_ < bytes_.size() && bytes_[at_] == ',') ++at_;
+        const double value = lokator::textValue(token);
+        if (!(value <= 3.4028234663852886e38 && value >= -3.4028234663852886e38))
+            throw InputError("LOKATOR.PLG: eine Zahl liegt außerhalb des Bereichs");
+        return static_cast<float>(value);
+    }
+
+private:
+    static bool isSkipped(char c) { return c == ' ' || c == '\r' || c == '\n'; }
+    static bool isEnd(char c) { return c == ' ' || c == ',' || c == '\r' || c == '\n'; }
+
+    std::string_view bytes_;
+    std::size_t at_ = 0;
+};
+
+}  // namespace
+
+BorderFrame readBorderFrame(std::string_view bytes)
+{
+    NumberCursor numbers(bytes);
+    const float lonMin = numbers.next();
+    const float lonMax = numbers.next();
+    const float latMin = numbers.next();
+    const float latMax = numbers.next();
+    BorderFrame border;
+    try {
+        lokator::takeBorderBounds(border.frame, lonMin, lonMax, latMin, latMax, kPi, "LOKATOR.PLG");
+        if (border.frame.lonSpan == 0 || border.frame.latSpan == 0)
+            throw InputError("LOKATOR.PLG (Grenzen Deutschland) hat keine Fläche");
+        lokator::widenFrame(border.frame, "LOKATOR.PLG");
+        border.frame.borderPointCount = numbers.next();
+        lokator::widenSpans(border.frame, "LOKATOR.PLG");
+    } catch (const InputError&) {
+        throw;
+    } catch (const std::exception&) {
+        throw InputError("LOKATOR.PLG: eine Zahl liegt außerhalb des Bereichs");
+    }
+
+    // The map run joins two points only when both lie right of and below the
+    // screen's corner: the (0, 0) ending each block never does, so the
+    // outline falls apart into its rings there.
+    std::vector<lokator::Degrees> ring;
+    const double count = border.frame.borderPointCount;
+    for (double index = 1; index <= count; index += 1) {
+        const float lon = numbers.next();
+        const float lat = numbers.next();
+        const lokator::ScreenPoint point = lokator::project(border.frame, lon, lat);
+        if (point.x > 0 && point.y > 0) {
+            ring.push_back({lon, lat});
+        } else if (!ring.empty()) {
+            border.rings.push_back(std::move(ring));
+            ring.clear();
+        }
+    }
+    if (!ring.empty()) border.rings.push_back(std::move(ring));
+    return border;
+}
+
+PagePoint northUpPoint(const lokator::MapFrame& frame, double lon, double lat)
+{
+    const lokator::ScreenPoint screen = lokator::project(frame, lon, lat);
+    // The turned screen has north to the right and east downwards: turned back
+    // a quarter, as the image maps turn it, its y runs across and its x up.
+    if (frame.wideLayout) return {screen.x, screen.y};
+    return {screen.y, frame.screenWidth - static_cast<double>(screen.x)};
+}
+
+}  // namespace seite
