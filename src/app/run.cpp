@@ -152,9 +152,26 @@ std::string baseFile(Io& io, std::string_view name)
     return cp437;
 }
 
+// Only a map run reads the clock: a LOKATOR_TIME it cannot take ends it
+// before any work, saying what the variable may hold.
+void checkClock(Io& io)
+{
+    try {
+        io.clock.check();
+    } catch (const RunError& error) {
+        io.console.printEnding(error.consoleText());
+        io.console.newLineEnding();
+        io.console.printEnding(
+            utf8ToCp437("LOKATOR_TIME muß eine ganze Zahl von 0 bis 8639999 sein (Hundertstel seit Mitternacht)."));
+        io.console.newLineEnding();
+        throw RunEnd(error.exitStatus());
+    }
+}
+
 int runSequence(Io& io, const std::vector<std::string>& arguments)
 {
     const RunOptions options = prepareCommandLine(io, arguments);
+    if (options.drawMap) checkClock(io);
     MapFrame frame;
     if (options.createBaseData) {
         buildAllOrNothing(io.channels, [&] {

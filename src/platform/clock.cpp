@@ -39,11 +39,19 @@ constexpr std::uint64_t kGoldenGamma = 0x9E3779B97F4A7C15u;
 
 SystemClock::SystemClock()
 {
-    if (const char* text = std::getenv(kTimeVariable)) fixed_ = parsedTimeOfDay(text);
+    if (const char* text = std::getenv(kTimeVariable)) fixedText_ = text;
+}
+
+void SystemClock::check()
+{
+    if (checked_) return;
+    if (fixedText_) fixed_ = parsedTimeOfDay(*fixedText_);
+    checked_ = true;
 }
 
 std::int32_t SystemClock::hundredthsSinceMidnight()
 {
+    if (!checked_) check();
     if (fixed_) return *fixed_;
     struct timespec now {};
     // Hundredths need no finer clock, and the coarse one costs a fraction.

@@ -2,6 +2,7 @@
 // The time of day and the pseudo-random numbers seeded from it.
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace lokator {
 
@@ -12,17 +13,24 @@ public:
     virtual ~Clock() = default;
     // 0 .. kHundredthsPerDay - 1
     virtual std::int32_t hundredthsSinceMidnight() = 0;
+    // Ends the run when the clock cannot be read, before a run that reads
+    // it has begun its work.
+    virtual void check() {}
 };
 
 // The local time of day. LOKATOR_TIME=<hundredths since midnight> in the
 // environment fixes it, so that a run can be repeated byte for byte; a value
-// that is not a whole number 0..8639999 ends the run.
+// that is not a whole number 0..8639999 ends the run that reads the clock
+// (only a map run does: a lookup ignores the variable).
 class SystemClock : public Clock {
 public:
-    SystemClock();  // reads LOKATOR_TIME once
+    SystemClock();  // takes LOKATOR_TIME once, and reads it at the first check or reading
     std::int32_t hundredthsSinceMidnight() override;
+    void check() override;
 
 private:
+    std::optional<std::string> fixedText_;
+    bool checked_ = false;
     std::optional<std::int32_t> fixed_;
     std::int64_t cachedSecond_ = -1;
     std::int64_t cachedSecondOfDay_ = 0;

@@ -48,8 +48,9 @@ TEST_F(TimeVariable, RejectsAnythingButAWholeNumberWithinTheDay)
 {
     for (const char* text : {"", "8640000", "-1", "+5", " 12", "12 ", "12a", "1.5", "1e3", "99999999999999999999"}) {
         ::setenv("LOKATOR_TIME", text, 1);
+        SystemClock clock;  // takes the text, reads nothing yet
         try {
-            SystemClock clock;
+            clock.check();
             ADD_FAILURE() << "accepted \"" << text << "\"";
         } catch (const RunError& e) {
             EXPECT_EQ(e.code(), ErrorCode::IllegalFunctionCall) << text;
