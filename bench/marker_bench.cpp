@@ -26,7 +26,10 @@ struct NoShell : CommandInterpreter {
     int run(std::string_view) override { return 127; }
 };
 
-double secondsSince(Stopwatch::time_point start) { return std::chrono::duration<double>(Stopwatch::now() - start).count(); }
+double secondsSince(Stopwatch::time_point start)
+{
+    return std::chrono::duration<double>(Stopwatch::now() - start).count();
+}
 
 }  // namespace
 

@@ -151,7 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!fuzz::endsCleanly(platform,
                                [&] { lokator::drawMapFrame(platform.io, platform.screen, 3.141593f, frame); }))
             fuzz::fail("the fixed border file does not draw");
-        // Radius 0 (no marker specification) to 30, as the command line allows.
+        // Radius 0 (no marker argument) to 30, as the command line allows.
         markerOptions.markerRadius = static_cast<std::int16_t>(flags / 2 % 31);
         if (markerOptions.markerRadius > 0) {
             markerOptions.ringCount = static_cast<std::int16_t>(1 + flags / 64 % 3);

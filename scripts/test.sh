@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds in Release and runs every test. With --sanitize: the same under
 # AddressSanitizer and UndefinedBehaviorSanitizer, in a build folder of its own.
+# LOKATOR_WERROR=ON in the environment (as .ci/run sets it) makes every
+# warning an error.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -10,6 +12,7 @@ if [ "${1:-}" = "--sanitize" ]; then
   dir=build-sanitize
   flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DLOKATOR_SANITIZE=ON -DLOKATOR_TESTS=ON)
 fi
+flags+=(-DLOKATOR_WERROR="${LOKATOR_WERROR:-OFF}")
 jobs=$(nproc)
 cmake -S . -B "$dir" "${flags[@]}" >/dev/null
 cmake --build "$dir" -j"$jobs"

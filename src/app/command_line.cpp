@@ -34,7 +34,7 @@ bool endsWithKeyword(const std::string& text, std::string_view keyword, bool com
 }
 
 // Returns false when the text holds no "{".
-bool takeMarkerSpecification(std::string& work, ParsedTail& result)
+bool takeMarkerArgument(std::string& work, ParsedTail& result)
 {
     RunOptions& o = result.options;
     const auto brace = work.rfind('{');
@@ -122,7 +122,7 @@ ParsedTail takeApartCommandTail(std::string_view tail)
     trimEnd(work);
     o.ringCountText = "2";
 
-    if (!work.empty() && work.back() == '}' && !takeMarkerSpecification(work, result)) {
+    if (!work.empty() && work.back() == '}' && !takeMarkerArgument(work, result)) {
         result.outcome = TailOutcome::BraceMissing;
         return result;
     }

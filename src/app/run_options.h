@@ -15,8 +15,8 @@ struct RunOptions {
     std::string listName;
     std::string radiusText;
     std::string ringCountText;
-    std::int16_t markerRadius = 0;   // 0 without a marker specification, else 1..30
-    std::int16_t ringCount = 0;      // 0 without a marker specification, else >= 1
+    std::int16_t markerRadius = 0;   // 0 without a marker argument, else 1..30
+    std::int16_t ringCount = 0;      // 0 without a marker argument, else >= 1
     std::int16_t markerSpacing = 0;  // minimum distance between markers in pixels
     bool createBaseData = false;
     bool drawMap = false;

@@ -49,7 +49,7 @@ void assignFederalStates(Io& io)
     do {
         std::string currentLine = channels.lineRead(kStateLineChannel);
         if (stateLineCode(previousLine) != stateLineCode(currentLine)) {
-            stateCount = storedSingle(stateCount + 1.0, "stateCount");
+            stateCount = storedSingle(stateCount + 1.0, files::kSorted);
             if (std::fmod(stateCount, 1000.0f) == 0) io.console.print(".");
             channels.print(kStateNameChannel, std::string(stateLineCode(currentLine)) + " ");
             writeStateName(channels, stateLineKey(currentLine));

@@ -105,7 +105,7 @@ void importEntry(Io& io, const RawEntry& entry, float& importedCount)
             io.console.print("Postleitzahl " + item.postalCode + " ist keine PLZ!");
             io.console.newLine();
         } else if (item.kind == CodeItem::Accepted) {
-            importedCount = storedSingle(importedCount + 1.0, "importedCount");
+            importedCount = storedSingle(importedCount + 1.0, files::kRawData);
             if (std::fmod(importedCount, 1000.0f) == 0) io.console.print(".");
             const std::string& postalCode = item.postalCode;
             io.channels.printLine(kPlaceChannel, placeLine(postalCode, entry.longitude, entry.latitude, entry.placeName,

@@ -126,8 +126,8 @@ void drawMapFrame(Io& io, GraphicsScreen& screen, float pi, MapFrame& frame, std
         const ScreenPoint point = project(frame, lon, lat);
         if (prevPixelX > 0 && prevPixelY > 0 && point.x > 0 && point.y > 0 && index > 1)
             screen.line(prevPixelX, prevPixelY, point.x, point.y);
-        prevPixelX = toInteger(point.x, "prevPixelX");
-        prevPixelY = toInteger(point.y, "prevPixelY");
+        prevPixelX = toInteger(point.x, borderFile);
+        prevPixelY = toInteger(point.y, borderFile);
     }
     channels.close(kBorderChannel);
 }

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <unordered_map>
 
+#include "platform/utf8.h"
+
 namespace lokator {
 namespace {
 
@@ -21,20 +23,6 @@ constexpr std::array<char32_t, 128> kHighHalf = {
     0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320,
     0x2321, 0x00F7, 0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
-
-void appendUtf8(std::string& out, char32_t cp)
-{
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
 
 const std::unordered_map<char32_t, char>& reverseTable()
 {
@@ -65,33 +53,18 @@ std::string utf8ToCp437(std::string_view utf8)
 {
     std::string out;
     out.reserve(utf8.size());
-    std::size_t i = 0;
-    while (i < utf8.size()) {
-        const auto lead = static_cast<unsigned char>(utf8[i]);
-        if (lead < 0x80) {
-            out += static_cast<char>(lead);
-            ++i;
-            continue;
-        }
-        std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-        char32_t cp = length == 4 ? lead & 0x07 : length == 3 ? lead & 0x0F : lead & 0x1F;
-        bool valid = length != 0 && i + length <= utf8.size();
-        for (std::size_t k = 1; valid && k < length; ++k) {
-            const auto next = static_cast<unsigned char>(utf8[i + k]);
-            if ((next & 0xC0) != 0x80)
-                valid = false;
-            else
-                cp = (cp << 6) | (next & 0x3F);
-        }
-        if (!valid) {
+    const auto& table = reverseTable();
+    for (std::size_t i = 0; i < utf8.size();) {
+        const Utf8Char c = decodeUtf8(utf8.substr(i));
+        i += c.length;
+        if (!c.valid) {
             out += '?';
-            ++i;
-            continue;
+        } else if (c.codePoint < 0x80) {
+            out += static_cast<char>(c.codePoint);
+        } else {
+            const auto found = table.find(c.codePoint);
+            out += found != table.end() ? found->second : '?';
         }
-        const auto& table = reverseTable();
-        const auto found = table.find(cp);
-        out += found != table.end() ? found->second : '?';
-        i += length;
     }
     return out;
 }

@@ -6,7 +6,8 @@
 namespace lokator {
 
 std::string cp437ToUtf8(std::string_view cp437);
-// Characters without a code page 437 form (and malformed UTF-8) become "?".
+// Characters without a code page 437 form become "?", and so does each bad
+// character of malformed UTF-8 as decodeUtf8 counts them (an overlong form too).
 std::string utf8ToCp437(std::string_view utf8);
 
 }  // namespace lokator

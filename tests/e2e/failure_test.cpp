@@ -139,6 +139,20 @@ TEST(Failures, EachEndsWithItsTextAndLeavesTheFilesAsFarAsTheyGot)
              EXPECT_FALSE(dir.exists("LOKATOR.KOO"));
              EXPECT_FALSE(dir.exists("LOKATOR.BMP"));
          }},
+        // A point far off the screen does not fit a pixel coordinate: the
+        // message names the file that holds it.
+        {"a border point beyond the pixel range",
+         [](const Workdir& dir) {
+             lookupFiles(dir);
+             dir.write("LOKATOR.PLG", " 5.9 \r\n 15 \r\n 47.3 \r\n 55.1 \r\n 2 \r\n 6 \r\n 48 \r\n 6000 \r\n 48 \r\n");
+         },
+         [&](const Workdir& dir) {
+             return dir.lokator({"LISTE.TXT", "KARTE"}, fixedClock);
+         },
+         2,
+         "\xC3\x9C"
+         "berlauf in Modul LOKATOR an Adresse LOKATOR.PLG\n",
+         [](const Workdir& dir) { EXPECT_FALSE(dir.exists("LOKATOR.BMP")); }},
         // Alone in its folder, with a PATH that leads nowhere.
         {"msort is not installed",
          [&](const Workdir& dir) {

@@ -44,7 +44,7 @@ TEST(RunControl, EarlyEnds)
         // Standard error goes on at the cursor that standard output left in
         // column 56; in a file the line that passes column 80 stays whole.
         {"only a keyword", {"karte"}, 1, banner() + "Karte wird gezeichnet (geht nur im Vollfenster von DOS)", kUsage},
-        {"only a marker specification", {"{3,2}"}, 1, banner(), kUsage},
+        {"only a marker argument", {"{3,2}"}, 1, banner(), kUsage},
         {"missing list", {"liste.txt"}, 1, banner() + "LISTE.TXT\n", "Datei LISTE.TXT existiert nicht!\n"},
         // What a POSIX shell makes of "LISTE.TXT KARTE {4,2}".
         {"braces taken by the shell",
@@ -58,7 +58,7 @@ TEST(RunControl, EarlyEnds)
          banner(),
          "Radius wird in geschweiften Klammern angegeben, z.b. {4,2}.\n"},
         // 22 + 55 columns of keyword texts: the name passes column 80.
-        {"both keywords and a marker specification",
+        {"both keywords and a marker argument",
          {"nope.txt", "karte", "create", "{4,2}"},
          1,
          banner() + sortNote + keywords + "NOPE.TXT\n",

@@ -1,12 +1,15 @@
 // The layers of src/ run one way: a file includes headers of its own folder
-// and of the folders below it only.
+// and of the folders below it only. The tools beside them may use the layers,
+// msort none of them; no layer uses a tool, and no tool another tool.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -18,16 +21,25 @@ const std::map<std::string, std::set<std::string>> kMayInclude = {
     {"lookup", {"lookup", "textio", "platform"}},
     {"map", {"map", "textio", "platform"}},
     {"app", {"app", "builder", "lookup", "map", "textio", "platform"}},
+    {"tools/msort", {}},
+    {"tools/seite", {"app", "builder", "lookup", "map", "textio", "platform"}},
 };
 
-// Empty when the include is allowed, else why not.
-std::string layerViolation(const std::string& folder, const std::string& included)
+// Empty when the include is allowed, else why not. `ownHeaders` are the
+// headers in the includer's folder, the only ones named without a folder.
+std::string layerViolation(const std::string& folder, const std::string& included,
+                           const std::set<std::string>& ownHeaders = {})
 {
-    const auto slash = included.find('/');
-    if (slash == std::string::npos) return {};  // a header of the same folder, or a system one
-    const std::string target = included.substr(0, slash);
     const auto allowed = kMayInclude.find(folder);
     if (allowed == kMayInclude.end()) return "unknown layer " + folder;
+    if (included.find("..") != std::string::npos) return folder + " may not reach out by " + included;
+    const auto slash = included.find('/');
+    if (slash == std::string::npos) {
+        if (ownHeaders.empty() || ownHeaders.count(included) != 0) return {};
+        return folder + " has no " + included + " of its own";
+    }
+    const std::string target = included.substr(0, slash);
+    if (target == "tools") return folder + " may not include " + included;
     if (kMayInclude.count(target) == 0) return {};
     if (allowed->second.count(target) == 0) return folder + " may not include " + included;
     return {};
@@ -52,36 +64,105 @@ TEST(Layers, TheRuleRejectsIncludesThatRunUpwards)
         bool allowed;
     };
     const std::vector<Case> cases = {
-        {"platform", "textio/run_error.h", false}, {"textio", "platform/files.h", true},
-        {"builder", "app/run_options.h", false},   {"lookup", "app/run_options.h", false},
-        {"builder", "map/map_frame.h", false},     {"lookup", "map/map_frame.h", false},
-        {"map", "lookup/lookup.h", false},         {"lookup", "builder/place_line.h", false},
-        {"app", "map/map_frame.h", true},          {"map", "textio/reading.h", true},
+        {"platform", "textio/run_error.h", false},
+        {"textio", "platform/files.h", true},
+        {"builder", "app/run_options.h", false},
+        {"lookup", "app/run_options.h", false},
+        {"builder", "map/map_frame.h", false},
+        {"lookup", "map/map_frame.h", false},
+        {"map", "lookup/lookup.h", false},
+        {"lookup", "builder/place_line.h", false},
+        {"app", "map/map_frame.h", true},
+        {"map", "textio/reading.h", true},
+        {"tools/seite", "map/bitmap.h", true},
+        {"tools/seite", "platform/utf8.h", true},
+        {"tools/msort", "platform/utf8.h", false},
+        {"tools/seite", "../msort/sorter.h", false},
+        {"platform", "../../tools/seite/page.h", false},
+        {"map", "tools/seite/page.h", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(layerViolation(c.folder, c.included).empty(), c.allowed) << c.folder << " -> " << c.included;
 }
 
+// A header named without a folder must be one of the includer's folder; a
+// layer reaches a tool's header only that way.
+TEST(Layers, AHeaderWithoutFolderIsOneOfTheIncludersOwn)
+{
+    const std::set<std::string> own = {"sorter.h", "io.h"};
+    EXPECT_TRUE(layerViolation("tools/msort", "sorter.h", own).empty());
+    EXPECT_FALSE(layerViolation("platform", "image_map.h", {"console.h"}).empty());
+}
+
+// The folders whose files are checked, each under its layer's name.
+std::vector<std::pair<std::string, std::filesystem::path>> checkedFolders()
+{
+    const std::filesystem::path root = LOKATOR_SOURCE_DIR;
+    std::vector<std::pair<std::string, std::filesystem::path>> folders;
+    for (const auto& [name, allowed] : kMayInclude)
+        folders.emplace_back(name, name.starts_with("tools/") ? root / name : root / "src" / name);
+    return folders;
+}
+
+std::vector<std::filesystem::path> sourcesIn(const std::filesystem::path& folder)
+{
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const auto ext = entry.path().extension();
+        if (entry.is_regular_file() && (ext == ".cpp" || ext == ".h")) files.push_back(entry.path());
+    }
+    return files;
+}
+
 TEST(Layers, EverySourceFileKeepsToItsLayer)
 {
-    const std::filesystem::path src = LOKATOR_SOURCE_DIR "/src";
+    const std::filesystem::path root = LOKATOR_SOURCE_DIR;
     std::size_t files = 0;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(src)) {
-        if (!entry.is_regular_file()) continue;
-        const auto ext = entry.path().extension();
-        if (ext != ".cpp" && ext != ".h") continue;
-        const std::string folder = entry.path().parent_path().lexically_relative(src).begin()->string();
-        ++files;
-        std::ifstream in(entry.path());
-        std::string line;
-        while (std::getline(in, line)) {
-            const std::string included = quotedInclude(line);
-            if (included.empty()) continue;
-            const std::string why = layerViolation(folder, included);
-            EXPECT_TRUE(why.empty()) << entry.path().lexically_relative(src).string() << ": " << why;
+    for (const auto& [name, folder] : checkedFolders()) {
+        std::set<std::string> own;
+        for (const auto& file : sourcesIn(folder)) own.insert(file.filename().string());
+        for (const auto& file : sourcesIn(folder)) {
+            ++files;
+            std::ifstream in(file);
+            std::string line;
+            while (std::getline(in, line)) {
+                const std::string included = quotedInclude(line);
+                if (included.empty()) continue;
+                const std::string why = layerViolation(name, included, own);
+                EXPECT_TRUE(why.empty()) << file.lexically_relative(root).string() << ": " << why;
+            }
         }
     }
-    EXPECT_GT(files, 0u) << "no sources found under " << src;
+    EXPECT_GT(files, 0u) << "no sources found under " << root;
+    // A folder that the table does not know would go unchecked.
+    for (const auto& [parent, prefix] : {std::pair{root / "src", ""}, std::pair{root / "tools", "tools/"}}) {
+        for (const auto& entry : std::filesystem::directory_iterator(parent)) {
+            if (!entry.is_directory()) continue;
+            EXPECT_EQ(kMayInclude.count(prefix + entry.path().filename().string()), 1u) << entry.path();
+        }
+    }
+}
+
+// The sources are listed by name in their folder's CMakeLists.txt: a file
+// that is not would be left out of the build without a word.
+TEST(Layers, EverySourceFileIsListedInItsFoldersCMakeFile)
+{
+    const std::filesystem::path root = LOKATOR_SOURCE_DIR;
+    for (const auto& [name, folder] : checkedFolders()) {
+        std::ifstream in(folder / "CMakeLists.txt");
+        ASSERT_TRUE(in) << "no CMakeLists.txt in " << folder;
+        std::set<std::string> listed;
+        for (std::string word; in >> word;) {
+            for (char& c : word)
+                if (c == '(' || c == ')') c = ' ';
+            std::istringstream parts(word);
+            for (std::string part; parts >> part;) listed.insert(part);
+        }
+        for (const auto& file : sourcesIn(folder))
+            if (file.extension() == ".cpp") {
+                EXPECT_EQ(listed.count(file.filename().string()), 1u) << file.lexically_relative(root).string();
+            }
+    }
 }
 
 }  // namespace

@@ -12,11 +12,13 @@ namespace {
 
 // Sorted output is complete, or help was asked for.
 constexpr int kExitOk = 0;
-// The command line was not understood; nothing was read or written.
+// The command line was not understood; nothing was read or written. Not 1
+// as in lokator and lokator-seite: as with the standard sort, 2 is any
+// trouble, and lokator, the caller, takes every non-zero status for a
+// failed sort.
 constexpr int kExitUsage = 2;
 // Reading, writing or temporary storage failed, or memory ran out: whatever
-// reached standard output is incomplete. The caller only tells zero from
-// non-zero, so this shares the value with kExitUsage.
+// reached standard output is incomplete.
 constexpr int kExitFailure = 2;
 
 }  // namespace

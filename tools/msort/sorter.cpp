@@ -135,7 +135,11 @@ private:
 
     // The first line end decides for the whole input. Files written by lokator
     // end lines with CR LF and may hold a lone LF inside a line, so a LF ends a
-    // line only where the input starts out with LF line ends.
+    // line only where the input starts out with LF line ends. The program's
+    // platform has the same rule (platform/line_ends.h), but msort uses the
+    // standard library only and links none of the program, and it cuts lines
+    // in place in its sort buffer, where a line end may arrive with the next
+    // read; tests/msort/line_ends_agreement_test.cpp holds the two together.
     void detectLineEnd()
     {
         const char* const data = buf_.get() + parsed_;

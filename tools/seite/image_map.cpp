@@ -5,33 +5,16 @@
 #include <cmath>
 
 #include "platform/cp437.h"
+#include "platform/line_ends.h"
+#include "platform/utf8.h"
 
 namespace seite {
 namespace {
 
+using lokator::isValidUtf8;
+
 constexpr std::string_view kClosingLine = "</map>";
 constexpr std::string_view kFallbackCoords = "1,1,240,320";
-
-// As lokator reads its text files: the first line end decides. After a CR,
-// lines end at CR (a LF right after it belongs to the line end), so that a
-// lone LF in a label stays in its line; after a LF, lines end at LF (a CR
-// right before it belongs to the line end).
-std::vector<std::string_view> splitLines(std::string_view bytes)
-{
-    const auto first = bytes.find_first_of("\r\n");
-    const char end = first != std::string_view::npos && bytes[first] == '\r' ? '\r' : '\n';
-    std::vector<std::string_view> lines;
-    while (!bytes.empty()) {
-        const auto at = bytes.find(end);
-        std::string_view line = bytes.substr(0, at);
-        if (end == '\n' && line.ends_with('\r')) line.remove_suffix(1);
-        lines.push_back(line);
-        if (at == std::string_view::npos) break;
-        bytes.remove_prefix(at + 1);
-        if (end == '\r' && bytes.starts_with('\n')) bytes.remove_prefix(1);
-    }
-    return lines;
-}
 
 bool isNameChar(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-'; }
 
@@ -83,43 +66,6 @@ std::optional<Circle> circleOf(const Area& area)
     return Circle{*x, *y, *r};
 }
 
-// The code point of the UTF-8 sequence at the start of `text`, and its
-// length; nullopt unless it is well formed (shortest form, no surrogate).
-std::optional<std::pair<char32_t, std::size_t>> decodeUtf8(std::string_view text)
-{
-    const auto lead = static_cast<unsigned char>(text[0]);
-    if (lead < 0x80) return std::pair{char32_t{lead}, std::size_t{1}};
-    std::size_t length = 0;
-    char32_t cp = 0, least = 0;
-    if ((lead & 0xE0) == 0xC0) {
-        length = 2, cp = lead & 0x1F, least = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3, cp = lead & 0x0F, least = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4, cp = lead & 0x07, least = 0x10000;
-    } else {
-        return std::nullopt;
-    }
-    if (text.size() < length) return std::nullopt;
-    for (std::size_t i = 1; i < length; ++i) {
-        const auto next = static_cast<unsigned char>(text[i]);
-        if ((next & 0xC0) != 0x80) return std::nullopt;
-        cp = cp << 6 | (next & 0x3F);
-    }
-    if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;
-    return std::pair{cp, length};
-}
-
-bool isValidUtf8(std::string_view text)
-{
-    for (std::size_t i = 0; i < text.size();) {
-        const auto decoded = decodeUtf8(text.substr(i));
-        if (!decoded) return false;
-        i += decoded->second;
-    }
-    return true;
-}
-
 bool forbiddenControl(char32_t cp) { return (cp < 0x20 && cp != '\t') || (cp >= 0x7F && cp <= 0x9F); }
 
 std::string pageText(std::string_view bytes, bool isUtf8)
@@ -128,12 +74,12 @@ std::string pageText(std::string_view bytes, bool isUtf8)
     std::string clean;
     clean.reserve(utf8.size());
     for (std::size_t i = 0; i < utf8.size();) {
-        const auto [cp, length] = *decodeUtf8(std::string_view(utf8).substr(i));
-        if (forbiddenControl(cp))
+        const lokator::Utf8Char c = lokator::decodeUtf8(std::string_view(utf8).substr(i));
+        if (forbiddenControl(c.codePoint))
             clean += "\xEF\xBF\xBD";
         else
-            clean.append(utf8, i, length);
-        i += length;
+            clean.append(utf8, i, c.length);
+        i += c.length;
     }
     return clean;
 }
@@ -182,7 +128,8 @@ std::vector<Circle> ImageMap::circles() const
 ImageMap parseImageMap(std::string_view bytes, std::string_view file)
 {
     const std::string name(file);
-    const std::vector<std::string_view> lines = splitLines(bytes);
+    // As lokator reads its text files: the first line end decides.
+    const std::vector<std::string_view> lines = lokator::splitLines(bytes);
     if (lines.empty()) throw InputError(name + " is empty: the map run did not get to write it");
     // A run that ended early leaves the file without its closing line, and
     // perhaps with half an area line before it.

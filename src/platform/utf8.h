@@ -1,0 +1,28 @@
+#pragma once
+// UTF-8 as the terminal, the file system and web pages speak it: the one
+// decoder of the program and its tools.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace lokator {
+
+struct Utf8Char {
+    char32_t codePoint = 0;  // meaningful only when valid
+    std::size_t length = 1;  // bytes taken, at least one
+    bool valid = false;
+};
+
+// The character at the start of `text`, which must not be empty. Valid means
+// the shortest form of a code point up to U+10FFFF that is no surrogate. An
+// ill-formed sequence whose lead byte (C0 to F7) has all the continuation
+// bytes its form calls for takes them all, so that an overlong form, a
+// surrogate or a code point beyond U+10FFFF is one bad character; any other
+// bad byte (a stray continuation byte, F8 to FF, a cut sequence) is one.
+Utf8Char decodeUtf8(std::string_view text);
+
+bool isValidUtf8(std::string_view text);
+
+void appendUtf8(std::string& out, char32_t codePoint);
+
+}  // namespace lokator

@@ -1,0 +1,92 @@
+// msort reads its lines with a splitter of its own, made for a stream read in
+// pieces, because it must not link the program's layers. Both must still cut
+// every input into the same lines, or a sorted file would differ from what the
+// program reads back.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "msort_test_support.h"
+#include "platform/line_ends.h"
+#include "sorter.h"
+
+namespace {
+
+using msort_test::TempDir;
+
+std::string sortedByMsort(const std::string& input, msort::LineEnds ends, std::size_t budget)
+{
+    TempDir dir;
+    msort_test::writeFile(dir / "in", input);
+    const int in = ::open((dir / "in").c_str(), O_RDONLY);
+    const int out = ::open((dir / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (in < 0 || out < 0) throw std::runtime_error("cannot open test files");
+    msort::Options options;
+    options.budgetBytes = budget;
+    options.tempDir = dir.path().string();
+    options.lineEnds = ends;
+    msort::sortStream(in, out, options);
+    ::close(in);
+    ::close(out);
+    return msort_test::readFile(dir / "out");
+}
+
+std::string sortedByPlatform(const std::string& input, lokator::LineEndRule rule)
+{
+    const std::vector<std::string_view> views = lokator::splitLines(input, rule);
+    std::vector<std::string> lines(views.begin(), views.end());
+    std::sort(lines.begin(), lines.end());
+    std::string out;
+    for (const std::string& line : lines) out += line + "\r\n";
+    return out;
+}
+
+TEST(LineEndsAgreement, MsortAndThePlatformCutTheSameLines)
+{
+    std::vector<std::string> inputs = {
+        "",
+        "\r",
+        "\n",
+        "\r\n",
+        "\n\r",
+        "a",
+        "b\r\na\r\n",
+        "b\na\n",
+        "b\ra\rc",
+        "c\r\nb\na\r\n",  // a LF inside a CR LF file stays in its line
+        "a\r\n\n\n",      // only the first LF after a CR belongs to the line end
+        "a\rb\na\n",      // a first CR decides, a later LF does not end a line
+        "b\na\r",         // a CR at the end of a LF file stays
+        "y\nx\r\r\n",     // only one CR before a LF is dropped
+        "c\na\rb\na\n",   // a lone CR inside a line of a LF file
+        "x\r\r\n",        // an empty line between CR and CR LF
+        "b\n\r\n\n",      // empty lines in a LF file
+        "a\r\n\r\n",      // after a last line end there is no line
+        std::string("b\0a\r\n\0", 6),
+        std::string(70000, 'q') + "\r\n" + std::string(70000, 'p') + "\nr",  // longer than a read
+    };
+    for (const auto ends : {msort_test::Ends::CrLf, msort_test::Ends::Lf})
+        for (std::uint32_t seed = 1; seed <= 3; ++seed) inputs.push_back(msort_test::generateInput(300, seed, ends));
+
+    for (const std::string& input : inputs) {
+        const std::string shown = input.substr(0, 40);
+        const std::string expected = sortedByPlatform(input, {});
+        for (const std::size_t budget : {msort::kDefaultBudgetBytes, std::size_t{1}})
+            EXPECT_EQ(sortedByMsort(input, msort::LineEnds::FirstFound, budget), expected)
+                << "input starting \"" << shown << "\", budget " << budget;
+        EXPECT_EQ(sortedByMsort(input, msort::LineEnds::Cr, msort::kDefaultBudgetBytes),
+                  sortedByPlatform(input, lokator::LineEndRule(lokator::LineEnd::kCr)))
+            << "input starting \"" << shown << "\", CR fixed";
+        EXPECT_EQ(sortedByMsort(input, msort::LineEnds::Lf, msort::kDefaultBudgetBytes),
+                  sortedByPlatform(input, lokator::LineEndRule(lokator::LineEnd::kLf)))
+            << "input starting \"" << shown << "\", LF fixed";
+    }
+}
+
+}  // namespace

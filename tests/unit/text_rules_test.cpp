@@ -1,0 +1,127 @@
+// The one UTF-8 decoder and the one line splitter that lokator and
+// lokator-seite share.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/cp437.h"
+#include "platform/line_ends.h"
+#include "platform/utf8.h"
+
+namespace lokator {
+namespace {
+
+TEST(Utf8, DecodesOnlyTheShortestFormOfACodePoint)
+{
+    struct Case {
+        std::string bytes;
+        bool valid;
+        char32_t codePoint;  // when valid
+        std::size_t length;
+    };
+    const std::vector<Case> cases = {
+        {"a", true, U'a', 1},
+        {"\xC3\xA4x", true, U'ä', 2},
+        {"\xE2\x82\xAC", true, U'€', 3},
+        {"\xF0\x9F\x98\x80", true, 0x1F600, 4},
+        {"\xF4\x8F\xBF\xBF", true, 0x10FFFF, 4},
+        // Overlong forms, surrogates and code points past U+10FFFF are one bad character each.
+        {"\xC0\xAF", false, 0, 2},
+        {"\xC1\xBF", false, 0, 2},
+        {"\xE0\x83\xA4", false, 0, 3},  // the overlong form of ä
+        {"\xF0\x8F\xBF\xBF", false, 0, 4},
+        {"\xED\xA0\x80", false, 0, 3},
+        {"\xF4\x90\x80\x80", false, 0, 4},
+        // Any other bad byte is one: no lead byte, or a sequence cut short.
+        {"\x80", false, 0, 1},
+        {"\xBF\x80", false, 0, 1},
+        {"\xF8\x88\x80\x80\x80", false, 0, 1},
+        {"\xFF", false, 0, 1},
+        {"\xC3", false, 0, 1},
+        {"\xE2\x82", false, 0, 1},
+        {"\xC3x", false, 0, 1},
+    };
+    for (const Case& c : cases) {
+        const Utf8Char got = decodeUtf8(c.bytes);
+        SCOPED_TRACE(::testing::PrintToString(c.bytes));
+        EXPECT_EQ(got.valid, c.valid);
+        EXPECT_EQ(got.length, c.length);
+        if (c.valid) {
+            EXPECT_EQ(static_cast<std::uint32_t>(got.codePoint), static_cast<std::uint32_t>(c.codePoint));
+        }
+        EXPECT_EQ(isValidUtf8(c.bytes.substr(0, c.length)), c.valid);
+    }
+    EXPECT_TRUE(isValidUtf8(""));
+    EXPECT_FALSE(
+        isValidUtf8("Stra\xC3\x9F"
+                    "e \xC0\xAF"));
+}
+
+TEST(Utf8, EncodesWhatItDecodes)
+{
+    for (const char32_t cp : {char32_t{0}, char32_t{0x7F}, char32_t{0x80}, char32_t{0x7FF}, char32_t{0x800},
+                              char32_t{0xFFFF}, char32_t{0x10000}, char32_t{0x10FFFF}}) {
+        std::string bytes;
+        appendUtf8(bytes, cp);
+        const Utf8Char back = decodeUtf8(bytes);
+        EXPECT_TRUE(back.valid) << std::hex << static_cast<std::uint32_t>(cp);
+        EXPECT_EQ(static_cast<std::uint32_t>(back.codePoint), static_cast<std::uint32_t>(cp));
+        EXPECT_EQ(back.length, bytes.size());
+    }
+}
+
+// A name typed with a malformed character keeps one "?" for it in code page 437.
+TEST(Utf8, BadCharactersBecomeOneQuestionMarkInCodePage437)
+{
+    EXPECT_EQ(utf8ToCp437("x\xE0\x83\xA4y"), "x?y");
+    EXPECT_EQ(utf8ToCp437("x\xC0\xAFy"), "x?y");
+    EXPECT_EQ(utf8ToCp437("x\xED\xA0\x80y"), "x?y");
+    EXPECT_EQ(utf8ToCp437("x\xC3y\xA4"), "x?y?");
+    EXPECT_EQ(utf8ToCp437("x\xF8\x88\x80\x80y"), "x????y");
+}
+
+TEST(LineEnds, TheFirstLineEndDecides)
+{
+    struct Case {
+        std::string bytes;
+        std::vector<std::string_view> lines;
+    };
+    const std::vector<Case> cases = {
+        {"", {}},
+        {"a", {"a"}},
+        {"a\r\n", {"a"}},
+        {"a\r\n\r\n", {"a", ""}},
+        {"a\rb\r\nc", {"a", "b", "c"}},
+        {"a\r\nb\nc\r\n", {"a", "b\nc"}},  // after a CR, a LF inside a line stays
+        {"a\r\n\nb\r\n", {"a", "\nb"}},    // only the first LF after a CR belongs to the line end
+        {"x\r\r\n", {"x", ""}},
+        {"a\nb\r\n", {"a", "b"}},
+        {"a\nb\rc\n", {"a", "b\rc"}},  // after a LF, a CR inside a line stays
+        {"a\nb\r\r\n", {"a", "b\r"}},  // only one CR before the LF belongs to the line end
+        {"a\nb\r", {"a", "b\r"}},
+        {"\n\r\n", {"", ""}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(splitLines(c.bytes), c.lines) << ::testing::PrintToString(c.bytes);
+}
+
+// A file the program wrote itself ends its lines with CR LF from the start, so
+// a LF in its very first line stays in it.
+TEST(LineEnds, AFixedLineEndHoldsFromTheFirstByte)
+{
+    const std::vector<std::string_view> own = {"a\nb", "c"};
+    EXPECT_EQ(splitLines("a\nb\r\nc\r\n", LineEndRule(LineEnd::kCr)), own);
+
+    LineEndRule rule;
+    rule.note('\n');
+    EXPECT_EQ(rule.decided(), LineEnd::kLf);
+    rule.note('\r');
+    EXPECT_EQ(rule.decided(), LineEnd::kLf);
+    const std::string_view text = "a\rb\nc";
+    EXPECT_EQ(rule.next(text.data(), text.data() + text.size()), text.data() + 3);
+}
+
+}  // namespace
+}  // namespace lokator
