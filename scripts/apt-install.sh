@@ -3,6 +3,9 @@
 # the package lists are updated once an hour at most, for all the install
 # scripts of a run together.
 set -euo pipefail
+# Tests that install what they need may run side by side: one apt at a time.
+exec 9>/tmp/lokator-apt.lock
+flock 9
 missing=()
 for package in "$@"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")

@@ -145,11 +145,10 @@ LookupOptions lookupOptions(const RunOptions& options, const MapFrame& frame)
 std::string baseFile(Io& io, std::string_view name)
 {
     if (fileExists(name)) return std::string(name);
-    const std::string installed = installedDataFile(name);
-    if (installed.empty()) return std::string(name);
-    const std::string cp437 = utf8ToCp437(installed);
-    io.console.printLine(std::string(name) + " fehlt im Arbeitsordner, gelesen wird " + cp437);
-    return cp437;
+    const InstalledFile installed = installedDataFile(name);
+    if (installed.name.empty()) return std::string(name);
+    io.console.printLine(std::string(name) + " fehlt im Arbeitsordner, gelesen wird " + installed.shown);
+    return installed.name;
 }
 
 // Only a map run reads the clock: a LOKATOR_TIME it cannot take ends it

@@ -79,6 +79,9 @@ enum Mode { kInput, kOutput, kBinaryOutput, kScratchOutput };
 
 std::string hostPath(std::string_view cp437Name)
 {
+    // A name that is there as its bytes stand is taken as it is: a path that
+    // comes from the system may hold characters code page 437 has not.
+    if (exists(std::string(cp437Name))) return std::string(cp437Name);
     const std::string wanted = cp437ToUtf8(cp437Name);
     if (exists(wanted)) return wanted;
 

@@ -1,8 +1,11 @@
 #include "platform/shell.h"
 
+#include <limits.h>
 #include <signal.h>
 #include <spawn.h>
+#include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <cerrno>
@@ -19,11 +22,18 @@ SystemShell::SystemShell()
 {
     char buffer[4096];
     const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (n > 0) {
-        std::string self(buffer, static_cast<std::size_t>(n));
-        const auto slash = self.rfind('/');
-        if (slash != std::string::npos) programDir_ = self.substr(0, slash == 0 ? 1 : slash);
-    }
+    if (n <= 0) return;
+    const std::string self(buffer, static_cast<std::size_t>(n));
+    const auto slash = self.rfind('/');
+    if (slash == std::string::npos) return;
+    const std::string programDir = self.substr(0, slash == 0 ? 1 : slash);
+    toolPath_ = programDir;
+    // The path is taken as bytes, whatever the prefix holds.
+    char helpers[PATH_MAX];
+    struct stat st;
+    if (::realpath((programDir + "/../lib/lokator").c_str(), helpers) != nullptr && ::stat(helpers, &st) == 0 &&
+        S_ISDIR(st.st_mode))
+        toolPath_ = std::string(helpers) + ":" + programDir;
 }
 
 int SystemShell::run(std::string_view commandText)
@@ -38,11 +48,11 @@ int SystemShell::run(std::string_view commandText)
         std::string entry = *e;
         if (entry.rfind("PATH=", 0) == 0) {
             pathSeen = true;
-            if (!programDir_.empty()) entry = "PATH=" + programDir_ + ":" + entry.substr(5);
+            if (!toolPath_.empty()) entry = "PATH=" + toolPath_ + ":" + entry.substr(5);
         }
         env.push_back(std::move(entry));
     }
-    if (!pathSeen) env.push_back("PATH=" + (programDir_.empty() ? "" : programDir_ + ":") + "/usr/bin:/bin");
+    if (!pathSeen) env.push_back("PATH=" + (toolPath_.empty() ? "" : toolPath_ + ":") + "/usr/bin:/bin");
 
     std::vector<char*> envp;
     for (auto& entry : env) envp.push_back(entry.data());

@@ -14,15 +14,17 @@ public:
 };
 
 // The program named by COMSPEC, else /bin/sh, with "-c" and the command text.
-// The folder of the running program comes first in the child's PATH, so that
-// the tools installed beside it are the ones found.
+// The folders of our own tools come first in the child's PATH, so that ours
+// are the ones found: lib/lokator beside the program's bin/ where it is
+// installed (out of the way of other programs of the same name), then the
+// program's own folder, where the build puts them.
 class SystemShell : public CommandInterpreter {
 public:
     SystemShell();
     int run(std::string_view commandText) override;
 
 private:
-    std::string programDir_;
+    std::string toolPath_;  // the folders to put first, ":"-separated, or empty
 };
 
 }  // namespace lokator

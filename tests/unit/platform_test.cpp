@@ -332,6 +332,24 @@ TEST_F(ChannelTest, NamesAreMatchedWithoutRegardToCase)
     EXPECT_EQ(channels.lineRead(1), "x");
 }
 
+// A path from the system (where the program is installed) may hold what code
+// page 437 cannot write: it is found by its bytes.
+TEST_F(ChannelTest, NamesThatExistAsTheirBytesAreTakenAsTheyAre)
+{
+    for (const std::string folder : {"\xC5\x81ukasz \xE2\x82\xAC", "bytes \xFF"}) {
+        std::filesystem::create_directory(dir / folder);
+        write(folder + "/LOKATOR.PLZ", "table");
+        const std::string path = (dir / folder / "LOKATOR.PLZ").string();
+        EXPECT_EQ(hostPath(path), path);
+        ASSERT_TRUE(fileHasContent(path));
+        Channels channels;
+        channels.openInput(1, path);
+        EXPECT_EQ(channels.lineRead(1), "table");
+    }
+    write("M\xC3\x9CNCHEN.TXT", "x");  // and a name in code page 437 still finds its file
+    EXPECT_EQ(hostPath("M\x9aNCHEN.TXT"), "M\xC3\x9CNCHEN.TXT");
+}
+
 TEST_F(ChannelTest, ProbeAndOpenErrors)
 {
     write("empty.txt", "");
