@@ -53,7 +53,7 @@ std::size_t namedColumn(const std::vector<std::string>& headers, const std::stri
         for (std::size_t i = 0; i < headers.size(); ++i)
             if (normalHeader(headers[i]) == wanted) return i;
     }
-    throw TableError("Keine Spalte „" + shown(given) + "“ (" + option + "). " + headerList(headers) + ".");
+    throw TableError("Keine Spalte „" + shown(given) + "“ (" + option + "). " + headerList(headers));
 }
 
 class ListMaker : public RowSink {
@@ -197,7 +197,7 @@ Columns chooseColumns(const std::vector<std::string>& headers, const Options& op
         columns.code = *found;
     } else {
         throw TableError("Keine Spalte für die PLZ: gesucht wird " + alternatives(kCodeHeaders) +
-                         ", eine andere wählt --plz SPALTE. " + headerList(headers) + ".");
+                         ", eine andere wählt --plz SPALTE. " + headerList(headers));
     }
     if (!options.textColumns.empty()) {
         for (const std::string& column : options.textColumns)
