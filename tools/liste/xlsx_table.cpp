@@ -117,8 +117,10 @@ public:
         int error = 0;
         archive_ = zip_open(path.c_str(), ZIP_RDONLY, &error);
         if (archive_) return;
-        if (error == ZIP_ER_OPEN || error == ZIP_ER_READ || error == ZIP_ER_SEEK || error == ZIP_ER_MEMORY)
-            throw FileError(name + " kann nicht gelesen werden");
+        // The file was opened once already; a read or seek that fails now is
+        // the archive's fault (an offset beyond its end), not the file system's.
+        if (error == ZIP_ER_MEMORY) throw std::bad_alloc();
+        if (error == ZIP_ER_OPEN) throw FileError(name + " kann nicht gelesen werden");
         throw TableError(name + " ist keine .xlsx-Mappe: kein lesbares ZIP-Archiv");
     }
     Archive(const Archive&) = delete;
