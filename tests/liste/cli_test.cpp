@@ -136,6 +136,8 @@ std::vector<Case> cases()
             notCode(2, "1O117") + notCode(3, "123") + notCode(4, "123456") + notCode(5, "10117.5") +
                 "Zeile 6: keine PLZ, Zeile ausgelassen.\n" + notCode(7, "A-1010") + summary(1, 6)),
         csv("no_usable_row", "PLZ;Ort\nabc;x\n", {}, "", notCode(2, "abc") + summary(0, 1), 1),
+        csv("empty_rows_above_the_header", ";;\n\nName;PLZ;Ort\n;;\nA;10117;Berlin\n", {}, "10117 Berlin\n",
+            summary(1, 0)),
         csv("only_a_header", "PLZ;Ort\r\n", {}, "", summary(0, 0), 1),
         // Labels.
         csv("label_cleaning",

@@ -2,6 +2,7 @@
 
 #include <csv.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <exception>
@@ -143,17 +144,24 @@ void handOn(Builder& builder, RowSink& sink)
 
 char separatorOf(std::string_view start)
 {
-    std::size_t i = 0;
-    while (i < start.size() && (start[i] == '\r' || start[i] == '\n')) ++i;
-    std::array<std::size_t, 3> counts{};
     constexpr std::array<char, 3> kSeparators = {';', '\t', ','};
+    std::array<std::size_t, 3> counts{};
     bool quoted = false;
-    for (; i < start.size(); ++i) {
-        const char c = start[i];
+    bool content = false;
+    for (const char c : start) {
         if (c == '"') quoted = !quoted;
-        if (quoted) continue;
-        if (c == '\r' || c == '\n') break;
-        for (std::size_t s = 0; s < kSeparators.size(); ++s) counts[s] += c == kSeparators[s];
+        if (!quoted && (c == '\r' || c == '\n')) {
+            // The header line is the first with more in it than separators and blanks.
+            if (content) break;
+            counts = {};
+            continue;
+        }
+        const auto* found = quoted ? kSeparators.end() : std::find(kSeparators.begin(), kSeparators.end(), c);
+        if (found != kSeparators.end()) {
+            ++counts[static_cast<std::size_t>(found - kSeparators.begin())];
+        } else if (c != ' ' && c != '"') {
+            content = true;
+        }
     }
     std::size_t best = 0;
     for (std::size_t s = 1; s < kSeparators.size(); ++s)

@@ -8,7 +8,8 @@
 
 namespace liste {
 
-// The separator of the header line: the one of ';', TAB and ',' that occurs
+// The separator of the header line (the first line with more than separators
+// and blanks in it): the one of ';', TAB and ',' that occurs
 // most often outside quotes before the first line end (';' when none does).
 char separatorOf(std::string_view start);
 

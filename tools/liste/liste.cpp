@@ -74,10 +74,11 @@ public:
 
     void take(const Row& row) override
     {
-        if (!columns_) return takeHeader(row);
+        // A row of empty cells is an empty row, above the header row as well.
         bool blank = true;
         for (const std::string& cell : row.cells) blank = blank && cleanText(cell).empty();
         if (blank) return;
+        if (!columns_) return takeHeader(row);
         const std::string at = "Zeile " + std::to_string(row.number) + ": ";
 
         // More fields than headers in a CSV row: an unquoted separator in a
