@@ -232,15 +232,16 @@ std::vector<Case> cases()
          1},
         // Workbooks.
         xlsx("xlsx_cells",
-             workbookParts("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c>"
-                           "<c r=\"D1\" t=\"inlineStr\"><is><t>Web</t></is></c></row>"
-                           "<row r=\"2\"><c r=\"A2\"><v>1067</v></c><c r=\"B2\" t=\"s\"><v>2</v></c>"
-                           "<c r=\"D2\" t=\"str\"><f>B9</f><v>www.dresden.de</v></c></row>"
-                           "<row r=\"4\"><c r=\"A4\"><v>10117</v></c><c r=\"B4\" t=\"inlineStr\"><is><r><t>Ber</t></r>"
-                           "<r><t>lin</t></r><rPh><t>x</t></rPh></is></c></row>"
-                           "<row r=\"5\"><c r=\"A5\"><v>1067.5</v></c><c r=\"B5\" t=\"s\"><v>3</v></c></row>"
-                           "<row r=\"6\"><c r=\"A6\" t=\"s\"><v>4</v></c><c r=\"B6\" t=\"s\"><v>3</v></c></row>",
-                           {"PLZ", "Ort", "Dresden", "Hof_x000D_Saale", "80331.0"}),
+             workbookParts(
+                 "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c>"
+                 "<c r=\"D1\" t=\"inlineStr\"><is><t>Web</t></is></c></row>"
+                 "<row r=\"2\"><c r=\"A2\"><v>1067</v></c><c r=\"B2\" t=\"s\"><v>2</v></c><c r=\"C2\" t=\"s\"/>"
+                 "<c r=\"D2\" t=\"str\"><f>B9</f><v>www.dresden.de</v></c></row>"
+                 "<row r=\"4\"><c r=\"A4\"><v>10117</v></c><c r=\"B4\" t=\"inlineStr\"><is><r><t>Ber</t></r>"
+                 "<r><t>lin</t></r><rPh><t>x</t></rPh></is></c></row>"
+                 "<row r=\"5\"><c r=\"A5\"><v>1067.5</v></c><c r=\"B5\" t=\"s\"><v>3</v></c></row>"
+                 "<row r=\"6\"><c r=\"A6\" t=\"s\"><v>4</v></c><c r=\"B6\" t=\"s\"><v>3</v></c></row>",
+                 {"PLZ", "Ort", "Dresden", "Hof_x000D_Saale", "80331.0"}),
              "01067 Dresden\thttps://www.dresden.de\n10117 Berlin\n80331 Hof Saale\n",
              repaired(2, "1067", "01067") + notCode(5, "1067.5") + repaired(6, "80331.0", "80331") + summary(3, 1)),
         xlsx("xlsx_first_sheet_by_its_relation", firstSheetIsSecondFile(), "80331 \n", summary(1, 0)),

@@ -373,9 +373,11 @@ struct Sheet : XmlHandler {
     std::string cellText() const
     {
         if (type == "inlineStr") return unescapedCellText(inlineText);
+        // A cell without a value is empty, whatever its type.
+        if (value.empty()) return value;
         if (type == "s") {
             std::size_t index = 0;
-            bool digits = !value.empty();
+            bool digits = true;
             for (const char c : value) {
                 digits = digits && c >= '0' && c <= '9' && index <= shared.size();
                 if (digits) index = index * 10 + static_cast<std::size_t>(c - '0');
