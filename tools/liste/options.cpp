@@ -75,8 +75,8 @@ Options parseOptions(const std::vector<std::string>& arguments)
 
 std::string usageText()
 {
-    return "Aufruf: lokator-liste [--plz SPALTE] [--text SPALTE[,SPALTE...]] [--link SPALTE]\n"
-           "                     [-o LISTE] TABELLE\n"
+    return "Aufruf: lokator-liste [--plz SPALTE] [--text SPALTE[,SPALTE...]]\n"
+           "                     [--link SPALTE] [-o LISTE] TABELLE\n"
            "Macht aus einer Tabelle (CSV oder .xlsx) eine Eingabeliste für lokator:\n"
            "eine Zeile je Tabellenzeile, die PLZ (fünf Ziffern), ein Leerzeichen, die\n"
            "Beschriftung und, nach einem TAB, der Link. UTF-8, Zeilenende LF.\n"
@@ -84,8 +84,8 @@ std::string usageText()
            "  TABELLE          eine CSV-Datei, wie Tabellenprogramme sie schreiben\n"
            "                   (Trenner ; , oder TAB, aus der Kopfzeile bestimmt;\n"
            "                   Felder in Anführungszeichen), oder eine .xlsx-Mappe\n"
-           "                   (ihr erstes Blatt). Zeile 1 (die erste nicht leere)\n"
-           "                   ist die Kopfzeile. Zeichensatz: UTF-8, wenn die ganze\n"
+           "                   (ihr erstes Blatt). Die erste nicht leere Zeile ist\n"
+           "                   die Kopfzeile. Zeichensatz: UTF-8, wenn die ganze\n"
            "                   Datei gültiges UTF-8 ist (mit oder ohne BOM), sonst\n"
            "                   Windows-1252.\n"
            "  --plz SPALTE     die Spalte der PLZ; ohne: die Spalte mit der Überschrift\n"
