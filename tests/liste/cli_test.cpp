@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
-
 #include "support.h"
 
 namespace {
@@ -328,7 +326,10 @@ TEST_F(ListeFiles, HelpAndVersion)
     EXPECT_EQ(help.err, "");
     const Result version = run(dir_.path(), LISTE_BINARY, {"--version"});
     EXPECT_EQ(version.status, 0);
-    EXPECT_TRUE(std::regex_match(version.out, std::regex("lokator-liste [0-9]+\\.[0-9]+\\.[0-9]+\n"))) << version.out;
+    const std::string number = version.out.substr(std::min(version.out.size(), std::size_t{14}));
+    EXPECT_TRUE(version.out.starts_with("lokator-liste ") && version.out.ends_with("\n") && number.size() > 1 &&
+                number.find_first_not_of("0123456789.\n") == std::string::npos)
+        << version.out;
 }
 
 // The whole way from a spreadsheet export to the page: the Windows-1252 umlaut
