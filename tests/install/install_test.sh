@@ -138,4 +138,22 @@ cd "$tmp/debian-work"
 cp "$root"/usr/share/lokator/{LOKATOR.DAT,LOKATOR.BUL,LOKATOR.BRD,LISTE.TXT} .
 "$root/usr/bin/lokator" LISTE.TXT create >create.log 2>&1 || fail "create beside Debian's msort: $(cat create.log)"
 cmp LOKATOR.PLZ "$root/usr/share/lokator/LOKATOR.PLZ" || fail "the table differs beside Debian's msort"
+
+# lokator-liste, installed, from a folder of the user's own: a Windows-1252
+# export into a list that the installed lokator reads; and in the package.
+if [ -x "$build/lokator-liste" ]; then
+    for f in bin/lokator-liste share/man/man1/lokator-liste.1.gz; do
+        [ -e "$prefix/$f" ] || fail "$f not installed"
+    done
+    "$prefix/bin/lokator-liste" --version | grep -qx "lokator-liste [0-9.]*" || fail "lokator-liste --version"
+    sheet=$tmp/sheet
+    mkdir "$sheet"
+    cd "$sheet"
+    printf 'Name;PLZ;Ort\r\nA;1067;Dresden\r\nB;80331;M\xfcnchen\r\n' >mitglieder.csv
+    "$prefix/bin/lokator-liste" mitglieder.csv -o LISTE.TXT 2>liste.log || fail "lokator-liste: $(cat liste.log)"
+    [ "$(cat LISTE.TXT)" = "$(printf '01067 Dresden\n80331 M\xc3\xbcnchen')" ] || fail "LISTE.TXT: $(cat LISTE.TXT)"
+    "$prefix/bin/lokator" LISTE.TXT >out.log 2>&1 || fail "lookup of the made list: $(cat out.log)"
+    grep -q '^80331  11.57  48.13' LOKATOR.KOO || fail "LOKATOR.KOO of the made list: $(cat LOKATOR.KOO)"
+fi
+
 echo "install, use and package: ok"

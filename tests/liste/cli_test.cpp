@@ -1,0 +1,359 @@
+// lokator-liste run on small tables: one case per row, each with the table,
+// the command line, and the list, report and exit status it must give.
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include "support.h"
+
+namespace {
+
+using namespace liste_test;
+
+struct Case {
+    std::string name;
+    std::string file;  // written into the folder; empty: none
+    std::string bytes;
+    std::map<std::string, std::string> zipParts;  // a workbook instead of `bytes`
+    std::vector<std::string> arguments;
+    std::string out, err;
+    int status = 0;
+};
+
+// The case's name in gtest's messages, instead of its bytes.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+std::string summary(int written, int leftOut)
+{
+    return std::to_string(written) + " Zeilen übernommen, " + std::to_string(leftOut) + " ausgelassen.\n";
+}
+
+std::string notCode(int row, const std::string& code)
+{
+    return "Zeile " + std::to_string(row) + ": PLZ „" + code + "“ ist keine Postleitzahl, Zeile ausgelassen.\n";
+}
+
+std::string repaired(int row, const std::string& given, const std::string& code)
+{
+    return "Zeile " + std::to_string(row) + ": PLZ „" + given + "“ als " + code + " übernommen.\n";
+}
+
+std::string linkLeftOut(int row, const std::string& link, const std::string& reason)
+{
+    return "Zeile " + std::to_string(row) + ": Link „" + link + "“ ausgelassen (" + reason +
+           "), Zeile ohne Link übernommen.\n";
+}
+
+Case csv(std::string name, std::string bytes, std::vector<std::string> options, std::string out, std::string err,
+         int status = 0)
+{
+    options.push_back("t.csv");
+    return {std::move(name), "t.csv", std::move(bytes), {}, std::move(options), std::move(out), std::move(err), status};
+}
+
+Case xlsx(std::string name, std::map<std::string, std::string> parts, std::string out, std::string err, int status = 0)
+{
+    return {std::move(name), "t.xlsx", "", std::move(parts), {"t.xlsx"}, std::move(out), std::move(err), status};
+}
+
+std::string fatal(const std::string& text) { return "lokator-liste: " + text + "\n"; }
+
+const std::string kOtherScheme = "nur http, https und mailto";
+
+std::map<std::string, std::string> firstSheetIsSecondFile()
+{
+    auto parts = workbookParts("<row r=\"1\"><c t=\"inlineStr\"><is><t>falsch</t></is></c></row>", {});
+    const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+    parts["xl/workbook.xml"] =
+        "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" xmlns:r=\"" + rel +
+        "\"><sheets><sheet name=\"Liste\" sheetId=\"2\" r:id=\"rId7\"/><sheet name=\"Alt\" sheetId=\"1\" "
+        "r:id=\"rId1\"/></sheets></workbook>";
+    parts["xl/_rels/workbook.xml.rels"] =
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship "
+        "Id=\"rId1\" Type=\"" +
+        rel +
+        "/worksheet\" Target=\"worksheets/sheet1.xml\"/><Relationship Id=\"rId7\" "
+        "Type=\"" +
+        rel + "/worksheet\" Target=\"/xl/worksheets/../blatt/liste.xml\"/></Relationships>";
+    parts["xl/blatt/liste.xml"] =
+        "<x:worksheet xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><x:sheetData>"
+        "<x:row><x:c t=\"inlineStr\"><x:is><x:t>Postleitzahl</x:t></x:is></x:c></x:row>"
+        "<x:row><x:c><x:v>80331</x:v></x:c></x:row></x:sheetData></x:worksheet>";
+    return parts;
+}
+
+std::vector<Case> cases()
+{
+    const std::string longField(10 << 20, 'x');
+    std::string manyFields = "PLZ;Ort\n10117";
+    for (int i = 0; i < 20000; ++i) manyFields += ";x";
+
+    auto withDtd = workbookParts("", {});
+    withDtd["xl/worksheets/sheet1.xml"] =
+        "<?xml version=\"1.0\"?><!DOCTYPE w [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;\">]>"
+        "<worksheet><sheetData><row><c t=\"inlineStr\"><is><t>&b;</t></is></c></row></sheetData></worksheet>";
+
+    return {
+        // Separators and line ends.
+        csv("semicolon_crlf", "Name;PLZ;Ort\r\nAnna;10117;Berlin\r\nBernd;80331;München\r\n", {},
+            "10117 Berlin\n80331 München\n", summary(2, 0)),
+        csv("comma_lf_last_line_open", "PLZ,Ort\n10117,Berlin\n80331,München", {}, "10117 Berlin\n80331 München\n",
+            summary(2, 0)),
+        csv("tab_cr", "PLZ\tOrt\r10117\tBerlin\r80331\t München \r", {}, "10117 Berlin\n80331 München\n",
+            summary(2, 0)),
+        csv("separator_tie_goes_to_semicolon", "PLZ;Ort,Bezirk\n10117;Berlin, Mitte\n", {"--text", "2"},
+            "10117 Berlin, Mitte\n", summary(1, 0)),
+        // Quoting, and the row numbers a spreadsheet shows.
+        csv("quoted_fields",
+            "PLZ;Ort;Link\n\"10117\";\"Berlin; \"\"Mitte\"\"\nTiergarten\";\"https://a.de/?x=1;y=2\"\n", {},
+            "10117 Berlin; \"Mitte\" Tiergarten\thttps://a.de/?x=1;y=2\n", summary(1, 0)),
+        csv("row_numbers_as_shown", "PLZ;Ort\r\n10117;\"zwei\r\nZeilen\"\r\n\r\nXY;leer davor\r\n", {},
+            "10117 zwei  Zeilen\n", notCode(4, "XY") + summary(1, 1)),
+        csv("unclosed_quote", "PLZ;Ort\n10117;Berlin\n80331;\"München\n01067;Dresden\n", {}, "10117 Berlin\n",
+            fatal("Zeile 3: ein Anführungszeichen wird bis zum Ende der Datei nicht geschlossen"), 1),
+        // Encodings.
+        csv("utf8_with_bom", "\xEF\xBB\xBFPLZ;Ort\r\n01067;Dresden\r\n", {}, "01067 Dresden\n", summary(1, 0)),
+        csv("windows_1252", "PLZ;Ort;Name\n80331;M\xFCnchen;\x84Gr\xFC\xDF Gott\x93\n", {"--text", "Ort,Name"},
+            "80331 München, „Grüß Gott“\n", summary(1, 0)),
+        csv("encoding_decided_for_the_whole_file", "PLZ;Ort\n10117;\xC3\xA4\n80331;M\xFCnchen\n", {},
+            "10117 Ã¤\n80331 München\n", summary(2, 0)),
+        csv("bom_on_a_file_that_is_not_utf8", "\xEF\xBB\xBFPLZ;Ort\n80331;M\xFCnchen\n", {}, "80331 München\n",
+            "Die Datei beginnt mit der Kennung von UTF-8 (BOM), ist aber kein gültiges UTF-8: gelesen als "
+            "Windows-1252.\n" +
+                summary(1, 0)),
+        csv("utf16", std::string("\xFF\xFEP\0L\0Z\0", 8), {}, "",
+            fatal("t.csv ist in UTF-16 geschrieben: bitte als CSV UTF-8 speichern"), 1),
+        // Codes.
+        csv("code_repairs",
+            "PLZ;Ort\n1067;a\nD-10117;b\nde 80331;c\nDE-01067;d\n1067.0;e\n1067,00;f\n 10117 ;g\n\"d 4109\";h\n", {},
+            "01067 a\n10117 b\n80331 c\n01067 d\n01067 e\n01067 f\n10117 g\n04109 h\n",
+            repaired(2, "1067", "01067") + repaired(3, "D-10117", "10117") + repaired(4, "de 80331", "80331") +
+                repaired(5, "DE-01067", "01067") + repaired(6, "1067.0", "01067") + repaired(7, "1067,00", "01067") +
+                repaired(9, "d 4109", "04109") + summary(8, 0)),
+        csv("not_codes", "PLZ;Ort\n1O117;a\n123;b\n123456;c\n10117.5;d\n;e\nA-1010;f\n10117;ok\n", {}, "10117 ok\n",
+            notCode(2, "1O117") + notCode(3, "123") + notCode(4, "123456") + notCode(5, "10117.5") +
+                "Zeile 6: keine PLZ, Zeile ausgelassen.\n" + notCode(7, "A-1010") + summary(1, 6)),
+        csv("no_usable_row", "PLZ;Ort\nabc;x\n", {}, "", notCode(2, "abc") + summary(0, 1), 1),
+        csv("empty_rows_above_the_header", ";;\n\nName;PLZ;Ort\n;;\nA;10117;Berlin\n", {}, "10117 Berlin\n",
+            summary(1, 0)),
+        csv("only_a_header", "PLZ;Ort\r\n", {}, "", summary(0, 0), 1),
+        // Labels.
+        csv("label_cleaning",
+            "PLZ;Ort;Name\n10117;\"\tBerlin\tMitte \";\" Anna\x01"
+            "B \"\n80331;;Bernd\n",
+            {"--text", "Ort,Name"}, "10117 Berlin Mitte, Anna B\n80331 Bernd\n", summary(2, 0)),
+        csv("no_place_column_no_label", "Name;PLZ\nAnna Alt;10117\n", {}, "10117 \n", summary(1, 0)),
+        // Links.
+        csv("link_rules",
+            "PLZ;Ort;Webseite\n10117;a;www.berlin.de\n10117;b;http://x.de\n10117;c;HTTPS://X.DE/pfad\n"
+            "10117;d;mailto:info@x.de\n10117;e;javascript:alert(1)\n10117;f;data:text/html,x\n"
+            "10117;g;file:///etc/passwd\n10117;h;berlin.de\n10117;i;\" https://y.de \"\n10117;j;\n",
+            {},
+            "10117 a\thttps://www.berlin.de\n10117 b\thttp://x.de\n10117 c\tHTTPS://X.DE/pfad\n"
+            "10117 d\tmailto:info@x.de\n10117 e\n10117 f\n10117 g\n10117 h\n10117 i\thttps://y.de\n10117 j\n",
+            linkLeftOut(6, "javascript:alert(1)", kOtherScheme) + linkLeftOut(7, "data:text/html,x", kOtherScheme) +
+                linkLeftOut(8, "file:///etc/passwd", kOtherScheme) +
+                linkLeftOut(9, "berlin.de", "keine Adresse mit http, https oder mailto") + summary(10, 0)),
+        csv("link_with_a_line_break", "PLZ;URL\n10117;\"https://a.de/\nb\"\n", {}, "10117 \n",
+            linkLeftOut(2, "https://a.de/ b", "Steuerzeichen im Link") + summary(1, 0)),
+        // Columns.
+        csv("columns_by_name_and_number",
+            "Vorname;Nachname;Post Leitzahl;Wohnort;Seite\nAnna;Alt;10117;Berlin;www.a.de\n",
+            {"--plz", " POST leitzahl", "--text", "1,NACHNAME, 4", "--link=5"},
+            "10117 Anna, Alt, Berlin\thttps://www.a.de\n", summary(1, 0)),
+        csv("default_columns", "Name,Zip Code,City,Homepage\nAnna,10117,Berlin,www.b.de\n", {},
+            "10117 Berlin\thttps://www.b.de\n", summary(1, 0)),
+        csv("missing_named_column", "PLZ;Ort\n10117;Berlin\n", {"--text", "Name"}, "",
+            fatal("Keine Spalte „Name“ (--text). Spalten der Tabelle: 1 PLZ, 2 Ort"), 1),
+        csv("no_code_column", "Name;;Ort\nA;;B\n", {}, "",
+            fatal("Keine Spalte für die PLZ: gesucht wird PLZ, Postleitzahl, ZIP, Zip Code, Postal Code oder Postcode, "
+                  "eine andere wählt --plz SPALTE. Spalten der Tabelle: 1 Name, 2 (leer), 3 Ort"),
+            1),
+        csv("column_number_beyond_the_table", "PLZ;Ort\n10117;Berlin\n", {"--plz", "3"}, "",
+            fatal("Keine Spalte „3“ (--plz). Spalten der Tabelle: 1 PLZ, 2 Ort"), 1),
+        csv("column_number_zero", "PLZ;Ort\n10117;Berlin\n", {"--link", "0"}, "",
+            fatal("Keine Spalte „0“ (--link). Spalten der Tabelle: 1 PLZ, 2 Ort"), 1),
+        csv("header_row_missing", "10117;Berlin\n80331;München\n", {"--plz", "1", "--text", "2"}, "80331 München\n",
+            "Zeile 1 ist die Kopfzeile, hält aber die PLZ „10117“: fehlt der Tabelle die Kopfzeile?\n" + summary(1, 0)),
+        csv("ragged_rows", "Name,PLZ,Ort\nMüller, Hans,10117,Berlin\nAnna,80331\nBernd,01067,Dresden,,\n,,\n", {},
+            "80331 \n01067 Dresden\n", "Zeile 2: 4 Felder, die Kopfzeile hat 3, Zeile ausgelassen.\n" + summary(2, 1)),
+        // Input that is no table.
+        csv("empty_file", "", {}, "", fatal("t.csv ist leer"), 1),
+        csv("blank_lines_only", "\r\n\r\n  \n", {}, "", fatal("t.csv ist leer"), 1),
+        csv("binary", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16), {}, "",
+            fatal("t.csv enthält Null-Bytes: keine CSV-Datei (UTF-16 oder eine alte .xls-Mappe? Als CSV UTF-8 oder "
+                  ".xlsx speichern)"),
+            1),
+        csv("ten_megabyte_line", "PLZ;Ort\n10117;" + longField + "\n80331;München\n", {}, "",
+            fatal("Zeile 2: ein Feld ist länger als 128 KiB"), 1),
+        csv("twenty_thousand_fields", manyFields + "\n", {}, "", fatal("Zeile 2: mehr als 16384 Spalten"), 1),
+        {"xlsx_that_is_no_zip",
+         "t.xlsx",
+         "PLZ;Ort\n10117;Berlin\n",
+         {},
+         {"t.xlsx"},
+         "",
+         fatal("t.xlsx ist keine .xlsx-Mappe: kein ZIP-Archiv"),
+         1},
+        {"broken_zip",
+         "t.xlsx",
+         "PK\x03\x04 und dann nichts",
+         {},
+         {"t.xlsx"},
+         "",
+         fatal("t.xlsx ist keine .xlsx-Mappe: kein lesbares ZIP-Archiv"),
+         1},
+        {"missing_file",
+         "",
+         "",
+         {},
+         {"fehlt.csv"},
+         "",
+         fatal("fehlt.csv kann nicht gelesen werden: Datei nicht gefunden"),
+         2},
+        {"a_folder", "", "", {}, {"."}, "", fatal(". kann nicht gelesen werden: ist ein Ordner"), 2},
+        {"no_table_named",
+         "",
+         "",
+         {},
+         {},
+         "",
+         fatal("keine Tabelle angegeben") + "„lokator-liste --help“ zeigt den Aufruf.\n",
+         1},
+        {"two_tables_named",
+         "",
+         "",
+         {},
+         {"a.csv", "b.csv"},
+         "",
+         fatal("mehr als eine Tabelle angegeben („b.csv“)") + "„lokator-liste --help“ zeigt den Aufruf.\n",
+         1},
+        // Workbooks.
+        xlsx("xlsx_cells",
+             workbookParts(
+                 "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c>"
+                 "<c r=\"D1\" t=\"inlineStr\"><is><t>Web</t></is></c></row>"
+                 "<row r=\"2\"><c r=\"A2\"><v>1067</v></c><c r=\"B2\" t=\"s\"><v>2</v></c><c r=\"C2\" t=\"s\"/>"
+                 "<c r=\"D2\" t=\"str\"><f>B9</f><v>www.dresden.de</v></c></row>"
+                 "<row r=\"4\"><c r=\"A4\"><v>10117</v></c><c r=\"B4\" t=\"inlineStr\"><is><r><t>Ber</t></r>"
+                 "<r><t>lin</t></r><rPh><t>x</t></rPh></is></c></row>"
+                 "<row r=\"5\"><c r=\"A5\"><v>1067.5</v></c><c r=\"B5\" t=\"s\"><v>3</v></c></row>"
+                 "<row r=\"6\"><c r=\"A6\" t=\"s\"><v>4</v></c><c r=\"B6\" t=\"s\"><v>3</v></c></row>",
+                 {"PLZ", "Ort", "Dresden", "Hof_x000D_Saale", "80331.0"}),
+             "01067 Dresden\thttps://www.dresden.de\n10117 Berlin\n80331 Hof Saale\n",
+             repaired(2, "1067", "01067") + notCode(5, "1067.5") + repaired(6, "80331.0", "80331") + summary(3, 1)),
+        xlsx("xlsx_first_sheet_by_its_relation", firstSheetIsSecondFile(), "80331 \n", summary(1, 0)),
+        xlsx("xlsx_without_workbook", {{"a.txt", "Hallo"}}, "",
+             fatal("t.xlsx ist keine .xlsx-Mappe: xl/workbook.xml fehlt"), 1),
+        xlsx("xlsx_shared_string_out_of_range", workbookParts("<row r=\"1\"><c t=\"s\"><v>7</v></c></row>", {"PLZ"}),
+             "", fatal("Zeile 1: eine Zelle verweist auf einen Text, den die Mappe nicht hat"), 1),
+        xlsx("xlsx_with_entities", withDtd, "",
+             fatal("t.xlsx: xl/worksheets/sheet1.xml enthält eine DTD; eine .xlsx-Mappe hat keine"), 1),
+    };
+}
+
+class ListeCases : public ::testing::TestWithParam<Case> {};
+
+TEST_P(ListeCases, ListReportAndStatus)
+{
+    const Case& c = GetParam();
+    TempDir dir;
+    if (!c.zipParts.empty()) {
+        writeZip(dir.path() / c.file, c.zipParts);
+    } else if (!c.file.empty()) {
+        writeFile(dir.path() / c.file, c.bytes);
+    }
+    const Result result = run(dir.path(), LISTE_BINARY, c.arguments);
+    EXPECT_EQ(result.out, c.out);
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(result.status, c.status);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, ListeCases, ::testing::ValuesIn(cases()),
+                         [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+class ListeFiles : public ::testing::Test {
+protected:
+    std::vector<std::string> names() const
+    {
+        std::vector<std::string> found;
+        for (const auto& entry : fs::directory_iterator(dir_.path())) found.push_back(entry.path().filename().string());
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+    TempDir dir_;
+};
+
+TEST_F(ListeFiles, OutputFileIsWrittenWholeAndReadable)
+{
+    writeFile(dir_.path() / "t.csv", "PLZ;Ort\n10117;Berlin\n");
+    const Result result = run(dir_.path(), LISTE_BINARY, {"t.csv", "-o", "LISTE.TXT"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(readFile(dir_.path() / "LISTE.TXT"), "10117 Berlin\n");
+    EXPECT_EQ(names(), (std::vector<std::string>{"LISTE.TXT", "t.csv"}));
+    struct stat status;
+    ASSERT_EQ(::stat((dir_.path() / "LISTE.TXT").c_str(), &status), 0);
+    EXPECT_TRUE(status.st_mode & S_IROTH) << "a list is an ordinary file, not a private one";
+}
+
+TEST_F(ListeFiles, FailureLeavesTheOldListAndNoTemporaryFile)
+{
+    writeFile(dir_.path() / "LISTE.TXT", "80331 alt\n");
+    for (const std::string& table :
+         {std::string("PLZ;Ort\nabc;x\n"), std::string("PLZ;Ort\n10117;\"offen\n"), std::string("Name;Ort\nA;B\n")}) {
+        writeFile(dir_.path() / "t.csv", table);
+        const Result result = run(dir_.path(), LISTE_BINARY, {"-oLISTE.TXT", "t.csv"});
+        EXPECT_EQ(result.status, 1) << table;
+        EXPECT_EQ(readFile(dir_.path() / "LISTE.TXT"), "80331 alt\n") << table;
+        EXPECT_EQ(names(), (std::vector<std::string>{"LISTE.TXT", "t.csv"})) << table;
+    }
+}
+
+TEST_F(ListeFiles, UnwritableOutputIsAFileError)
+{
+    writeFile(dir_.path() / "t.csv", "PLZ;Ort\n10117;Berlin\n");
+    const Result result = run(dir_.path(), LISTE_BINARY, {"t.csv", "-o", "fehlt/LISTE.TXT"});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, "lokator-liste: fehlt/LISTE.TXT kann nicht geschrieben werden: Datei nicht gefunden\n");
+}
+
+TEST_F(ListeFiles, HelpAndVersion)
+{
+    const Result help = run(dir_.path(), LISTE_BINARY, {"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(help.out.starts_with("Aufruf: lokator-liste [--plz SPALTE]")) << help.out;
+    EXPECT_EQ(help.err, "");
+    const Result version = run(dir_.path(), LISTE_BINARY, {"--version"});
+    EXPECT_EQ(version.status, 0);
+    const std::string number = version.out.substr(std::min(version.out.size(), std::size_t{14}));
+    EXPECT_TRUE(version.out.starts_with("lokator-liste ") && version.out.ends_with("\n") && number.size() > 1 &&
+                number.find_first_not_of("0123456789.\n") == std::string::npos)
+        << version.out;
+}
+
+// The whole way from a spreadsheet export to the page: the Windows-1252 umlaut
+// of the export must arrive on the page as the letter it was.
+TEST_F(ListeFiles, FromASpreadsheetToThePage)
+{
+    const fs::path base = BASE_DATA_DIR;
+    fs::copy_file(base / "LOKATOR.PLZ", dir_.path() / "LOKATOR.PLZ");
+    fs::copy_file(base / "LOKATOR.PLG", dir_.path() / "LOKATOR.PLG");
+    writeFile(dir_.path() / "mitglieder.csv",
+              "Name;Straße;PLZ;Ort;Webseite\r\nG\xFCnther;Hauptstr. 1;1067;Dresden;www.dresden.de\r\n"
+              "Anna;Marienplatz 8;80331;M\xFCnchen;\r\n");
+    const Result list = run(dir_.path(), LISTE_BINARY, {"mitglieder.csv", "-o", "LISTE.TXT"});
+    ASSERT_EQ(list.status, 0) << list.err;
+    EXPECT_EQ(readFile(dir_.path() / "LISTE.TXT"), "01067 Dresden\thttps://www.dresden.de\n80331 München\n");
+
+    const Result map = run(dir_.path(), LOKATOR_BINARY, {"LISTE.TXT", "KARTE", "{4,2}"});
+    ASSERT_EQ(map.status, 0) << map.out << map.err;
+    const Result page = run(dir_.path(), SEITE_BINARY, {});
+    ASSERT_EQ(page.status, 0) << page.err;
+    const std::string html = readFile(dir_.path() / "karte.html");
+    EXPECT_NE(html.find("München"), std::string::npos);
+    EXPECT_NE(html.find("href=\"https://www.dresden.de\""), std::string::npos);
+    EXPECT_EQ(html.find("nther"), std::string::npos) << "a name reached the page without --text";
+}
+
+}  // namespace

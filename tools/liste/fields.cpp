@@ -1,0 +1,155 @@
+#include "fields.h"
+
+namespace liste {
+namespace {
+
+constexpr std::string_view kNoBreakSpace = "\xC2\xA0";
+
+// ASCII blanks and the no-break space that cells copied from web pages carry.
+std::string_view trimmed(std::string_view text)
+{
+    while (true) {
+        if (!text.empty() &&
+            (text.front() == ' ' || text.front() == '\t' || text.front() == '\r' || text.front() == '\n'))
+            text.remove_prefix(1);
+        else if (text.starts_with(kNoBreakSpace))
+            text.remove_prefix(kNoBreakSpace.size());
+        else
+            break;
+    }
+    while (true) {
+        if (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' || text.back() == '\n'))
+            text.remove_suffix(1);
+        else if (text.ends_with(kNoBreakSpace))
+            text.remove_suffix(kNoBreakSpace.size());
+        else
+            break;
+    }
+    return text;
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool startsWithNoCase(std::string_view text, std::string_view start)
+{
+    if (text.size() < start.size()) return false;
+    for (std::size_t i = 0; i < start.size(); ++i)
+        if (lower(text[i]) != start[i]) return false;
+    return true;
+}
+
+// The length of the control character at the front of valid UTF-8: C0, DEL
+// and the C1 range U+0080 to U+009F; 0 for any other character.
+std::size_t controlAt(std::string_view text)
+{
+    const auto b = static_cast<unsigned char>(text[0]);
+    if (b < 0x20 || b == 0x7F) return 1;
+    if (b == 0xC2 && text.size() > 1 && static_cast<unsigned char>(text[1]) < 0xA0) return 2;
+    return 0;
+}
+
+bool hasControl(std::string_view text)
+{
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (controlAt(text.substr(i))) return true;
+    return false;
+}
+
+}  // namespace
+
+Code repairCode(std::string_view cell)
+{
+    const std::string_view given = trimmed(cell);
+    std::string_view code = given;
+    for (const std::string_view prefix : {"de-", "de ", "d-", "d "}) {
+        if (startsWithNoCase(code, prefix)) {
+            code = trimmed(code.substr(prefix.size()));
+            break;
+        }
+    }
+    // A number cell shown with its decimals: "1067.0", "1067,00".
+    const std::size_t mark = code.find_first_of(".,");
+    if (mark != std::string_view::npos && mark + 1 < code.size() &&
+        code.find_first_not_of('0', mark + 1) == std::string_view::npos)
+        code = code.substr(0, mark);
+    Code result;
+    for (const char c : code)
+        if (!isDigit(c)) return result;
+    if (code.size() == 4) {
+        result.code = "0" + std::string(code);
+    } else if (code.size() == 5) {
+        result.code = std::string(code);
+    } else {
+        return result;
+    }
+    result.repaired = *result.code != given;
+    return result;
+}
+
+std::string cleanText(std::string_view cell)
+{
+    std::string text;
+    text.reserve(cell.size());
+    for (std::size_t i = 0; i < cell.size();) {
+        if (const std::size_t n = controlAt(cell.substr(i))) {
+            text += ' ';
+            i += n;
+        } else {
+            text += cell[i++];
+        }
+    }
+    return std::string(trimmed(text));
+}
+
+Link checkLink(std::string_view cell)
+{
+    const std::string_view given = trimmed(cell);
+    Link link;
+    if (given.empty()) return link;
+    link.verdict = Link::Verdict::Refused;
+    if (hasControl(given)) {
+        link.reason = "Steuerzeichen im Link";
+        return link;
+    }
+    if (startsWithNoCase(given, "www.")) {
+        link.verdict = Link::Verdict::Kept;
+        link.link = "https://" + std::string(given);
+        return link;
+    }
+    // The scheme as URLs write it: a letter, then letters, digits, "+", "-" and ".".
+    std::size_t end = 0;
+    while (end < given.size() && (isLetter(given[end]) || (end > 0 && (isDigit(given[end]) || given[end] == '+' ||
+                                                                       given[end] == '-' || given[end] == '.'))))
+        ++end;
+    if (end == 0 || end == given.size() || given[end] != ':') {
+        link.reason = "keine Adresse mit http, https oder mailto";
+        return link;
+    }
+    const std::string_view scheme = given.substr(0, end);
+    for (const std::string_view allowed : {"http", "https", "mailto"}) {
+        if (scheme.size() == allowed.size() && startsWithNoCase(scheme, allowed)) {
+            link.verdict = Link::Verdict::Kept;
+            link.link = std::string(given);
+            return link;
+        }
+    }
+    link.reason = "nur http, https und mailto";
+    return link;
+}
+
+std::string shown(std::string_view cell)
+{
+    const std::string text = cleanText(cell);
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
+        if (++characters > 60) return text.substr(0, i) + "…";
+    }
+    return text;
+}
+
+}  // namespace liste

@@ -1,0 +1,55 @@
+// lokator-liste: a spreadsheet export into an input list for lokator; see usageText().
+
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "options.h"
+#include "output.h"
+
+namespace {
+
+constexpr int kExitOk = 0;         // at least one row is in the list
+constexpr int kExitNotUsable = 1;  // the command line, a missing column, no table, no usable row
+constexpr int kExitFileError = 2;  // a file that cannot be read or written
+
+int say(const std::string& text, int status)
+{
+    std::fprintf(stderr, "lokator-liste: %s\n", text.c_str());
+    return status;
+}
+
+int writeOut(const std::string& text)
+{
+    const bool done = std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
+    return done ? kExitOk : say("Die Standardausgabe kann nicht geschrieben werden.", kExitFileError);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    try {
+        const liste::Options options = liste::parseOptions(std::vector<std::string>(argv + 1, argv + argc));
+        if (options.help) return writeOut(liste::usageText());
+        if (options.version) return writeOut("lokator-liste " LOKATOR_VERSION "\n");
+
+        liste::ListOutput out(options.output);
+        const liste::Counts counts = liste::makeList(options, liste::Limits{}, out, stderr);
+        if (counts.written == 0) return kExitNotUsable;
+        out.commit();
+        return kExitOk;
+    } catch (const liste::UsageError& e) {
+        std::fprintf(stderr, "lokator-liste: %s\n„lokator-liste --help“ zeigt den Aufruf.\n", e.what());
+        return kExitNotUsable;
+    } catch (const liste::TableError& e) {
+        return say(e.what(), kExitNotUsable);
+    } catch (const liste::FileError& e) {
+        return say(e.what(), kExitFileError);
+    } catch (const std::bad_alloc&) {
+        return say("nicht genug Speicher", kExitFileError);
+    } catch (const std::exception& e) {
+        return say(e.what(), kExitFileError);
+    }
+}

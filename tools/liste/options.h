@@ -1,0 +1,28 @@
+#pragma once
+// The command line of lokator-liste.
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace liste {
+
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct Options {
+    bool help = false;
+    bool version = false;
+    std::optional<std::string> codeColumn;  // none: found by its header
+    std::vector<std::string> textColumns;   // none: the place column, if any
+    std::optional<std::string> linkColumn;  // none: found by its header, if any
+    std::optional<std::string> output;      // none: standard output
+    std::string table;
+};
+
+Options parseOptions(const std::vector<std::string>& arguments);
+std::string usageText();
+
+}  // namespace liste

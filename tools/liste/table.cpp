@@ -1,0 +1,90 @@
+#include "table.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "csv_table.h"
+#include "xlsx_table.h"
+
+namespace liste {
+namespace {
+
+bool endsWithNoCase(const std::string& text, std::string_view end)
+{
+    if (text.size() < end.size()) return false;
+    for (std::size_t i = 0; i < end.size(); ++i) {
+        char c = text[text.size() - end.size() + i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != end[i]) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string systemErrorText(int error)
+{
+    switch (error) {
+    case ENOENT:
+        return "Datei nicht gefunden";
+    case ENOTDIR:
+        return "Pfad nicht gefunden";
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return "Zugriff verweigert";
+    case EISDIR:
+        return "ist ein Ordner";
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return "Diskette/Festplatte voll";
+    case EMFILE:
+    case ENFILE:
+        return "Zu viele Dateien";
+    case ENAMETOOLONG:
+        return "Unzulässiger Dateiname";
+    case EIO:
+        return "Ein-/Ausgabefehler";
+    default:
+        return std::string("Fehler ") + std::to_string(error) + " (" + std::strerror(error) + ")";
+    }
+}
+
+void readTable(const std::string& path, const Limits& limits, RowSink& sink)
+{
+    const std::string& name = path;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+    if (!file) throw FileError(name + " kann nicht gelesen werden: " + systemErrorText(errno));
+    struct stat status;
+    if (::fstat(::fileno(file.get()), &status) != 0)
+        throw FileError(name + " kann nicht gelesen werden: " + systemErrorText(errno));
+    if (S_ISDIR(status.st_mode)) throw FileError(name + " kann nicht gelesen werden: " + systemErrorText(EISDIR));
+    // Both readers go through the file more than once.
+    if (!S_ISREG(status.st_mode)) throw FileError(name + " kann nicht gelesen werden: keine gewöhnliche Datei");
+    if (static_cast<std::uint64_t>(status.st_size) > limits.fileBytes)
+        throw TableError(name + " ist größer als " + std::to_string(limits.fileBytes >> 20) + " MiB");
+
+    char magic[4] = {};
+    const std::size_t got = std::fread(magic, 1, sizeof magic, file.get());
+    if (got < sizeof magic && std::ferror(file.get()))
+        throw FileError(name + " kann nicht gelesen werden: " + systemErrorText(errno));
+    const std::string_view start(magic, got);
+    if (start == "PK\x03\x04" || start == "PK\x05\x06") {
+        file.reset();
+        readXlsx(path, name, limits, sink);
+        return;
+    }
+    if (endsWithNoCase(path, ".xlsx") || endsWithNoCase(path, ".xlsm"))
+        throw TableError(name + " ist keine .xlsx-Mappe: kein ZIP-Archiv");
+    if (start.starts_with("\xFF\xFE") || start.starts_with("\xFE\xFF"))
+        throw TableError(name + " ist in UTF-16 geschrieben: bitte als CSV UTF-8 speichern");
+    std::rewind(file.get());
+    readCsv(file.get(), name, limits, sink);
+}
+
+}  // namespace liste

@@ -1,0 +1,67 @@
+#pragma once
+// A table as the readers hand it on: one row at a time, its cells in UTF-8,
+// numbered as the spreadsheet shows the rows.
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "encoding.h"
+
+namespace liste {
+
+// A file that is there but holds no table we can read (exit status 1).
+class TableError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A file that cannot be opened, read or written (exit status 2).
+class FileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Bounds on what one table may cost. Exports of real lists lie far below
+// them; a file beyond them is refused rather than read into memory.
+struct Limits {
+    std::uint64_t fileBytes = 256u << 20;      // the table file itself
+    std::uint64_t entryBytes = 256u << 20;     // one unpacked part of a workbook
+    std::uint64_t smallEntryBytes = 4u << 20;  // the workbook's index and relations
+    std::size_t fieldBytes = 128u << 10;       // one cell (a spreadsheet cell holds 32767 characters)
+    std::size_t rowBytes = 1u << 20;           // one row, all its cells together
+    std::size_t columns = 16384;               // a spreadsheet's widest row
+    std::size_t sharedStrings = 2u << 20;      // distinct texts of a workbook
+};
+
+enum class TableKind { Csv, Xlsx };
+
+struct TableInfo {
+    TableKind kind = TableKind::Csv;
+    Encoding encoding = Encoding::Utf8;
+    char separator = ';';          // CSV only
+    bool markedButBroken = false;  // a UTF-8 byte-order mark on a file that is not UTF-8
+};
+
+struct Row {
+    std::size_t number = 0;  // 1 for the spreadsheet's first row
+    std::vector<std::string> cells;
+};
+
+class RowSink {
+public:
+    virtual ~RowSink() = default;
+    virtual void begin(const TableInfo& info) = 0;
+    // Rows without any cell (empty lines) are not handed on.
+    virtual void take(const Row& row) = 0;
+};
+
+// Reads TABELLE, a CSV file or an .xlsx workbook (told apart by their
+// contents; the name only makes a broken workbook's message clearer).
+void readTable(const std::string& path, const Limits& limits, RowSink& sink);
+
+// The German text of a failed system call's errno.
+std::string systemErrorText(int error);
+
+}  // namespace liste

@@ -1,0 +1,480 @@
+#include "xlsx_table.h"
+
+#include <expat.h>
+#include <zip.h>
+
+#include <exception>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace liste {
+namespace {
+
+constexpr std::size_t kChunk = 1 << 16;
+constexpr std::size_t kMaxRow = 1048576;  // a spreadsheet's last row
+
+std::string_view localName(const char* name)
+{
+    const std::string_view full(name);
+    const std::size_t bar = full.rfind('|');
+    return bar == std::string_view::npos ? full : full.substr(bar + 1);
+}
+
+// The value of the attribute with this local name; a namespace is required
+// when `namespaced` (the relation id of a sheet), forbidden otherwise.
+const char* attribute(const char** attributes, std::string_view local, bool namespaced = false)
+{
+    for (; *attributes; attributes += 2) {
+        const std::string_view full(attributes[0]);
+        if ((full.find('|') != std::string_view::npos) == namespaced && localName(attributes[0]) == local)
+            return attributes[1];
+    }
+    return nullptr;
+}
+
+class XmlHandler {
+public:
+    virtual ~XmlHandler() = default;
+    virtual void start(std::string_view element, const char** attributes) = 0;
+    virtual void end(std::string_view element) = 0;
+    virtual void text(std::string_view) {}
+};
+
+// Expat with namespaces, without any document type: a workbook has none,
+// and entities are the way XML blows up.
+class XmlParser {
+public:
+    XmlParser(XmlHandler& handler, std::string part) : handler_(handler), part_(std::move(part))
+    {
+        parser_ = XML_ParserCreateNS(nullptr, '|');
+        if (!parser_) throw std::bad_alloc();
+        XML_SetUserData(parser_, this);
+        XML_SetElementHandler(parser_, onStart, onEnd);
+        XML_SetCharacterDataHandler(parser_, onText);
+        XML_SetStartDoctypeDeclHandler(parser_, onDoctype);
+    }
+    XmlParser(const XmlParser&) = delete;
+    XmlParser& operator=(const XmlParser&) = delete;
+    ~XmlParser() { XML_ParserFree(parser_); }
+
+    void feed(std::string_view bytes, bool last)
+    {
+        const XML_Status status = XML_Parse(parser_, bytes.data(), static_cast<int>(bytes.size()), last);
+        if (failure_) std::rethrow_exception(failure_);
+        if (status != XML_STATUS_OK) {
+            throw TableError(part_ + " ist kein gültiges XML (Zeile " +
+                             std::to_string(XML_GetCurrentLineNumber(parser_)) + ": " +
+                             XML_ErrorString(XML_GetErrorCode(parser_)) + ")");
+        }
+    }
+
+private:
+    // Exceptions must not cross expat's C frames: the first is kept, the
+    // parser stopped, and the exception raised again once it has returned.
+    template <typename Call>
+    static void guarded(void* data, Call call)
+    {
+        auto* self = static_cast<XmlParser*>(data);
+        if (self->failure_) return;
+        try {
+            call(*self);
+        } catch (...) {
+            self->failure_ = std::current_exception();
+            XML_StopParser(self->parser_, XML_FALSE);
+        }
+    }
+    static void onStart(void* data, const char* name, const char** attributes)
+    {
+        guarded(data, [&](XmlParser& p) { p.handler_.start(localName(name), attributes); });
+    }
+    static void onEnd(void* data, const char* name)
+    {
+        guarded(data, [&](XmlParser& p) { p.handler_.end(localName(name)); });
+    }
+    static void onText(void* data, const char* text, int size)
+    {
+        guarded(data, [&](XmlParser& p) { p.handler_.text(std::string_view(text, static_cast<std::size_t>(size))); });
+    }
+    static void onDoctype(void* data, const char*, const char*, const char*, int)
+    {
+        guarded(data, [](XmlParser& p) -> void {
+            throw TableError(p.part_ + " enthält eine DTD; eine .xlsx-Mappe hat keine");
+        });
+    }
+
+    XmlHandler& handler_;
+    std::string part_;
+    XML_Parser parser_ = nullptr;
+    std::exception_ptr failure_;
+};
+
+class Archive {
+public:
+    Archive(const std::string& path, const std::string& name) : name_(name)
+    {
+        int error = 0;
+        archive_ = zip_open(path.c_str(), ZIP_RDONLY, &error);
+        if (archive_) return;
+        // The file was opened once already; a read or seek that fails now is
+        // the archive's fault (an offset beyond its end), not the file system's.
+        if (error == ZIP_ER_MEMORY) throw std::bad_alloc();
+        if (error == ZIP_ER_OPEN) throw FileError(name + " kann nicht gelesen werden");
+        throw TableError(name + " ist keine .xlsx-Mappe: kein lesbares ZIP-Archiv");
+    }
+    Archive(const Archive&) = delete;
+    Archive& operator=(const Archive&) = delete;
+    ~Archive() { zip_discard(archive_); }
+
+    bool has(const std::string& part) const { return zip_name_locate(archive_, part.c_str(), ZIP_FL_NOCASE) >= 0; }
+
+    // Hands on the unpacked bytes of `part` in pieces, never more than `limit`
+    // of them, whatever the archive's directory claims.
+    void stream(const std::string& part, std::uint64_t limit, const std::function<void(std::string_view, bool)>& take)
+    {
+        const zip_int64_t index = zip_name_locate(archive_, part.c_str(), ZIP_FL_NOCASE);
+        if (index < 0) throw TableError(name_ + " ist keine .xlsx-Mappe: " + part + " fehlt");
+        const auto entry = static_cast<zip_uint64_t>(index);
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(archive_, entry, 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE) && stat.size > limit)
+            throw TableError(tooLarge(part, limit));
+        zip_file_t* file = zip_fopen_index(archive_, entry, 0);
+        if (!file) throw TableError(name_ + ": " + part + " lässt sich nicht entpacken");
+        const std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> closer(file, zip_fclose);
+        const auto buffer = std::make_unique<char[]>(kChunk);
+        std::uint64_t total = 0;
+        while (true) {
+            const zip_int64_t n = zip_fread(file, buffer.get(), kChunk);
+            if (n < 0) throw TableError(name_ + ": " + part + " ist beschädigt");
+            total += static_cast<std::uint64_t>(n);
+            if (total > limit) throw TableError(tooLarge(part, limit));
+            take(std::string_view(buffer.get(), static_cast<std::size_t>(n)), n == 0);
+            if (n == 0) return;
+        }
+    }
+
+    void parse(const std::string& part, std::uint64_t limit, XmlHandler& handler)
+    {
+        XmlParser parser(handler, name_ + ": " + part);
+        stream(part, limit, [&](std::string_view bytes, bool last) { parser.feed(bytes, last); });
+    }
+
+private:
+    std::string tooLarge(const std::string& part, std::uint64_t limit) const
+    {
+        return name_ + ": " + part + " wäre entpackt größer als " + std::to_string(limit >> 20) +
+               " MiB (eine ZIP-Bombe?)";
+    }
+
+    std::string name_;
+    zip_t* archive_ = nullptr;
+};
+
+// The relations of a part: id to target, and the target of the first
+// relation of each type (by the last word of its type).
+struct Relations : XmlHandler {
+    std::map<std::string, std::string> targets;
+    std::map<std::string, std::string> byType;
+    void start(std::string_view element, const char** attributes) override
+    {
+        if (element != "Relationship") return;
+        const char* id = attribute(attributes, "Id");
+        const char* target = attribute(attributes, "Target");
+        const char* type = attribute(attributes, "Type");
+        if (!target) return;
+        if (id) targets.emplace(id, target);
+        if (type) {
+            const std::string_view t(type);
+            byType.emplace(std::string(t.substr(t.rfind('/') + 1)), target);
+        }
+    }
+    void end(std::string_view) override {}
+};
+
+struct Workbook : XmlHandler {
+    std::string firstSheet;  // its relation id
+    bool found = false;
+    void start(std::string_view element, const char** attributes) override
+    {
+        if (element != "sheet" || found) return;
+        found = true;
+        if (const char* id = attribute(attributes, "id", true)) firstSheet = id;
+    }
+    void end(std::string_view) override {}
+};
+
+std::string folderOf(const std::string& part)
+{
+    const std::size_t slash = part.rfind('/');
+    return slash == std::string::npos ? "" : part.substr(0, slash + 1);
+}
+
+// A relation's target as a name in the archive: absolute from the root, or
+// relative to the folder of the part that holds the relation.
+std::string resolved(const std::string& folder, const std::string& target)
+{
+    std::vector<std::string> parts;
+    std::string path = target.starts_with('/') ? target.substr(1) : folder + target;
+    std::size_t from = 0;
+    while (from <= path.size()) {
+        std::size_t slash = path.find('/', from);
+        if (slash == std::string::npos) slash = path.size();
+        const std::string piece = path.substr(from, slash - from);
+        if (piece == "..") {
+            if (!parts.empty()) parts.pop_back();
+        } else if (!piece.empty() && piece != ".") {
+            parts.push_back(piece);
+        }
+        from = slash + 1;
+    }
+    std::string joined;
+    for (const std::string& piece : parts) joined += (joined.empty() ? "" : "/") + piece;
+    return joined;
+}
+
+std::string relationsOf(const std::string& part)
+{
+    const std::size_t slash = part.rfind('/');
+    return folderOf(part) + "_rels/" + (slash == std::string::npos ? part : part.substr(slash + 1)) + ".rels";
+}
+
+void appendBounded(std::string& to, std::string_view text, const Limits& limits, const std::string& where)
+{
+    if (to.size() + text.size() > limits.fieldBytes)
+        throw TableError(where + "ein Feld ist länger als " + std::to_string(limits.fieldBytes >> 10) + " KiB");
+    to.append(text);
+}
+
+// The texts of <si> elements; ruby text (<rPh>) is not part of what a cell shows.
+struct SharedStrings : XmlHandler {
+    SharedStrings(const Limits& limits, std::string part) : limits(limits), part(std::move(part)) {}
+    const Limits& limits;
+    std::string part;
+    std::vector<std::string> texts;
+    std::string current;
+    int inText = 0, inRuby = 0;
+    bool inItem = false;
+    void start(std::string_view element, const char**) override
+    {
+        if (element == "si") {
+            inItem = true;
+            current.clear();
+        } else if (element == "rPh") {
+            ++inRuby;
+        } else if (element == "t") {
+            ++inText;
+        }
+    }
+    void end(std::string_view element) override
+    {
+        if (element == "si") {
+            if (texts.size() == limits.sharedStrings)
+                throw TableError(part + ": mehr als " + std::to_string(limits.sharedStrings) + " Texte");
+            texts.push_back(unescapedCellText(current));
+            inItem = false;
+        } else if (element == "rPh") {
+            --inRuby;
+        } else if (element == "t") {
+            --inText;
+        }
+    }
+    void text(std::string_view bytes) override
+    {
+        if (inItem && inText > 0 && inRuby == 0) appendBounded(current, bytes, limits, part + ": ");
+    }
+};
+
+struct Sheet : XmlHandler {
+    Sheet(const Limits& limits, const std::vector<std::string>& shared, RowSink& sink)
+        : limits(limits), shared(shared), sink(sink)
+    {
+    }
+    const Limits& limits;
+    const std::vector<std::string>& shared;
+    RowSink& sink;
+
+    Row row;
+    bool inRow = false, inCell = false;
+    std::size_t rowBytes = 0;
+    std::size_t column = 0;  // of the cell last read, from 1
+    std::string type, value, inlineText;
+    int inValue = 0, inInline = 0, inInlineText = 0, inRuby = 0;
+
+    std::string here() const { return "Zeile " + std::to_string(row.number) + ": "; }
+
+    void start(std::string_view element, const char** attributes) override
+    {
+        if (element == "row") {
+            const char* r = attribute(attributes, "r");
+            std::size_t number = 0;
+            if (r) {
+                for (const char* p = r; *p >= '0' && *p <= '9' && number <= kMaxRow; ++p)
+                    number = number * 10 + (*p - '0');
+            }
+            row.number = number >= 1 && number <= kMaxRow ? number : row.number + 1;
+            row.cells.clear();
+            rowBytes = 0;
+            column = 0;
+            inRow = true;
+        } else if (element == "c" && inRow) {
+            const char* r = attribute(attributes, "r");
+            const std::size_t given = r ? columnOfReference(r) : 0;
+            column = given ? given : column + 1;
+            if (column > limits.columns)
+                throw TableError(here() + "mehr als " + std::to_string(limits.columns) + " Spalten");
+            const char* t = attribute(attributes, "t");
+            type = t ? t : "n";
+            value.clear();
+            inlineText.clear();
+            inCell = true;
+        } else if (inCell && element == "v") {
+            ++inValue;
+        } else if (inCell && element == "is") {
+            ++inInline;
+        } else if (inInline && element == "rPh") {
+            ++inRuby;
+        } else if (inInline && element == "t") {
+            ++inInlineText;
+        }
+    }
+
+    void end(std::string_view element) override
+    {
+        if (element == "row" && inRow) {
+            inRow = false;
+            if (!row.cells.empty()) sink.take(row);
+        } else if (element == "c" && inCell) {
+            inCell = false;
+            std::string shown = cellText();
+            rowBytes += shown.size();
+            if (rowBytes > limits.rowBytes)
+                throw TableError(here() + "die Zeile ist länger als " + std::to_string(limits.rowBytes >> 10) + " KiB");
+            if (row.cells.size() < column) row.cells.resize(column);
+            row.cells[column - 1] = std::move(shown);
+        } else if (element == "v" && inValue) {
+            --inValue;
+        } else if (element == "is" && inInline) {
+            --inInline;
+        } else if (element == "rPh" && inRuby) {
+            --inRuby;
+        } else if (element == "t" && inInlineText) {
+            --inInlineText;
+        }
+    }
+
+    void text(std::string_view bytes) override
+    {
+        if (inValue) appendBounded(value, bytes, limits, here());
+        if (inInlineText && !inRuby) appendBounded(inlineText, bytes, limits, here());
+    }
+
+    std::string cellText() const
+    {
+        if (type == "inlineStr") return unescapedCellText(inlineText);
+        // A cell without a value is empty, whatever its type.
+        if (value.empty()) return value;
+        if (type == "s") {
+            std::size_t index = 0;
+            bool digits = true;
+            for (const char c : value) {
+                digits = digits && c >= '0' && c <= '9' && index <= shared.size();
+                if (digits) index = index * 10 + static_cast<std::size_t>(c - '0');
+            }
+            if (!digits || index >= shared.size())
+                throw TableError(here() + "eine Zelle verweist auf einen Text, den die Mappe nicht hat");
+            return shared[index];
+        }
+        if (type == "b") return value == "1" ? "WAHR" : "FALSCH";
+        if (type == "str") return unescapedCellText(value);
+        return value;
+    }
+};
+
+}  // namespace
+
+std::size_t columnOfReference(std::string_view reference)
+{
+    std::size_t column = 0;
+    std::size_t letters = 0;
+    for (const char c : reference) {
+        const char upper = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+        if (upper < 'A' || upper > 'Z') break;
+        if (++letters > 3) return 0;
+        column = column * 26 + static_cast<std::size_t>(upper - 'A' + 1);
+    }
+    return column;
+}
+
+std::string unescapedCellText(std::string_view text)
+{
+    if (text.find("_x") == std::string_view::npos) return std::string(text);
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        unsigned code = 0;
+        bool escape = i + 7 <= text.size() && text[i] == '_' && text[i + 1] == 'x' && text[i + 6] == '_';
+        for (std::size_t k = 2; escape && k < 6; ++k) {
+            const char c = text[i + k];
+            const int digit = c >= '0' && c <= '9'   ? c - '0'
+                              : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                              : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                     : -1;
+            escape = digit >= 0;
+            code = code * 16 + static_cast<unsigned>(digit);
+        }
+        // A surrogate stands for no character of its own; that escape stays as written.
+        if (!escape || (code >= 0xD800 && code <= 0xDFFF)) {
+            out += text[i];
+            continue;
+        }
+        if (code < 0x80) {
+            out += static_cast<char>(code);
+        } else if (code < 0x800) {
+            out += static_cast<char>(0xC0 | (code >> 6));
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        } else {
+            out += static_cast<char>(0xE0 | (code >> 12));
+            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        }
+        i += 6;
+    }
+    return out;
+}
+
+void readXlsx(const std::string& path, const std::string& name, const Limits& limits, RowSink& sink)
+{
+    Archive archive(path, name);
+    std::string workbook = "xl/workbook.xml";
+    if (archive.has("_rels/.rels")) {
+        Relations root;
+        archive.parse("_rels/.rels", limits.smallEntryBytes, root);
+        if (const auto it = root.byType.find("officeDocument"); it != root.byType.end())
+            workbook = resolved("", it->second);
+    }
+    if (!archive.has(workbook)) throw TableError(name + " ist keine .xlsx-Mappe: " + workbook + " fehlt");
+
+    Workbook sheets;
+    archive.parse(workbook, limits.smallEntryBytes, sheets);
+    if (!sheets.found) throw TableError(name + " hat kein Tabellenblatt");
+    Relations relations;
+    archive.parse(relationsOf(workbook), limits.smallEntryBytes, relations);
+    const auto sheet = relations.targets.find(sheets.firstSheet);
+    if (sheet == relations.targets.end())
+        throw TableError(name + ": das erste Tabellenblatt fehlt in " + relationsOf(workbook));
+
+    SharedStrings shared(limits, name + ": sharedStrings");
+    const auto sharedPart = relations.byType.find("sharedStrings");
+    if (sharedPart != relations.byType.end())
+        archive.parse(resolved(folderOf(workbook), sharedPart->second), limits.entryBytes, shared);
+
+    TableInfo info;
+    info.kind = TableKind::Xlsx;
+    sink.begin(info);
+    Sheet rows(limits, shared.texts, sink);
+    archive.parse(resolved(folderOf(workbook), sheet->second), limits.entryBytes, rows);
+}
+
+}  // namespace liste
