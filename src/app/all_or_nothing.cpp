@@ -3,7 +3,7 @@
 #include <iterator>
 #include <string_view>
 
-#include "platform/files.h"
+#include "platform/host_paths.h"
 #include "platform/run_error.h"
 #include "textio/file_names.h"
 
@@ -38,16 +38,14 @@ void putBack(const KeptFile& file) noexcept
 
 }  // namespace
 
-void buildAllOrNothing(Channels& channels, const std::function<void()>& build)
+void buildAllOrNothing(const std::function<void()>& build)
 {
     std::size_t kept = 0;  // the files whose state of before is safe
     try {
         for (; kept < std::size(kKept); ++kept) moveAside(kKept[kept]);
         build();
     } catch (...) {
-        // The steps are done with their channels; the by-products keep what
-        // was written to them, as at any other early end.
-        channels.abandonAll();
+        // The by-products keep what was written to them, as at any other early end.
         for (std::size_t i = 0; i < kept; ++i) putBack(kKept[i]);
         throw;
     }

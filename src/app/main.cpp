@@ -27,12 +27,11 @@ void holdClosedStandardStreams()
 int run(const std::vector<std::string>& arguments)
 {
     lokator::Console console(stdout, stderr, ::isatty(STDOUT_FILENO) != 0, ::isatty(STDERR_FILENO) != 0);
-    lokator::Channels channels;
     lokator::SystemShell shell;
     lokator::GraphicsScreen screen;
     try {
         lokator::SystemClock clock;
-        lokator::Io io{console, channels, shell, screen, clock};
+        lokator::Io io{console, shell, screen, clock};
         return lokator::runLokator(arguments, io);
     } catch (const lokator::RunError& error) {  // a LOKATOR_TIME that is no time of day
         console.printEnding(error.consoleText());

@@ -15,6 +15,7 @@
 #include "map/map_frame.h"
 #include "map/markers.h"
 #include "platform/cp437.h"
+#include "platform/host_paths.h"
 #include "platform/installed_data.h"
 #include "platform/io.h"
 #include "platform/run_error.h"
@@ -98,20 +99,20 @@ private:
 };
 
 void endRun(Io& io, const RunOptions& options, const LookupOptions& lookup, RandomNumbers& random,
-            const LookupCounters& counters)
+            const LookupCounters& counters, LookupFiles& files)
 {
-    io.channels.close(1);
+    files.inputList.close();
     // A write error must end the run before anything tells of success.
-    io.channels.flushAll();
+    files.flushOutputs();
     if (options.drawMap) {
-        closeMapOutputs(io, lookup);
-        captureScreenToBitmap(io.channels, io.screen, random);
+        closeMapOutputs(*files.imageMaps, lookup);
+        captureScreenToBitmap(io.screen, random);
         io.screen.switchOff();
     } else {
         io.console.print(plainNumber(counters.writtenCount) + " PLZ ausgegeben.");
         io.console.newLine();
     }
-    io.channels.closeAll();
+    files.closeLists();
     io.console.flush();
 }
 
@@ -157,7 +158,7 @@ int runSequence(Io& io, const std::vector<std::string>& arguments)
     const RunOptions options = prepareCommandLine(io, arguments);
     MapFrame frame;
     if (options.createBaseData) {
-        buildAllOrNothing(io.channels, [&] {
+        buildAllOrNothing([&] {
             importRawPostalData(io, options.fieldSeparator);
             assignFederalStates(io);
             computePostalCodeCentres(io);
@@ -171,8 +172,8 @@ int runSequence(Io& io, const std::vector<std::string>& arguments)
     RandomNumbers random(io.clock);
     MapMarkers markers(io, options, frame, random);
     LookupCounters counters;
-    lookupPostalCodes(io, lookup, options.drawMap ? &markers : nullptr, counters);
-    endRun(io, options, lookup, random, counters);
+    LookupFiles files = lookupPostalCodes(io, lookup, options.drawMap ? &markers : nullptr, counters);
+    endRun(io, options, lookup, random, counters, files);
     return kExitOk;
 }
 
@@ -197,10 +198,8 @@ int statusOf(Io& io, const std::function<int()>& run)
     try {
         return run();
     } catch (const RunEnd& end) {
-        io.channels.abandonAll();
         return end.status();
     } catch (const RunError& error) {
-        io.channels.abandonAll();
         io.console.printEnding(error.consoleText());
         io.console.newLineEnding();
         return error.exitStatus();

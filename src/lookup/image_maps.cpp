@@ -126,33 +126,34 @@ std::string halfAreaLine(float mapX, float mapY, std::int16_t markerRadius, cons
     return areaLine(a, b, halfAreaRadius(markerRadius), texts, quoteChar);
 }
 
-void openImageMaps(Channels& channels, std::string_view quoteChar)
+ImageMaps openImageMaps(std::string_view quoteChar)
 {
-    channels.openOutput(kImageMapChannel, files::kImageMap);
-    channels.printLine(kImageMapChannel, mapOpeningLine("LOKATOR", quoteChar));
-    channels.openOutput(kHalfImageMapChannel, files::kHalfImageMap);
-    channels.printLine(kHalfImageMapChannel, mapOpeningLine("LOKATOR2", quoteChar));
+    FileWriter full(files::kImageMap);
+    full.printLine(mapOpeningLine("LOKATOR", quoteChar));
+    FileWriter half(files::kHalfImageMap);
+    half.printLine(mapOpeningLine("LOKATOR2", quoteChar));
+    return {std::move(full), std::move(half)};
 }
 
-void writeAreaLines(Channels& channels, float mapX, float mapY, std::int16_t markerRadius, const FrameView& frame,
+void writeAreaLines(ImageMaps& maps, float mapX, float mapY, std::int16_t markerRadius, const FrameView& frame,
                     std::string_view inputText, std::string_view quoteChar, std::string_view tabChar)
 {
     const AreaTexts texts = splitAreaTexts(inputText, tabChar);
-    channels.printLine(kImageMapChannel, fullAreaLine(mapX, mapY, markerRadius, frame, texts, quoteChar));
-    channels.printLine(kHalfImageMapChannel, halfAreaLine(mapX, mapY, markerRadius, frame, texts, quoteChar));
+    maps.full.printLine(fullAreaLine(mapX, mapY, markerRadius, frame, texts, quoteChar));
+    maps.half.printLine(halfAreaLine(mapX, mapY, markerRadius, frame, texts, quoteChar));
 }
 
-void closeImageMaps(Channels& channels, std::string_view quote)
+void closeImageMaps(ImageMaps& maps, std::string_view quote)
 {
-    channels.printLine(kImageMapChannel, "</map>");
-    channels.close(kImageMapChannel);
+    maps.full.printLine("</map>");
+    maps.full.close();
     const std::string fallback = " <area shape=" + quoted("rect", quote) + " coords=" + quoted("1,1,240,320", quote) +
                                  " alt=" + quoted("Klick f&uuml;r gro&szlig;e interaktive Karte", quote) +
                                  " title=" + quoted("Karte der Orte", quote) + " href=" + quoted("karte.html", quote) +
                                  ">";
-    channels.printLine(kHalfImageMapChannel, fallback);
-    channels.printLine(kHalfImageMapChannel, "</map>");
-    channels.close(kHalfImageMapChannel);
+    maps.half.printLine(fallback);
+    maps.half.printLine("</map>");
+    maps.half.close();
 }
 
 }  // namespace lokator

@@ -6,13 +6,11 @@
 #include <string>
 #include <string_view>
 
+#include "platform/files.h"
+
 namespace lokator {
 
-class Channels;
 struct FrameView;
-
-inline constexpr int kImageMapChannel = 4;
-inline constexpr int kHalfImageMapChannel = 5;
 
 // The user text of a place, split at its first TAB.
 struct AreaTexts {
@@ -38,10 +36,16 @@ std::string fullAreaLine(float mapX, float mapY, std::int16_t markerRadius, cons
 std::string halfAreaLine(float mapX, float mapY, std::int16_t markerRadius, const FrameView& frame,
                          const AreaTexts& texts, std::string_view quoteChar);
 
-void openImageMaps(Channels& channels, std::string_view quoteChar);
-void writeAreaLines(Channels& channels, float mapX, float mapY, std::int16_t markerRadius, const FrameView& frame,
+struct ImageMaps {
+    FileWriter full;  // LOKATOR.MAP
+    FileWriter half;  // LOKATOR2.MAP
+};
+
+// Creates LOKATOR.MAP and gives it its first line, then LOKATOR2.MAP.
+ImageMaps openImageMaps(std::string_view quoteChar);
+void writeAreaLines(ImageMaps& maps, float mapX, float mapY, std::int16_t markerRadius, const FrameView& frame,
                     std::string_view inputText, std::string_view quoteChar, std::string_view tabChar);
 // The closing lines, then both files are closed.
-void closeImageMaps(Channels& channels, std::string_view quoteChar);
+void closeImageMaps(ImageMaps& maps, std::string_view quoteChar);
 
 }  // namespace lokator

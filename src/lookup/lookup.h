@@ -1,7 +1,11 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "lookup/coordinate_lists.h"
+#include "lookup/image_maps.h"
+#include "platform/files.h"
 #include "textio/file_names.h"
 
 namespace lokator {
@@ -30,9 +34,23 @@ struct LookupCounters {
     float writtenCount = 0;
 };
 
+// The files the lookup opens, in this order, and hands on to the end of the
+// run, which closes them: the input list stays open until then.
+struct LookupFiles {
+    FileReader inputList;
+    CoordinateLists lists;
+    FileWriter log;                      // LOKATOR.LOG
+    std::optional<ImageMaps> imageMaps;  // map runs only
+
+    // What every writer holds goes to the system, so that a write error
+    // shows before anything tells of success.
+    void flushOutputs();
+    // The coordinate lists and the log; the image maps are closed before.
+    void closeLists();
+};
+
 // The main loop over the input list. In map runs every place goes on to
-// `markers` (which must then be given). Leaves channel 1 and the output
-// channels open: the end of the run closes them.
-void lookupPostalCodes(Io& io, const LookupOptions& options, MarkerPlacer* markers, LookupCounters& counters);
+// `markers` (which must then be given).
+LookupFiles lookupPostalCodes(Io& io, const LookupOptions& options, MarkerPlacer* markers, LookupCounters& counters);
 
 }  // namespace lokator

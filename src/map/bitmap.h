@@ -10,7 +10,6 @@
 
 namespace lokator {
 
-class Channels;
 class RandomNumbers;
 
 constexpr std::size_t kBitmapPixelOffset = 118;  // 54 header bytes, 64 palette bytes
@@ -58,7 +57,7 @@ double contrastRatio(std::int32_t paletteA, std::int32_t paletteB);
 // the high nibble.
 std::string bitmapBytes(const Surface& screen, const std::array<std::int32_t, 16>& palette);
 
-// Writes LOKATOR.BMP on channel 1 and closes the channel; write errors end the run.
-void captureScreenToBitmap(Channels& channels, const GraphicsScreen& screen, RandomNumbers& random);
+// Writes LOKATOR.BMP; write errors end the run.
+void captureScreenToBitmap(const GraphicsScreen& screen, RandomNumbers& random);
 
 }  // namespace lokator

@@ -4,7 +4,9 @@
 #include <string>
 
 #include "platform/cp437.h"
+#include "platform/files.h"
 #include "platform/graphics_screen.h"
+#include "platform/host_paths.h"
 #include "platform/io.h"
 #include "platform/run_error.h"
 #include "textio/file_names.h"
@@ -14,12 +16,7 @@
 namespace lokator {
 namespace {
 
-constexpr int kBorderChannel = 1;
-
-float readSingle(Channels& channels, std::string_view place)
-{
-    return storedSingle(numberRead(channels, kBorderChannel), place);
-}
+float readSingle(FileReader& border, std::string_view place) { return storedSingle(numberRead(border), place); }
 
 [[noreturn]] void endWithBorderMessage(Console& console, std::string_view what)
 {
@@ -94,13 +91,12 @@ MapFrame frameFromBounds(float lonMin, float lonMax, float latMin, float latMax,
 
 void drawMapFrame(Io& io, GraphicsScreen& screen, float pi, MapFrame& frame, std::string_view borderFile)
 {
-    Channels& channels = io.channels;
     if (!fileHasContent(borderFile)) endWithBorderMessage(io.console, "existiert nicht!");
-    channels.openInput(kBorderChannel, borderFile);
-    const float lonMin = readSingle(channels, borderFile);
-    const float lonMax = readSingle(channels, borderFile);
-    const float latMin = readSingle(channels, borderFile);
-    const float latMax = readSingle(channels, borderFile);
+    FileReader border(borderFile);
+    const float lonMin = readSingle(border, borderFile);
+    const float lonMax = readSingle(border, borderFile);
+    const float latMin = readSingle(border, borderFile);
+    const float latMax = readSingle(border, borderFile);
     takeBorderBounds(frame, lonMin, lonMax, latMin, latMax, pi, borderFile);
 
     io.console.printLine("Breite:" + plainNumber(frame.latMin) + " -" + plainNumber(frame.latMax));
@@ -111,7 +107,7 @@ void drawMapFrame(Io& io, GraphicsScreen& screen, float pi, MapFrame& frame, std
     widenFrame(frame, borderFile);
 
     screen.switchOn();
-    frame.borderPointCount = readSingle(channels, borderFile);
+    frame.borderPointCount = readSingle(border, borderFile);
     widenSpans(frame, borderFile);
 
     // Only the previous point is kept: the border is drawn as it is read.
@@ -121,15 +117,14 @@ void drawMapFrame(Io& io, GraphicsScreen& screen, float pi, MapFrame& frame, std
     std::int16_t prevPixelX = 0, prevPixelY = 0;
     const double pointCount = frame.borderPointCount;
     for (double index = 1; index <= pointCount; index += 1) {
-        const float lon = readSingle(channels, borderFile);
-        const float lat = readSingle(channels, borderFile);
+        const float lon = readSingle(border, borderFile);
+        const float lat = readSingle(border, borderFile);
         const ScreenPoint point = project(frame, lon, lat);
         if (prevPixelX > 0 && prevPixelY > 0 && point.x > 0 && point.y > 0 && index > 1)
             screen.line(prevPixelX, prevPixelY, point.x, point.y);
         prevPixelX = toInteger(point.x, "prevPixelX");
         prevPixelY = toInteger(point.y, "prevPixelY");
     }
-    channels.close(kBorderChannel);
 }
 
 }  // namespace lokator

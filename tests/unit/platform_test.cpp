@@ -12,6 +12,7 @@
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
+#include "platform/host_paths.h"
 #include "platform/run_error.h"
 #include "textio/reading.h"
 
@@ -179,18 +180,18 @@ TEST_F(ConsoleTest, APipeWithoutReaderEndsTheRunQuietly)
     EXPECT_EQ(captured(err), "");
 }
 
-class ChannelTest : public ::testing::Test {
+class FileTest : public ::testing::Test {
 protected:
     // Fills a read buffer of 64 KiB behind "a\n", up to the CR of a CR LF.
     static constexpr std::size_t kWideLine = (1 << 16) - 3;
-    ChannelTest()
+    FileTest()
     {
         dir = std::filesystem::temp_directory_path() / ("lokator-unit-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir / "Sub");
         previous = std::filesystem::current_path();
         std::filesystem::current_path(dir);
     }
-    ~ChannelTest() override
+    ~FileTest() override
     {
         std::filesystem::current_path(previous);
         std::filesystem::remove_all(dir);
@@ -212,35 +213,33 @@ protected:
     std::filesystem::path dir, previous;
 };
 
-TEST_F(ChannelTest, LineReadEndsAtCarriageReturns)
+TEST_F(FileTest, LineReadEndsAtCarriageReturns)
 {
     write("in.txt", "a\r\nb\rc\nd\r\r\nlast");
-    Channels channels;
-    channels.openInput(1, "in.txt");
-    EXPECT_EQ(channels.lineRead(1), "a");
-    EXPECT_EQ(channels.lineRead(1), "b");
-    EXPECT_EQ(channels.lineRead(1), "c\nd");  // a lone LF belongs to the line
-    EXPECT_EQ(channels.lineRead(1), "");
-    EXPECT_FALSE(channels.atEnd(1));
-    EXPECT_EQ(channels.lineRead(1), "last");
-    EXPECT_TRUE(channels.atEnd(1));
-    EXPECT_EQ(failureOf([&] { channels.lineRead(1); }), ErrorCode::InputPastEnd);
+    FileReader in("in.txt");
+    EXPECT_EQ(in.lineRead(), "a");
+    EXPECT_EQ(in.lineRead(), "b");
+    EXPECT_EQ(in.lineRead(), "c\nd");  // a lone LF belongs to the line
+    EXPECT_EQ(in.lineRead(), "");
+    EXPECT_FALSE(in.atEnd());
+    EXPECT_EQ(in.lineRead(), "last");
+    EXPECT_TRUE(in.atEnd());
+    EXPECT_EQ(failureOf([&] { in.lineRead(); }), ErrorCode::InputPastEnd);
 }
 
-TEST_F(ChannelTest, LongLinesCrossBufferBoundaries)
+TEST_F(FileTest, LongLinesCrossBufferBoundaries)
 {
     const std::string longLine(200000, 'z');
     write("in.txt", longLine + "\r\n" + "x\r");
-    Channels channels;
-    channels.openInput(2, "in.txt");
-    EXPECT_EQ(channels.lineRead(2), longLine);
-    EXPECT_EQ(channels.lineRead(2), "x");
-    EXPECT_TRUE(channels.atEnd(2));
+    FileReader in("in.txt");
+    EXPECT_EQ(in.lineRead(), longLine);
+    EXPECT_EQ(in.lineRead(), "x");
+    EXPECT_TRUE(in.atEnd());
 }
 
 // Lists written with LF line ends, as editors here write them, read line by
 // line as well as CR LF ones; a UTF-8 byte-order mark is no part of the text.
-TEST_F(ChannelTest, TheFirstLineEndDecidesHowLinesEnd)
+TEST_F(FileTest, TheFirstLineEndDecidesHowLinesEnd)
 {
     const std::string mark = "\xEF\xBB\xBF";
     // A CR right before a LF that ends the buffer's last byte.
@@ -263,13 +262,12 @@ TEST_F(ChannelTest, TheFirstLineEndDecidesHowLinesEnd)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         write("in.txt", c.bytes);
-        Channels channels;
-        channels.openInput(1, "in.txt");
+        FileReader in("in.txt");
         for (const auto& line : c.lines) {
-            EXPECT_FALSE(channels.atEnd(1));
-            EXPECT_EQ(channels.lineRead(1), line);
+            EXPECT_FALSE(in.atEnd());
+            EXPECT_EQ(in.lineRead(), line);
         }
-        EXPECT_TRUE(channels.atEnd(1));
+        EXPECT_TRUE(in.atEnd());
     }
     write("mark.txt", mark);
     EXPECT_FALSE(fileHasContent("MARK.TXT"));  // an empty file, as the editor saw it
@@ -279,47 +277,44 @@ TEST_F(ChannelTest, TheFirstLineEndDecidesHowLinesEnd)
 
 // Number read and line read share the rule: a line's rest after its last
 // number reads as an empty line whichever way the lines end.
-TEST_F(ChannelTest, NumberReadAndLineReadAgreeOnLineEnds)
+TEST_F(FileTest, NumberReadAndLineReadAgreeOnLineEnds)
 {
     for (const std::string bytes :
          {" 8.5\r\n47.5\r\nEND\r\n", " 8.5\n47.5\nEND\n", "\xEF\xBB\xBF 8.5\n47.5\r\nEND\r\n"}) {
         SCOPED_TRACE(bytes);
         write("n.txt", bytes);
-        Channels channels;
-        channels.openInput(1, "n.txt");
-        EXPECT_EQ(numberRead(channels, 1), 8.5);
-        EXPECT_EQ(numberRead(channels, 1), 47.5);
-        EXPECT_EQ(channels.lineRead(1), "");
-        EXPECT_EQ(channels.lineRead(1), "END");
-        EXPECT_TRUE(channels.atEnd(1));
+        FileReader in("n.txt");
+        EXPECT_EQ(numberRead(in), 8.5);
+        EXPECT_EQ(numberRead(in), 47.5);
+        EXPECT_EQ(in.lineRead(), "");
+        EXPECT_EQ(in.lineRead(), "END");
+        EXPECT_TRUE(in.atEnd());
     }
 }
 
-TEST_F(ChannelTest, NumberReadSkipsLineEndsAndStopsAtDelimiters)
+TEST_F(FileTest, NumberReadSkipsLineEndsAndStopsAtDelimiters)
 {
     write("n.txt", " 8.5 \r\n 47.5 \r\n-3,4\r\n");
-    Channels channels;
-    channels.openInput(1, "n.txt");
-    EXPECT_EQ(numberRead(channels, 1), 8.5);
-    EXPECT_EQ(numberRead(channels, 1), 47.5);
-    EXPECT_EQ(numberRead(channels, 1), -3);
-    EXPECT_EQ(numberRead(channels, 1), 4);
-    EXPECT_EQ(failureOf([&] { numberRead(channels, 1); }), ErrorCode::InputPastEnd);
+    FileReader in("n.txt");
+    EXPECT_EQ(numberRead(in), 8.5);
+    EXPECT_EQ(numberRead(in), 47.5);
+    EXPECT_EQ(numberRead(in), -3);
+    EXPECT_EQ(numberRead(in), 4);
+    EXPECT_EQ(failureOf([&] { numberRead(in); }), ErrorCode::InputPastEnd);
 }
 
-TEST_F(ChannelTest, OutputIsTruncatedAndEndsLinesWithCrLf)
+TEST_F(FileTest, OutputIsTruncatedAndEndsLinesWithCrLf)
 {
     write("OUT.TXT", "old contents that must go");
-    Channels channels;
-    channels.openOutput(3, "OUT.TXT");
-    channels.print(3, "a");
-    channels.printLine(3, "b");
-    channels.closeAll();
+    FileWriter out("OUT.TXT");
+    out.print("a");
+    out.printLine("b");
+    out.close();
     std::ifstream in(dir / "OUT.TXT", std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "ab\r\n");
 }
 
-TEST_F(ChannelTest, NamesAreMatchedWithoutRegardToCase)
+TEST_F(FileTest, NamesAreMatchedWithoutRegardToCase)
 {
     write("Sub/liste.txt", "x");
     write("EXACT.TXT", "upper");
@@ -327,12 +322,11 @@ TEST_F(ChannelTest, NamesAreMatchedWithoutRegardToCase)
     EXPECT_EQ(hostPath("SUB/LISTE.TXT"), "Sub/liste.txt");
     EXPECT_EQ(hostPath("EXACT.TXT"), "EXACT.TXT");  // an exact match wins
     EXPECT_TRUE(fileHasContent("SUB/LISTE.TXT"));
-    Channels channels;
-    channels.openInput(1, "SUB/LISTE.TXT");
-    EXPECT_EQ(channels.lineRead(1), "x");
+    FileReader in("SUB/LISTE.TXT");
+    EXPECT_EQ(in.lineRead(), "x");
 }
 
-TEST_F(ChannelTest, ProbeAndOpenErrors)
+TEST_F(FileTest, ProbeAndOpenErrors)
 {
     write("empty.txt", "");
     EXPECT_FALSE(fileHasContent("EMPTY.TXT"));
@@ -341,37 +335,55 @@ TEST_F(ChannelTest, ProbeAndOpenErrors)
     EXPECT_EQ(failureOf([] { fileHasContent("NODIR/X.TXT"); }), ErrorCode::PathNotFound);
     EXPECT_EQ(failureOf([] { fileHasContent(""); }), ErrorCode::BadFileName);
 
-    Channels channels;
-    EXPECT_EQ(failureOf([&] { channels.openInput(1, "MISSING.TXT"); }), ErrorCode::FileNotFound);
-    EXPECT_EQ(failureOf([&] { channels.openInput(1, "NODIR/X.TXT"); }), ErrorCode::PathNotFound);
-    EXPECT_EQ(failureOf([&] { channels.openOutput(1, "NODIR/X.TXT"); }), ErrorCode::PathNotFound);
+    EXPECT_EQ(failureOf([] { FileReader("MISSING.TXT"); }), ErrorCode::FileNotFound);
+    EXPECT_EQ(failureOf([] { FileReader("NODIR/X.TXT"); }), ErrorCode::PathNotFound);
+    EXPECT_EQ(failureOf([] { FileWriter("NODIR/X.TXT"); }), ErrorCode::PathNotFound);
     if (::geteuid() != 0) {
         std::filesystem::permissions(dir / "Sub",
                                      std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-        EXPECT_EQ(failureOf([&] { channels.openOutput(1, "SUB/NEW.TXT"); }), ErrorCode::AccessDenied);
+        EXPECT_EQ(failureOf([] { FileWriter("SUB/NEW.TXT"); }), ErrorCode::AccessDenied);
         std::filesystem::permissions(dir / "Sub", std::filesystem::perms::owner_all);
     }
-    EXPECT_EQ(failureOf([&] { channels.openInput(1, "SUB"); }), ErrorCode::AccessDenied);
+    EXPECT_EQ(failureOf([] { FileReader("SUB"); }), ErrorCode::AccessDenied);
 }
 
-TEST_F(ChannelTest, AFullDiskIsReported)
+TEST_F(FileTest, AFullDiskIsReported)
 {
     if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-    Channels channels;
-    channels.openOutput(1, "/dev/full");
-    channels.printLine(1, "x");
-    EXPECT_EQ(failureOf([&] { channels.close(1); }), ErrorCode::DiskFull);
+    FileWriter full("/dev/full");
+    full.printLine("x");
+    EXPECT_EQ(failureOf([&] { full.close(); }), ErrorCode::DiskFull);
     // Before any close, when asked.
-    channels.openOutput(1, "/dev/full");
-    channels.openInput(2, "/dev/null");
-    channels.printLine(1, "x");
-    EXPECT_EQ(failureOf([&] { channels.flushAll(); }), ErrorCode::DiskFull);
+    FileWriter again("/dev/full");
+    again.printLine("x");
+    EXPECT_EQ(failureOf([&] { again.flush(); }), ErrorCode::DiskFull);
+}
+
+// A step that ends early has closed its files: what its writers held is on
+// disk, and no descriptor is left open. A writer handed on writes once.
+TEST_F(FileTest, AStepThatEndsEarlyHasClosedItsFiles)
+{
+    write("in.txt", "a\r\n");
+    const auto openDescriptors = [] { return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {}); };
+    const auto before = openDescriptors();
+    EXPECT_EQ(failureOf([] {
+                  FileReader in("in.txt");
+                  FileWriter out("OUT.TXT");
+                  out.printLine(in.lineRead());
+                  FileWriter handedOn = std::move(out);
+                  EXPECT_FALSE(out.isOpen());
+                  handedOn.printLine(in.lineRead());  // past the end
+              }),
+              ErrorCode::InputPastEnd);
+    EXPECT_EQ(openDescriptors(), before);
+    std::ifstream in(dir / "OUT.TXT", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "a\r\n");
 }
 
 // The old name is found as input names are; the new and the removed name are
 // the program's own, so a file that matches only without regard to case is
 // never replaced or removed.
-TEST_F(ChannelTest, RenameAndRemove)
+TEST_F(FileTest, RenameAndRemove)
 {
     write("lokator.plz", "table");
     write("LOKATOR.PLZ.ALT", "older");
@@ -409,14 +421,13 @@ TEST_F(ChannelTest, RenameAndRemove)
 namespace lokator {
 namespace {
 
-TEST_F(ChannelTest, ScratchOutputHoldsExactlyWhatWasWrittenOnceClosed)
+TEST_F(FileTest, ScratchOutputHoldsExactlyWhatWasWrittenOnceClosed)
 {
     write("ORT.TXT", std::string(100000, 'o'));
-    Channels channels;
     for (const std::string text : {"first group, long line", "x", ""}) {
-        channels.openScratchOutput(3, "ORT.TXT");
-        channels.print(3, text);
-        channels.close(3);
+        FileWriter scratch("ORT.TXT", OutputKind::kScratch);
+        scratch.print(text);
+        scratch.close();
         std::ifstream in(dir / "ORT.TXT", std::ios::binary);
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), text);
     }
