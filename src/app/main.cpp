@@ -10,6 +10,7 @@
 
 #include "app/run.h"
 #include "platform/cp437.h"
+#include "platform/interruption.h"
 #include "platform/io.h"
 #include "platform/run_error.h"
 
@@ -64,6 +65,9 @@ int main(int argc, char** argv)
     // the run ends with its message, where the signal would kill it without
     // a word and with the other files' lines still in their buffers.
     std::signal(SIGXFSZ, SIG_IGN);
+    // SIGINT, SIGTERM and SIGHUP end a run the way an error does: what it
+    // wrote under temporary names goes, what `create` moved aside comes back.
+    lokator::undoOnInterruption();
     const int status = run(std::vector<std::string>(argv + 1, argv + argc));
     if (status == lokator::kExitOutputClosed) {
         std::signal(SIGPIPE, SIG_DFL);

@@ -1,6 +1,7 @@
 #include "app/run.h"
 
 #include <functional>
+#include <optional>
 
 #include "app/all_or_nothing.h"
 #include "app/command_line.h"
@@ -15,8 +16,10 @@
 #include "map/map_frame.h"
 #include "map/markers.h"
 #include "platform/cp437.h"
+#include "platform/folder_lock.h"
 #include "platform/host_paths.h"
 #include "platform/installed_data.h"
+#include "platform/interruption.h"
 #include "platform/io.h"
 #include "platform/run_error.h"
 #include "textio/numforms.h"
@@ -43,7 +46,6 @@ void printBanner(Console& console)
 
 RunOptions prepareCommandLine(Io& io, const std::vector<std::string>& arguments)
 {
-    printBanner(io.console);
     const ParsedTail parsed = takeApartCommandTail(joinCommandTail(arguments));
     for (const auto& message : parsed.messages) {
         io.console.print(message.text);
@@ -61,8 +63,9 @@ RunOptions prepareCommandLine(Io& io, const std::vector<std::string>& arguments)
     }
     RunOptions options = parsed.options;
     io.console.printLine(options.inputFileName);
-    const std::string typed = typedCommandTail(arguments).substr(0, options.inputFileName.size());
-    options.listName = existsAsSpelt(typed) ? typed : options.inputFileName;
+    const std::string typed = typedBytes(arguments, options.inputFileName.size());
+    options.listName =
+        existsAsGiven(typed) ? FileName::asGiven(typed, utf8ToCp437(typed)) : FileName(options.inputFileName);
     if (!fileHasContent(options.listName)) {
         io.console.printEnding("Datei " + options.inputFileName + " existiert nicht!");
         io.console.newLineEnding();
@@ -102,18 +105,24 @@ void endRun(Io& io, const RunOptions& options, const LookupOptions& lookup, Rand
             const LookupCounters& counters, LookupFiles& files)
 {
     files.inputList.close();
+    std::optional<FileWriter> bitmap;
     // A write error must end the run before anything tells of success.
     files.flushOutputs();
     if (options.drawMap) {
         closeMapOutputs(*files.imageMaps, lookup);
-        captureScreenToBitmap(io.screen, random);
+        bitmap = captureScreenToBitmap(io.screen, random);
         io.screen.switchOff();
     } else {
         io.console.print(plainNumber(counters.writtenCount) + " PLZ ausgegeben.");
         io.console.newLine();
     }
     files.closeLists();
+    // A run whose console text did not reach standard output has not gone
+    // through: it leaves the results of before.
     io.console.flush();
+    const InterruptionsHeld held;  // the results of before go all at once
+    files.commit();
+    if (bitmap) bitmap->commit();
 }
 
 // The frame holds what the builder found until the map step reads the border file.
@@ -143,18 +152,27 @@ LookupOptions lookupOptions(const RunOptions& options, const MapFrame& frame)
 
 // A base file of the working folder, or the copy installed with the program
 // when the folder has none of its own; a console line names the copy.
-std::string baseFile(Io& io, std::string_view name)
+// The installed copy's path is used as it stands, whatever its folders are
+// called; the console shows it as well as code page 437 can.
+FileName baseFile(Io& io, std::string_view name)
 {
-    if (fileExists(name)) return std::string(name);
+    if (fileExists(name)) return name;
     const std::string installed = installedDataFile(name);
-    if (installed.empty()) return std::string(name);
+    if (installed.empty()) return name;
     const std::string cp437 = utf8ToCp437(installed);
     io.console.printLine(std::string(name) + " fehlt im Arbeitsordner, gelesen wird " + cp437);
-    return cp437;
+    return FileName::asGiven(installed, cp437);
 }
 
 int runSequence(Io& io, const std::vector<std::string>& arguments)
 {
+    printBanner(io.console);
+    const FolderLock lock;
+    if (lock.busy()) {
+        io.console.printEnding(utf8ToCp437("LOKATOR läuft bereits in diesem Ordner."));
+        io.console.newLineEnding();
+        throw RunEnd(kExitCheckFailed);
+    }
     const RunOptions options = prepareCommandLine(io, arguments);
     MapFrame frame;
     if (options.createBaseData) {

@@ -3,16 +3,18 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/host_paths.h"
+
 namespace lokator {
 
 struct RunOptions {
     std::string quoteChar;      // read by the image maps
     std::string tabChar;        // read by the image maps
     std::string inputFileName;  // code page 437, upper case
-    // The name the list is probed and read under: as typed when a file of
-    // exactly that name exists, else inputFileName (matched without regard
-    // to case).
-    std::string listName;
+    // The name the list is probed and read under: its bytes as typed when a
+    // file of exactly that name exists, else inputFileName (matched without
+    // regard to case).
+    FileName listName;
     std::string radiusText;
     std::string ringCountText;
     std::int16_t markerRadius = 0;   // 0 without a marker specification, else 1..30

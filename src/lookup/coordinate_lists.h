@@ -14,11 +14,11 @@ namespace lokator {
 struct FrameView;
 
 // The three lists, created in this order when the lookup starts and open
-// until the end of the run.
+// until the end of the run, which puts them in place of those of before.
 struct CoordinateLists {
-    FileWriter koo{files::kCoordinates};
-    FileWriter pri{files::kSymbols};
-    FileWriter pmp{files::kMarkerPlaces};
+    FileWriter koo{files::kCoordinates, OutputKind::kReplacing};
+    FileWriter pri{files::kSymbols, OutputKind::kReplacing};
+    FileWriter pmp{files::kMarkerPlaces, OutputKind::kReplacing};
 };
 
 // The marker's diameter in degrees along the screen's width; 0 without a map.

@@ -128,9 +128,9 @@ std::string halfAreaLine(float mapX, float mapY, std::int16_t markerRadius, cons
 
 ImageMaps openImageMaps(std::string_view quoteChar)
 {
-    FileWriter full(files::kImageMap);
+    FileWriter full(files::kImageMap, OutputKind::kReplacing);
     full.printLine(mapOpeningLine("LOKATOR", quoteChar));
-    FileWriter half(files::kHalfImageMap);
+    FileWriter half(files::kHalfImageMap, OutputKind::kReplacing);
     half.printLine(mapOpeningLine("LOKATOR2", quoteChar));
     return {std::move(full), std::move(half)};
 }

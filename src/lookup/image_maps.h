@@ -45,7 +45,7 @@ struct ImageMaps {
 ImageMaps openImageMaps(std::string_view quoteChar);
 void writeAreaLines(ImageMaps& maps, float mapX, float mapY, std::int16_t markerRadius, const FrameView& frame,
                     std::string_view inputText, std::string_view quoteChar, std::string_view tabChar);
-// The closing lines, then both files are closed.
+// The closing lines, then both files are closed; the end of the run commits them.
 void closeImageMaps(ImageMaps& maps, std::string_view quoteChar);
 
 }  // namespace lokator

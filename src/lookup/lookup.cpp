@@ -28,6 +28,18 @@ void LookupFiles::flushOutputs()
     lists.pmp.flush();
 }
 
+void LookupFiles::commit()
+{
+    lists.koo.commit();
+    lists.pri.commit();
+    lists.pmp.commit();
+    log.commit();
+    if (imageMaps) {
+        imageMaps->full.commit();
+        imageMaps->half.commit();
+    }
+}
+
 void LookupFiles::closeLists()
 {
     lists.koo.close();
@@ -42,7 +54,10 @@ LookupFiles lookupPostalCodes(Io& io, const LookupOptions& options, MarkerPlacer
     if (withMap && markers == nullptr) throw std::logic_error("a map run needs its markers");
     if (!withMap) io.console.print("PLZ werden herausgesucht");
     counters.writtenCount = 0;
-    LookupFiles opened{FileReader(options.inputFileName), CoordinateLists{}, FileWriter(files::kLookupLog), {}};
+    LookupFiles opened{FileReader(options.inputFileName),
+                       CoordinateLists{},
+                       FileWriter(files::kLookupLog, OutputKind::kReplacing),
+                       {}};
     if (withMap) opened.imageMaps = openMapOutputs(options);
 
     // The table is read once, not once per input line; the search finds the

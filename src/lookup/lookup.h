@@ -21,8 +21,8 @@ struct FrameView {
 };
 
 struct LookupOptions {
-    std::string inputFileName;                   // code page 437
-    std::string tableFile{files::kPostalTable};  // of the working folder, or the installed one
+    FileName inputFileName;
+    FileName tableFile{files::kPostalTable};  // of the working folder, or the installed one
     bool drawMap = false;
     std::int16_t markerRadius = 0;
     std::string quoteChar = "\"";
@@ -35,7 +35,9 @@ struct LookupCounters {
 };
 
 // The files the lookup opens, in this order, and hands on to the end of the
-// run, which closes them: the input list stays open until then.
+// run, which closes them: the input list stays open until then. The writers
+// are a run's results, all or nothing: the end of a run that completes
+// commits them, a run that ends early leaves the files of before.
 struct LookupFiles {
     FileReader inputList;
     CoordinateLists lists;
@@ -47,6 +49,8 @@ struct LookupFiles {
     void flushOutputs();
     // The coordinate lists and the log; the image maps are closed before.
     void closeLists();
+    // Every writer takes the place of its file of before.
+    void commit();
 };
 
 // The main loop over the input list. In map runs every place goes on to

@@ -27,7 +27,7 @@ Coordinates tableLineCoordinates(std::string_view line, const std::string& place
             storedSingle(textValue(rest.substr(blank + 1)), kTableName)};
 }
 
-PostalTable PostalTable::load(std::string_view fileName)
+PostalTable PostalTable::load(const FileName& fileName)
 {
     PostalTable table;
     FileReader file(fileName);

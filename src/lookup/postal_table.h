@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/host_paths.h"
 #include "textio/file_names.h"
 
 namespace lokator {
@@ -28,7 +29,7 @@ class PostalTable {
 public:
     // Reads all of LOKATOR.PLZ. A missing or an empty table ends the run
     // with the errors its first scan would meet.
-    static PostalTable load(std::string_view fileName = files::kPostalTable);
+    static PostalTable load(const FileName& fileName = files::kPostalTable);
 
     // The lines that settle an input code of this value, as one of
     // outcomeCount() numbers: 2i when the scan from the first line stops at

@@ -69,12 +69,13 @@ std::string bitmapBytes(const Surface& screen, const std::array<std::int32_t, 16
     return bytes;
 }
 
-void captureScreenToBitmap(const GraphicsScreen& screen, RandomNumbers& random)
+FileWriter captureScreenToBitmap(const GraphicsScreen& screen, RandomNumbers& random)
 {
     const std::string bytes = bitmapBytes(screen.surface(), drawCapturePalette(random));
-    FileWriter bitmap(files::kBitmap);
+    FileWriter bitmap(files::kBitmap, OutputKind::kReplacing);
     bitmap.print(bytes);
     bitmap.close();
+    return bitmap;
 }
 
 }  // namespace lokator

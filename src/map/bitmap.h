@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/files.h"
 #include "platform/graphics_screen.h"
 
 namespace lokator {
@@ -57,7 +58,8 @@ double contrastRatio(std::int32_t paletteA, std::int32_t paletteB);
 // the high nibble.
 std::string bitmapBytes(const Surface& screen, const std::array<std::int32_t, 16>& palette);
 
-// Writes LOKATOR.BMP; write errors end the run.
-void captureScreenToBitmap(const GraphicsScreen& screen, RandomNumbers& random);
+// Writes LOKATOR.BMP, closed but not committed: it takes the place of the
+// bitmap of before with the run's other results. Write errors end the run.
+FileWriter captureScreenToBitmap(const GraphicsScreen& screen, RandomNumbers& random);
 
 }  // namespace lokator

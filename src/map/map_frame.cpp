@@ -89,26 +89,26 @@ MapFrame frameFromBounds(float lonMin, float lonMax, float latMin, float latMax,
     return frame;
 }
 
-void drawMapFrame(Io& io, GraphicsScreen& screen, float pi, MapFrame& frame, std::string_view borderFile)
+void drawMapFrame(Io& io, GraphicsScreen& screen, float pi, MapFrame& frame, const FileName& borderFile)
 {
     if (!fileHasContent(borderFile)) endWithBorderMessage(io.console, "existiert nicht!");
     FileReader border(borderFile);
-    const float lonMin = readSingle(border, borderFile);
-    const float lonMax = readSingle(border, borderFile);
-    const float latMin = readSingle(border, borderFile);
-    const float latMax = readSingle(border, borderFile);
-    takeBorderBounds(frame, lonMin, lonMax, latMin, latMax, pi, borderFile);
+    const float lonMin = readSingle(border, borderFile.shown());
+    const float lonMax = readSingle(border, borderFile.shown());
+    const float latMin = readSingle(border, borderFile.shown());
+    const float latMax = readSingle(border, borderFile.shown());
+    takeBorderBounds(frame, lonMin, lonMax, latMin, latMax, pi, borderFile.shown());
 
     io.console.printLine("Breite:" + plainNumber(frame.latMin) + " -" + plainNumber(frame.latMax));
     io.console.printLine(utf8ToCp437("Länge:") + plainNumber(frame.lonMin) + " -" + plainNumber(frame.lonMax));
     // A single place (or one line of latitude) has no area to stretch over
     // the screen, and every projection would divide by zero.
     if (frame.lonSpan == 0 || frame.latSpan == 0) endWithBorderMessage(io.console, "hat keine Fläche!");
-    widenFrame(frame, borderFile);
+    widenFrame(frame, borderFile.shown());
 
     screen.switchOn();
-    frame.borderPointCount = readSingle(border, borderFile);
-    widenSpans(frame, borderFile);
+    frame.borderPointCount = readSingle(border, borderFile.shown());
+    widenSpans(frame, borderFile.shown());
 
     // Only the previous point is kept: the border is drawn as it is read.
     // Points at 0 or below (the (0, 0) that ends each block) are never
@@ -117,8 +117,8 @@ void drawMapFrame(Io& io, GraphicsScreen& screen, float pi, MapFrame& frame, std
     std::int16_t prevPixelX = 0, prevPixelY = 0;
     const double pointCount = frame.borderPointCount;
     for (double index = 1; index <= pointCount; index += 1) {
-        const float lon = readSingle(border, borderFile);
-        const float lat = readSingle(border, borderFile);
+        const float lon = readSingle(border, borderFile.shown());
+        const float lat = readSingle(border, borderFile.shown());
         const ScreenPoint point = project(frame, lon, lat);
         if (prevPixelX > 0 && prevPixelY > 0 && point.x > 0 && point.y > 0 && index > 1)
             screen.line(prevPixelX, prevPixelY, point.x, point.y);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/host_paths.h"
 #include "textio/file_names.h"
 
 namespace lokator {
@@ -53,6 +54,6 @@ MapFrame frameFromBounds(float lonMin, float lonMax, float latMin, float latMax,
 // draws the border. A missing border file, or one without an area, ends the
 // run before the screen is switched.
 void drawMapFrame(Io& io, GraphicsScreen& screen, float pi, MapFrame& frame,
-                  std::string_view borderFile = files::kBorder);
+                  const FileName& borderFile = files::kBorder);
 
 }  // namespace lokator

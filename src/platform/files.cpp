@@ -1,14 +1,17 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <limits.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
-#include "platform/host_paths.h"
+#include "platform/interruption.h"
 #include "platform/run_error.h"
 
 namespace lokator {
@@ -19,10 +22,66 @@ constexpr std::size_t kBufferSize = 1 << 16;
 // Which byte ends the lines of an input file: the first line end met decides.
 enum class LineEnds { kUndecided, kCr, kLf };
 
-int openFile(std::string_view cp437Name, const std::string& path, int flags)
+int openFile(const std::string& place, const std::string& path, int flags)
 {
     const int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
-    if (fd < 0) throw RunError(errorForOpen(errno, path), std::string(cp437Name));
+    if (fd < 0) throw RunError(errorForOpen(errno, path), place);
+    return fd;
+}
+
+// What a path leads to: links followed as far as they go, also to a file
+// that is not there yet.
+std::string linkTarget(std::string path)
+{
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+        std::string link(PATH_MAX, '\0');
+        const ssize_t n = ::readlink(path.c_str(), link.data(), link.size());
+        if (n <= 0) return path;
+        link.resize(static_cast<std::size_t>(n));
+        const auto slash = path.rfind('/');
+        if (link.front() != '/' && slash != std::string::npos) link = path.substr(0, slash + 1) + link;
+        path = std::move(link);
+    }
+    return path;  // a loop of links, which the open reports
+}
+
+mode_t newFileMode()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+// The temporary file of a replacing writer, beside its target.
+struct PendingReplacement {
+    std::string temporary, target;
+    std::unique_ptr<RemovalOnInterruption> removal;
+};
+
+// Creates the temporary file for `target`, registered for removal should a
+// signal end the run, with the mode the file of before had. -1 with errno
+// when the folder takes no new file.
+int createTemporary(const std::string& target, mode_t mode, PendingReplacement& pending)
+{
+    const auto slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    std::string name = folder + "." + base + ".neu-XXXXXX";
+    InterruptionsHeld held;  // no temporary file without its removal
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) return -1;
+    try {
+        pending.removal = std::make_unique<RemovalOnInterruption>(name);
+    } catch (...) {
+        ::close(fd);
+        ::unlink(name.c_str());
+        throw;
+    }
+    (void)::fchmod(fd, mode);
+    pending.temporary = std::move(name);
+    pending.target = target;
     return fd;
 }
 
@@ -102,11 +161,11 @@ struct FileReader::State {
     }
 };
 
-FileReader::FileReader(std::string_view cp437Name, InputKind kind)
+FileReader::FileReader(const FileName& name, InputKind kind)
 {
-    const std::string place(cp437Name);
-    checkName(cp437Name, place);
-    const int fd = openFile(cp437Name, hostPath(cp437Name), O_RDONLY);
+    name.check();
+    const std::string& place = name.shown();
+    const int fd = openFile(place, name.inputPath(), O_RDONLY);
     struct stat st;
     if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
         ::close(fd);
@@ -195,11 +254,12 @@ std::string FileReader::numberToken()
 
 struct FileWriter::State {
     int fd = -1;
-    std::string name;          // as the program named it, for error places
-    std::vector<char> buffer;  // write-behind
-    std::size_t end = 0;       // bytes pending
-    bool scratch = false;      // cut to `written` at the close
-    off_t written = 0;         // bytes written so far
+    std::string name;                                 // as the program named it, for error places
+    std::vector<char> buffer;                         // write-behind
+    std::size_t end = 0;                              // bytes pending
+    bool scratch = false;                             // cut to `written` at the close
+    off_t written = 0;                                // bytes written so far
+    std::unique_ptr<PendingReplacement> replacement;  // replacing writers only
 
     void drain()
     {
@@ -219,22 +279,40 @@ struct FileWriter::State {
     }
 };
 
-FileWriter::FileWriter(std::string_view cp437Name, OutputKind kind)
+FileWriter::FileWriter(const FileName& name, OutputKind kind)
 {
-    const std::string place(cp437Name);
-    checkName(cp437Name, place);
+    name.check();
+    const std::string& place = name.shown();
+    const std::string path = name.outputPath();
+    auto state = std::make_unique<State>();
+    state->name = place;
+    if (kind == OutputKind::kReplacing) {
+        const std::string target = linkTarget(path);
+        struct stat st;
+        const bool there = ::stat(target.c_str(), &st) == 0;
+        if (!there || S_ISREG(st.st_mode)) {
+            // A file of before that the run could not write in place ends
+            // the run here, with the error of that open.
+            if (there) ::close(openFile(place, target, O_WRONLY));
+            auto pending = std::make_unique<PendingReplacement>();
+            state->fd = createTemporary(target, there ? st.st_mode & 07777 : newFileMode(), *pending);
+            if (state->fd >= 0) {
+                state->replacement = std::move(pending);
+            } else if (!there) {
+                throw RunError(errorForOpen(errno, path), place);
+            }
+            // A folder that takes no new file gets the file written in place.
+        }
+    }
     const bool scratch = kind == OutputKind::kScratch;
-    const int fd =
-        openFile(cp437Name, outputPath(cp437Name), scratch ? O_WRONLY | O_CREAT : O_WRONLY | O_CREAT | O_TRUNC);
-    state_ = std::make_unique<State>();
-    state_->fd = fd;
-    state_->name = place;
-    state_->buffer.resize(kBufferSize);
+    if (state->fd < 0) state->fd = openFile(place, path, scratch ? O_WRONLY | O_CREAT : O_WRONLY | O_CREAT | O_TRUNC);
     if (scratch) {
         // Only a regular file can be cut to length; anything else is written as usual.
         struct stat st;
-        state_->scratch = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+        state->scratch = ::fstat(state->fd, &st) == 0 && S_ISREG(st.st_mode);
     }
+    state->buffer.resize(kBufferSize);
+    state_ = std::move(state);
 }
 
 FileWriter::~FileWriter() { abandon(); }
@@ -248,9 +326,11 @@ FileWriter& FileWriter::operator=(FileWriter&& other) noexcept
     return *this;
 }
 
+bool FileWriter::isOpen() const { return state_ != nullptr && state_->fd >= 0; }
+
 FileWriter::State& FileWriter::state()
 {
-    if (!state_) throw RunError(ErrorCode::IllegalFunctionCall, "geschlossene Datei");
+    if (!isOpen()) throw RunError(ErrorCode::IllegalFunctionCall, "geschlossene Datei");
     return *state_;
 }
 
@@ -274,32 +354,52 @@ void FileWriter::printLine(std::string_view text)
 
 void FileWriter::flush()
 {
-    if (state_) state_->drain();
+    if (isOpen()) state_->drain();
 }
 
 void FileWriter::close()
 {
-    if (!state_) return;
-    std::unique_ptr<State> c = std::move(state_);
+    if (!isOpen()) return;
+    State& c = *state_;
     try {
-        c->drain();
-        if (c->scratch && ::ftruncate(c->fd, c->written) != 0) throw RunError(errorCodeOf(errno), c->name);
+        c.drain();
+        if (c.scratch && ::ftruncate(c.fd, c.written) != 0) throw RunError(errorCodeOf(errno), c.name);
     } catch (...) {
-        ::close(c->fd);
+        ::close(c.fd);
+        c.fd = -1;
         throw;
     }
-    if (::close(c->fd) != 0 && errno != EINTR) throw RunError(errorCodeOf(errno), c->name);
+    const int fd = c.fd;
+    c.fd = -1;
+    if (::close(fd) != 0 && errno != EINTR) throw RunError(errorCodeOf(errno), c.name);
+    // A replacing writer waits under its temporary name for its commit.
+    if (!c.replacement) state_.reset();
+}
+
+void FileWriter::commit()
+{
+    close();
+    if (!state_) return;
+    PendingReplacement& pending = *state_->replacement;
+    if (std::rename(pending.temporary.c_str(), pending.target.c_str()) != 0)
+        throw RunError(errorForOpen(errno, pending.target), state_->name);
+    state_.reset();
 }
 
 void FileWriter::abandon() noexcept
 {
     if (!state_) return;
-    try {
-        state_->drain();
-    } catch (...) {
+    if (state_->fd >= 0) {
+        if (!state_->replacement) {
+            try {
+                state_->drain();
+            } catch (...) {
+            }
+        }
+        if (state_->scratch) (void)::ftruncate(state_->fd, state_->written);
+        ::close(state_->fd);
     }
-    if (state_->scratch) (void)::ftruncate(state_->fd, state_->written);
-    ::close(state_->fd);
+    if (state_->replacement) ::unlink(state_->replacement->temporary.c_str());
     state_.reset();
 }
 

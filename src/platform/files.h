@@ -1,10 +1,12 @@
 #pragma once
 // Buffered readers and writers of files, each owned by the step that opens
-// it: a step that returns or ends early has closed its files. Names are in
-// code page 437 and found as host_paths.h says.
+// it: a step that returns or ends early has closed its files. Names are
+// found as host_paths.h says.
 #include <memory>
 #include <string>
 #include <string_view>
+
+#include "platform/host_paths.h"
 
 namespace lokator {
 
@@ -29,11 +31,19 @@ enum class OutputKind {
     // commit per rewrite on ext4. Once closed, the file holds exactly what
     // was written. Anything but a regular file is written as kTruncated.
     kScratch,
+    // One of a run's results, all or nothing: written under a temporary name
+    // beside the file it replaces (beside a link's target, which it replaces
+    // while the link stays), and put in its place only by commit(). Until
+    // then the file of before stays as it was, and the temporary file goes
+    // when the writer does, or when a signal ends the run. What is not a
+    // regular file (a device, a FIFO) is written directly, as kTruncated,
+    // so that its write errors show when the writer is flushed.
+    kReplacing,
 };
 
 class FileReader {
 public:
-    FileReader(std::string_view cp437Name, InputKind kind = InputKind::kText);
+    FileReader(const FileName& name, InputKind kind = InputKind::kText);
     ~FileReader();
     FileReader(FileReader&&) noexcept;
     FileReader& operator=(FileReader&&) noexcept;
@@ -56,9 +66,10 @@ private:
 
 class FileWriter {
 public:
-    FileWriter(std::string_view cp437Name, OutputKind kind = OutputKind::kTruncated);
+    FileWriter(const FileName& name, OutputKind kind = OutputKind::kTruncated);
     // A writer not closed is abandoned: what it holds is written as far as
     // it goes, and no error is reported (the run is ending on one already).
+    // A replacing writer not committed removes its temporary file instead.
     ~FileWriter();
     FileWriter(FileWriter&&) noexcept;
     FileWriter& operator=(FileWriter&&) noexcept;
@@ -69,7 +80,11 @@ public:
     // now and not at some later close.
     void flush();
     void close();
-    bool isOpen() const { return state_ != nullptr; }
+    // Closes the writer if it is open; a replacing one then takes the place
+    // of the file of before. Call it with the signals held when several
+    // files must change together.
+    void commit();
+    bool isOpen() const;
 
 private:
     struct State;

@@ -53,18 +53,28 @@ std::string parentOf(const std::string& path)
 
 // Looks a name up (a link itself, or what it leads to); false when nothing
 // is there. A name that is not valid or whose folder is missing ends the run.
-bool lookUp(std::string_view cp437Name, bool followLinks, std::string& path, struct stat& st)
+bool lookUp(const FileName& name, bool followLinks, std::string& path, struct stat& st)
 {
-    const std::string place(cp437Name);
-    checkName(cp437Name, place);
-    path = hostPath(cp437Name);
+    name.check();
+    path = name.inputPath();
     if ((followLinks ? ::stat : ::lstat)(path.c_str(), &st) == 0) return true;
     const ErrorCode code = errorForOpen(errno, path);
     if (code == ErrorCode::FileNotFound) return false;
-    throw RunError(code, place);
+    throw RunError(code, name.shown());
 }
 
 }  // namespace
+
+FileName FileName::asGiven(std::string hostPath, std::string shown)
+{
+    FileName name(std::move(shown));
+    name.host_ = std::move(hostPath);
+    name.given_ = true;
+    return name;
+}
+
+std::string FileName::inputPath() const { return given_ ? host_ : hostPath(shown_); }
+std::string FileName::outputPath() const { return given_ ? host_ : lokator::outputPath(shown_); }
 
 ErrorCode errorForOpen(int err, const std::string& path)
 {
@@ -76,6 +86,12 @@ void checkName(std::string_view cp437Name, const std::string& place)
 {
     if (cp437Name.empty() || cp437Name.find('\0') != std::string_view::npos)
         throw RunError(ErrorCode::BadFileName, place);
+}
+
+void FileName::check() const
+{
+    checkName(shown_, shown_);
+    if (given_) checkName(host_, shown_);
 }
 
 std::string hostPath(std::string_view cp437Name)
@@ -116,11 +132,11 @@ std::string outputPath(std::string_view cp437Name)
     return (dir == "/" ? dir : dir + "/") + cp437ToUtf8(cp437Name.substr(slash + 1));
 }
 
-bool fileHasContent(std::string_view cp437Name)
+bool fileHasContent(const FileName& name)
 {
     std::string path;
     struct stat st;
-    if (!lookUp(cp437Name, true, path, st)) return false;
+    if (!lookUp(name, true, path, st)) return false;
     if (!S_ISREG(st.st_mode) || st.st_size == 0) return false;
     if (st.st_size != static_cast<off_t>(kByteOrderMark.size())) return true;
     // An editor's empty UTF-8 file: nothing to read once the mark is skipped.
@@ -132,11 +148,11 @@ bool fileHasContent(std::string_view cp437Name)
     return got != static_cast<ssize_t>(sizeof head) || std::string_view(head, sizeof head) != kByteOrderMark;
 }
 
-bool fileExists(std::string_view cp437Name)
+bool fileExists(const FileName& name)
 {
     std::string path;
     struct stat st;
-    return lookUp(cp437Name, false, path, st);
+    return lookUp(name, false, path, st);
 }
 
 bool renameFile(std::string_view fromCp437, std::string_view toCp437)
@@ -162,6 +178,6 @@ bool removeFile(std::string_view cp437Name)
     throw RunError(code, place);
 }
 
-bool existsAsSpelt(std::string_view cp437Name) { return exists(cp437ToUtf8(cp437Name)); }
+bool existsAsGiven(const std::string& hostPath) { return !hostPath.empty() && exists(hostPath); }
 
 }  // namespace lokator

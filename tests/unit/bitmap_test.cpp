@@ -224,7 +224,7 @@ protected:
     ErrorCode failureOfCapture()
     {
         try {
-            captureScreenToBitmap(screen, random);
+            captureScreenToBitmap(screen, random).commit();
         } catch (const RunError& e) {
             return e.code();
         }
@@ -237,10 +237,14 @@ protected:
     RandomNumbers random{clock};
 };
 
-TEST_F(BitmapFile, ReplacesAnOlderFile)
+// The older file stays until the run commits the new one.
+TEST_F(BitmapFile, ReplacesAnOlderFileWhenCommitted)
 {
-    std::ofstream(dir / "LOKATOR.BMP", std::ios::binary) << std::string(200000, 'x');  // an older, longer file
-    captureScreenToBitmap(screen, random);
+    const std::string older(200000, 'x');  // an older, longer file
+    std::ofstream(dir / "LOKATOR.BMP", std::ios::binary) << older;
+    FileWriter bitmap = captureScreenToBitmap(screen, random);
+    EXPECT_EQ(contents(dir / "LOKATOR.BMP"), older);
+    bitmap.commit();
 
     FixedClock twinClock(123456);
     RandomNumbers twin(twinClock);

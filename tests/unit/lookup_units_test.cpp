@@ -205,9 +205,7 @@ TEST_F(LookupRun, MapRunsWriteTheListsQuietly)
         Io io{console, shell, screen, clock};
         StillMarkers markers;
         LookupFiles files = lookupPostalCodes(io, options, &markers, counters);
-        files.closeLists();
-        files.imageMaps->full.close();
-        files.imageMaps->half.close();
+        files.commit();
     }
     EXPECT_EQ(sizeOf(out), 0);
     EXPECT_EQ(sizeOf(err), 0);
