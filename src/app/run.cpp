@@ -16,6 +16,7 @@
 #include "map/map_frame.h"
 #include "map/markers.h"
 #include "platform/cp437.h"
+#include "platform/files.h"
 #include "platform/folder_lock.h"
 #include "platform/host_paths.h"
 #include "platform/installed_data.h"
@@ -184,6 +185,8 @@ int runSequence(Io& io, const std::vector<std::string>& arguments)
         });
     }
     if (options.drawMap) drawMapFrame(io, io.screen, options.pi, frame, baseFile(io, files::kBorder));
+    removeLeftTemporaries({files::kCoordinates, files::kSymbols, files::kMarkerPlaces, files::kLookupLog,
+                           files::kImageMap, files::kHalfImageMap, files::kBitmap});
     LookupOptions lookup = lookupOptions(options, frame);
     lookup.tableFile = baseFile(io, files::kPostalTable);
     // One generator for the run: the markers and the palette draw from it in turn.

@@ -1,5 +1,6 @@
 #include "platform/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <stdlib.h>
@@ -18,6 +19,8 @@ namespace lokator {
 namespace {
 
 constexpr std::size_t kBufferSize = 1 << 16;
+// A temporary file is "." + the name it replaces + this + six characters.
+constexpr std::string_view kTemporaryMark = ".neu-";
 
 // Which byte ends the lines of an input file: the first line end met decides.
 enum class LineEnds { kUndecided, kCr, kLf };
@@ -68,7 +71,7 @@ int createTemporary(const std::string& target, mode_t mode, PendingReplacement& 
     const auto slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
     const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-    std::string name = folder + "." + base + ".neu-XXXXXX";
+    std::string name = folder + "." + base + std::string(kTemporaryMark) + "XXXXXX";
     InterruptionsHeld held;  // no temporary file without its removal
     const int fd = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0) return -1;
@@ -401,6 +404,24 @@ void FileWriter::abandon() noexcept
     }
     if (state_->replacement) ::unlink(state_->replacement->temporary.c_str());
     state_.reset();
+}
+
+void removeLeftTemporaries(const std::vector<std::string_view>& names)
+{
+    DIR* folder = ::opendir(".");
+    if (folder == nullptr) return;
+    std::vector<std::string> left;
+    while (const dirent* entry = ::readdir(folder)) {
+        const std::string_view found = entry->d_name;
+        for (const std::string_view name : names) {
+            const std::size_t stem = 1 + name.size() + kTemporaryMark.size();
+            if (found.size() == stem + 6 && found.front() == '.' && found.substr(1, name.size()) == name &&
+                found.substr(1 + name.size(), kTemporaryMark.size()) == kTemporaryMark)
+                left.emplace_back(found);
+        }
+    }
+    ::closedir(folder);
+    for (const auto& name : left) ::unlink(name.c_str());
 }
 
 }  // namespace lokator

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/host_paths.h"
 
@@ -92,5 +93,11 @@ private:
     void abandon() noexcept;
     std::unique_ptr<State> state_;
 };
+
+// Removes what replacing writers of the given names left in the working
+// folder when their run was killed without a chance to undo (SIGKILL, a
+// power cut). Only for a run that holds the folder's lock, so that no
+// temporary file of a running run is taken.
+void removeLeftTemporaries(const std::vector<std::string_view>& names);
 
 }  // namespace lokator

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -378,6 +379,49 @@ TEST_F(FileTest, AStepThatEndsEarlyHasClosedItsFiles)
     EXPECT_EQ(openDescriptors(), before);
     std::ifstream in(dir / "OUT.TXT", std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "a\r\n");
+}
+
+// A replacing writer leaves the file of before until it is committed, and
+// then keeps its permissions; one not committed leaves nothing behind.
+TEST_F(FileTest, AReplacingWriterTakesThePlaceOfTheFileOfBeforeWhenCommitted)
+{
+    namespace fs = std::filesystem;
+    const auto entries = [this] {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const auto contents = [this] {
+        std::ifstream in(dir / "OUT.TXT", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    write("OUT.TXT", "before");
+    const fs::perms mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+    fs::permissions(dir / "OUT.TXT", mode);
+    const std::vector<std::string> before = entries();
+    {
+        FileWriter out("OUT.TXT", OutputKind::kReplacing);
+        out.printLine("new");
+        out.close();
+        EXPECT_EQ(contents(), "before");
+    }
+    EXPECT_EQ(contents(), "before");
+    EXPECT_EQ(entries(), before);
+
+    FileWriter out("OUT.TXT", OutputKind::kReplacing);
+    out.printLine("new");
+    out.commit();
+    EXPECT_EQ(contents(), "new\r\n");
+    EXPECT_EQ(fs::status(dir / "OUT.TXT").permissions(), mode);
+    EXPECT_EQ(entries(), before);
+
+    // What a killed run left, and what only looks like it.
+    write(".OUT.TXT.neu-abcdef", "left");
+    write(".OUT.TXT.neu-abc", "other");
+    removeLeftTemporaries({"OUT.TXT"});
+    EXPECT_FALSE(fs::exists(dir / ".OUT.TXT.neu-abcdef"));
+    EXPECT_TRUE(fs::exists(dir / ".OUT.TXT.neu-abc"));
 }
 
 // The old name is found as input names are; the new and the removed name are
