@@ -13,8 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Platform platform;
     lokator::MapFrame frame;
     const std::size_t descriptors = fuzz::openDescriptors();
-    const bool drawn =
-        fuzz::endsCleanly([&] { lokator::drawMapFrame(platform.io, platform.screen, 3.141593f, frame); });
+    const bool drawn = fuzz::endsCleanly([&] { lokator::drawMapFrame(platform.io, frame); });
     fuzz::check(fuzz::openDescriptors() == descriptors, "the border file stays open");
     if (!drawn) return 0;
     fuzz::check(platform.screen.active(), "the border is drawn on the graphics screen");

@@ -149,7 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     lokator::MarkerOptions markerOptions;
     if (options.drawMap) {
         fuzz::writeFile("LOKATOR.PLG", " 5.9 \r\n 15 \r\n 47.3 \r\n 55.1 \r\n 0 \r\n");
-        if (!fuzz::endsCleanly([&] { lokator::drawMapFrame(platform.io, platform.screen, 3.141593f, frame); }))
+        if (!fuzz::endsCleanly([&] { lokator::drawMapFrame(platform.io, frame); }))
             fuzz::fail("the fixed border file does not draw");
         // Radius 0 (no marker specification) to 30, as the command line allows.
         markerOptions.markerRadius = static_cast<std::int16_t>(flags / 2 % 31);
@@ -168,7 +168,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             lokator::lookupPostalCodes(platform.io, options, options.drawMap ? &placer : nullptr, counters);
         files.inputList.close();
         files.flushOutputs();
-        if (options.drawMap) lokator::closeMapOutputs(*files.imageMaps, options);
+        if (options.drawMap) lokator::closeMapOutputs(*files.imageMaps);
         files.closeLists();
         files.commit();
     });

@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Platform platform;
     lokator::Io& io = platform.io;
 
-    if (!fuzz::endsCleanly([&] { lokator::importRawPostalData(io, ";"); })) return 0;
+    if (!fuzz::endsCleanly([&] { lokator::importRawPostalData(io); })) return 0;
     const std::size_t places = fuzz::ownLines(fuzz::readFile("LOKATOR.PLZ")).size();
     fuzz::check(fuzz::ownLines(fuzz::readFile("LOKATOR.BND")).size() == places, "a state line per place line");
     fuzz::check(fuzz::ownLines(fuzz::readFile("LOKATOR.STD")).size() == places, "a place name per place line");

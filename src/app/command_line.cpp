@@ -134,8 +134,6 @@ ParsedTail takeApartCommandTail(std::string_view tail)
 {
     ParsedTail result;
     RunOptions& o = result.options;
-    o.quoteChar = "\"";
-    o.tabChar = "\t";
 
     std::string work(tail);
     trimFront(work);

@@ -76,8 +76,6 @@ RunOptions prepareCommandLine(Io& io, const std::vector<std::string>& arguments)
         }
         throw RunEnd(kExitCheckFailed);
     }
-    options.fieldSeparator = ";";
-    options.pi = 3.141593f;
     return options;
 }
 
@@ -102,15 +100,15 @@ private:
     Markers markers_;
 };
 
-void endRun(Io& io, const RunOptions& options, const LookupOptions& lookup, RandomNumbers& random,
-            const LookupCounters& counters, LookupFiles& files)
+void endRun(Io& io, const RunOptions& options, RandomNumbers& random, const LookupCounters& counters,
+            LookupFiles& files)
 {
     files.inputList.close();
     std::optional<FileWriter> bitmap;
     // A write error must end the run before anything tells of success.
     files.flushOutputs();
     if (options.drawMap) {
-        closeMapOutputs(*files.imageMaps, lookup);
+        closeMapOutputs(*files.imageMaps);
         bitmap = captureScreenToBitmap(io.screen, random);
         io.screen.switchOff();
     } else {
@@ -142,8 +140,6 @@ LookupOptions lookupOptions(const RunOptions& options, const MapFrame& frame)
     lookup.inputFileName = options.listName;
     lookup.drawMap = options.drawMap;
     lookup.markerRadius = options.markerRadius;
-    lookup.quoteChar = options.quoteChar;
-    lookup.tabChar = options.tabChar;
     lookup.frame.wideLayout = frame.wideLayout;
     lookup.frame.screenWidth = frame.screenWidth;
     lookup.frame.lonSpan = frame.lonSpan;
@@ -178,13 +174,13 @@ int runSequence(Io& io, const std::vector<std::string>& arguments)
     MapFrame frame;
     if (options.createBaseData) {
         buildAllOrNothing([&] {
-            importRawPostalData(io, options.fieldSeparator);
+            importRawPostalData(io);
             assignFederalStates(io);
             computePostalCodeCentres(io);
             handOnBounds(buildBorderOutline(io), frame);
         });
     }
-    if (options.drawMap) drawMapFrame(io, io.screen, options.pi, frame, baseFile(io, files::kBorder));
+    if (options.drawMap) drawMapFrame(io, frame, baseFile(io, files::kBorder));
     removeLeftTemporaries({files::kCoordinates, files::kSymbols, files::kMarkerPlaces, files::kLookupLog,
                            files::kImageMap, files::kHalfImageMap, files::kBitmap});
     LookupOptions lookup = lookupOptions(options, frame);
@@ -194,7 +190,7 @@ int runSequence(Io& io, const std::vector<std::string>& arguments)
     MapMarkers markers(io, options, frame, random);
     LookupCounters counters;
     LookupFiles files = lookupPostalCodes(io, lookup, options.drawMap ? &markers : nullptr, counters);
-    endRun(io, options, lookup, random, counters, files);
+    endRun(io, options, random, counters, files);
     return kExitOk;
 }
 

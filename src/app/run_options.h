@@ -8,8 +8,6 @@
 namespace lokator {
 
 struct RunOptions {
-    std::string quoteChar;      // read by the image maps
-    std::string tabChar;        // read by the image maps
     std::string inputFileName;  // code page 437, upper case
     // The name the list is probed and read under: its bytes as typed when a
     // file of exactly that name exists, else inputFileName (matched without
@@ -22,8 +20,6 @@ struct RunOptions {
     std::int16_t markerSpacing = 0;  // minimum distance between markers in pixels
     bool createBaseData = false;
     bool drawMap = false;
-    std::string fieldSeparator;  // cuts the fields of LOKATOR.DAT
-    float pi = 0;                // 3.141593 as a single, for the map frame
 };
 
 }  // namespace lokator

@@ -135,7 +135,7 @@ CodeItem takeCodeItem(std::string_view item)
     return result;
 }
 
-void importRawPostalData(Io& io, std::string_view fieldSeparator)
+void importRawPostalData(Io& io)
 {
     FileReader raw(files::kRawData);
     std::string line;

@@ -1,6 +1,7 @@
 #include "lookup/coordinate_lists.h"
 
 #include "lookup/lookup.h"
+#include "platform/graphics_screen.h"
 #include "textio/file_names.h"
 #include "textio/numforms.h"
 #include "textio/reading.h"
@@ -10,7 +11,7 @@ namespace lokator {
 float symbolSize(std::int16_t markerRadius, const FrameView& frame)
 {
     const double across = frame.wideLayout ? frame.lonSpan : frame.latSpan;
-    return storedSingle(2 * markerRadius / 640.0 * across, "symbolSize");
+    return storedSingle(2 * markerRadius / static_cast<double>(GraphicsScreen::kWidth) * across, "symbolSize");
 }
 
 std::string kooNumber(float value) { return maskedNumber(value, "####.##"); }

@@ -61,7 +61,7 @@ std::string areaLine(float a, float b, std::int16_t radius, const AreaTexts& tex
 
 }  // namespace
 
-AreaTexts splitAreaTexts(std::string_view inputText, std::string_view tabChar)
+AreaTexts splitAreaTexts(std::string_view inputText)
 {
     const auto tab = inputText.find(tabChar);
     if (tab == std::string_view::npos) return {inputText, {}};
@@ -111,7 +111,7 @@ std::int16_t halfAreaRadius(std::int16_t markerRadius)
 }
 
 std::string fullAreaLine(float mapX, float mapY, std::int16_t markerRadius, const FrameView& frame,
-                         const AreaTexts& texts, std::string_view quoteChar)
+                         const AreaTexts& texts)
 {
     const float a = frame.wideLayout ? mapX : mapY;
     const float b = frame.wideLayout ? mapY : storedSingle(static_cast<double>(frame.screenWidth) - mapX, "coords");
@@ -119,14 +119,14 @@ std::string fullAreaLine(float mapX, float mapY, std::int16_t markerRadius, cons
 }
 
 std::string halfAreaLine(float mapX, float mapY, std::int16_t markerRadius, const FrameView& frame,
-                         const AreaTexts& texts, std::string_view quoteChar)
+                         const AreaTexts& texts)
 {
     const float a = halfSize(frame.wideLayout ? mapX : mapY);
     const float b = halfSize(frame.wideLayout ? mapY : static_cast<double>(frame.screenWidth) - mapX);
     return areaLine(a, b, halfAreaRadius(markerRadius), texts, quoteChar);
 }
 
-ImageMaps openImageMaps(std::string_view quoteChar)
+ImageMaps openImageMaps()
 {
     FileWriter full(files::kImageMap, OutputKind::kReplacing);
     full.printLine(mapOpeningLine("LOKATOR", quoteChar));
@@ -136,15 +136,16 @@ ImageMaps openImageMaps(std::string_view quoteChar)
 }
 
 void writeAreaLines(ImageMaps& maps, float mapX, float mapY, std::int16_t markerRadius, const FrameView& frame,
-                    std::string_view inputText, std::string_view quoteChar, std::string_view tabChar)
+                    std::string_view inputText)
 {
-    const AreaTexts texts = splitAreaTexts(inputText, tabChar);
-    maps.full.printLine(fullAreaLine(mapX, mapY, markerRadius, frame, texts, quoteChar));
-    maps.half.printLine(halfAreaLine(mapX, mapY, markerRadius, frame, texts, quoteChar));
+    const AreaTexts texts = splitAreaTexts(inputText);
+    maps.full.printLine(fullAreaLine(mapX, mapY, markerRadius, frame, texts));
+    maps.half.printLine(halfAreaLine(mapX, mapY, markerRadius, frame, texts));
 }
 
-void closeImageMaps(ImageMaps& maps, std::string_view quote)
+void closeImageMaps(ImageMaps& maps)
 {
+    const std::string_view quote = quoteChar;
     maps.full.printLine("</map>");
     maps.full.close();
     const std::string fallback = " <area shape=" + quoted("rect", quote) + " coords=" + quoted("1,1,240,320", quote) +

@@ -12,12 +12,17 @@ namespace lokator {
 
 struct FrameView;
 
+// The quote around every attribute value, and the TAB that parts a place's
+// label from its link.
+inline constexpr std::string_view quoteChar = "\"";
+inline constexpr std::string_view tabChar = "\t";
+
 // The user text of a place, split at its first TAB.
 struct AreaTexts {
     std::string_view altText;   // all of the text when it has no TAB
     std::string_view hrefText;  // empty when it has none
 };
-AreaTexts splitAreaTexts(std::string_view inputText, std::string_view tabChar);
+AreaTexts splitAreaTexts(std::string_view inputText);
 
 // The text as an attribute value: quotes and angle brackets become
 // references, and so does "&" unless it already begins one, so that labels
@@ -32,9 +37,9 @@ std::int16_t halfAreaRadius(std::int16_t markerRadius);
 
 // The area lines without their line ends.
 std::string fullAreaLine(float mapX, float mapY, std::int16_t markerRadius, const FrameView& frame,
-                         const AreaTexts& texts, std::string_view quoteChar);
+                         const AreaTexts& texts);
 std::string halfAreaLine(float mapX, float mapY, std::int16_t markerRadius, const FrameView& frame,
-                         const AreaTexts& texts, std::string_view quoteChar);
+                         const AreaTexts& texts);
 
 struct ImageMaps {
     FileWriter full;  // LOKATOR.MAP
@@ -42,10 +47,10 @@ struct ImageMaps {
 };
 
 // Creates LOKATOR.MAP and gives it its first line, then LOKATOR2.MAP.
-ImageMaps openImageMaps(std::string_view quoteChar);
+ImageMaps openImageMaps();
 void writeAreaLines(ImageMaps& maps, float mapX, float mapY, std::int16_t markerRadius, const FrameView& frame,
-                    std::string_view inputText, std::string_view quoteChar, std::string_view tabChar);
+                    std::string_view inputText);
 // The closing lines, then both files are closed; the end of the run commits them.
-void closeImageMaps(ImageMaps& maps, std::string_view quoteChar);
+void closeImageMaps(ImageMaps& maps);
 
 }  // namespace lokator

@@ -58,7 +58,7 @@ LookupFiles lookupPostalCodes(Io& io, const LookupOptions& options, MarkerPlacer
                        CoordinateLists{},
                        FileWriter(files::kLookupLog, OutputKind::kReplacing),
                        {}};
-    if (withMap) opened.imageMaps = openMapOutputs(options);
+    if (withMap) opened.imageMaps = openMapOutputs();
 
     // The table is read once, not once per input line; the search finds the
     // line where each of those scans would have stopped. The list holds at

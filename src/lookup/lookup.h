@@ -25,8 +25,6 @@ struct LookupOptions {
     FileName tableFile{files::kPostalTable};  // of the working folder, or the installed one
     bool drawMap = false;
     std::int16_t markerRadius = 0;
-    std::string quoteChar = "\"";
-    std::string tabChar = "\t";
     FrameView frame;
 };
 

@@ -6,17 +6,16 @@
 
 namespace lokator {
 
-ImageMaps openMapOutputs(const LookupOptions& options) { return openImageMaps(options.quoteChar); }
+ImageMaps openMapOutputs() { return openImageMaps(); }
 
 void handOnToMap(const LookupOptions& options, MarkerPlacer& markers, const CurrentPlace& place, FileWriter& pmp,
                  ImageMaps& maps)
 {
     const MarkerPosition marker = markers.placeMarker(place.codeLon, place.codeLat);
     pmp.printLine(pmpLine(marker.markerLon, marker.markerLat));
-    writeAreaLines(maps, marker.mapX, marker.mapY, options.markerRadius, options.frame, place.inputText,
-                   options.quoteChar, options.tabChar);
+    writeAreaLines(maps, marker.mapX, marker.mapY, options.markerRadius, options.frame, place.inputText);
 }
 
-void closeMapOutputs(ImageMaps& maps, const LookupOptions& options) { closeImageMaps(maps, options.quoteChar); }
+void closeMapOutputs(ImageMaps& maps) { closeImageMaps(maps); }
 
 }  // namespace lokator

@@ -46,15 +46,14 @@ Degrees unproject(const MapFrame& frame, ScreenPoint point)
             storedSingle(across * frame.latSpan + frame.latMin, "markerLat")};
 }
 
-void takeBorderBounds(MapFrame& frame, float lonMin, float lonMax, float latMin, float latMax, float pi,
-                      std::string_view place)
+void takeBorderBounds(MapFrame& frame, float lonMin, float lonMax, float latMin, float latMax, std::string_view place)
 {
     frame.lonMin = lonMin;
     frame.lonMax = lonMax;
     frame.latMin = latMin;
     frame.latMax = latMax;
-    frame.screenWidth = 640;
-    frame.screenHeight = 480;
+    frame.screenWidth = GraphicsScreen::kWidth;
+    frame.screenHeight = GraphicsScreen::kHeight;
     frame.lonSpan = storedSingle(static_cast<double>(frame.lonMax) - frame.lonMin, place);
     frame.latSpan = storedSingle(static_cast<double>(frame.latMax) - frame.latMin, place);
     const double meanLatitude = (static_cast<double>(frame.latMax) + frame.latMin) / 2;
@@ -80,24 +79,25 @@ void widenSpans(MapFrame& frame, std::string_view place)
     frame.latSpan = storedSingle((2 * margin + 1) * frame.latSpan, place);
 }
 
-MapFrame frameFromBounds(float lonMin, float lonMax, float latMin, float latMax, float pi, std::string_view place)
+MapFrame frameFromBounds(float lonMin, float lonMax, float latMin, float latMax, std::string_view place)
 {
     MapFrame frame;
-    takeBorderBounds(frame, lonMin, lonMax, latMin, latMax, pi, place);
+    takeBorderBounds(frame, lonMin, lonMax, latMin, latMax, place);
     widenFrame(frame, place);
     widenSpans(frame, place);
     return frame;
 }
 
-void drawMapFrame(Io& io, GraphicsScreen& screen, float pi, MapFrame& frame, const FileName& borderFile)
+void drawMapFrame(Io& io, MapFrame& frame, const FileName& borderFile)
 {
+    GraphicsScreen& screen = io.screen;
     if (!fileHasContent(borderFile)) endWithBorderMessage(io.console, "existiert nicht!");
     FileReader border(borderFile);
     const float lonMin = readSingle(border, borderFile.shown());
     const float lonMax = readSingle(border, borderFile.shown());
     const float latMin = readSingle(border, borderFile.shown());
     const float latMax = readSingle(border, borderFile.shown());
-    takeBorderBounds(frame, lonMin, lonMax, latMin, latMax, pi, borderFile.shown());
+    takeBorderBounds(frame, lonMin, lonMax, latMin, latMax, borderFile.shown());
 
     io.console.printLine("Breite:" + plainNumber(frame.latMin) + " -" + plainNumber(frame.latMax));
     io.console.printLine(utf8ToCp437("Länge:") + plainNumber(frame.lonMin) + " -" + plainNumber(frame.lonMax));
