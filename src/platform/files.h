@@ -2,6 +2,7 @@
 // Buffered readers and writers of files, each owned by the step that opens
 // it: a step that returns or ends early has closed its files. Names are
 // found as host_paths.h says.
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -10,6 +11,9 @@
 #include "platform/host_paths.h"
 
 namespace lokator {
+
+// What a reader reads and a writer holds at a time.
+inline constexpr std::size_t kFileBufferSize = 1 << 16;
 
 // How the lines of a file read end.
 enum class InputKind {

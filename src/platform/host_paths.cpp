@@ -82,6 +82,13 @@ ErrorCode errorForOpen(int err, const std::string& path)
     return errorCodeOf(err);
 }
 
+int openFile(const std::string& place, const std::string& path, int flags)
+{
+    const int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+    if (fd < 0) throw RunError(errorForOpen(errno, path), place);
+    return fd;
+}
+
 void checkName(std::string_view cp437Name, const std::string& place)
 {
     if (cp437Name.empty() || cp437Name.find('\0') != std::string_view::npos)

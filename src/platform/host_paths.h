@@ -66,6 +66,9 @@ void checkName(std::string_view cp437Name, const std::string& place);
 // The error of an open that failed with `err`: ENOENT names a missing
 // directory when the file's folder is not there.
 ErrorCode errorForOpen(int err, const std::string& path);
+// Opens `path` as open(2) does, close-on-exec; a failure ends the run with
+// its error at `place`.
+int openFile(const std::string& place, const std::string& path, int flags);
 
 // Editors on this platform may put it in front of a UTF-8 text.
 inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
