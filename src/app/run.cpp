@@ -119,7 +119,7 @@ void endRun(Io& io, const RunOptions& options, RandomNumbers& random, const Look
     // A run whose console text did not reach standard output has not gone
     // through: it leaves the results of before.
     io.console.flush();
-    const InterruptionsHeld held;  // the results of before go all at once
+    const InterruptionsHeld held;  // the results take the place of those of before all at once
     files.commit();
     if (bitmap) bitmap->commit();
 }
@@ -148,9 +148,9 @@ LookupOptions lookupOptions(const RunOptions& options, const MapFrame& frame)
 }
 
 // A base file of the working folder, or the copy installed with the program
-// when the folder has none of its own; a console line names the copy.
-// The installed copy's path is used as it stands, whatever its folders are
-// called; the console shows it as well as code page 437 can.
+// when the folder has none of its own; a console line names the copy. Its
+// path is used as it stands, whatever the folders are called; the console
+// shows it as well as code page 437 can.
 FileName baseFile(Io& io, std::string_view name)
 {
     if (fileExists(name)) return name;

@@ -304,7 +304,7 @@ TEST(AllOrNothing, AReadOnlyBitmapLeavesTheImageMapsOfBefore)
 // A name is tried as its bytes were typed before it is upper-cased, so a
 // name that code page 437 cannot write is found; the console shows it as
 // well as it can.
-TEST(AllOrNothing, AListIsFoundUnderTheBytesOfItsName)
+TEST(Names, AListIsFoundUnderTheBytesOfItsName)
 {
     Workdir dir;
     dir.write("LOKATOR.PLZ", kTable);
@@ -313,6 +313,23 @@ TEST(AllOrNothing, AListIsFoundUnderTheBytesOfItsName)
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out, e2e::banner() + "?óD?.TXT\nPLZ werden herausgesucht. 1  PLZ ausgegeben.\n");
     EXPECT_EQ(dir.read("LOKATOR.KOO"), "10117  13.39  52.52\r\n");
+}
+
+// The installed data is read by its path as it stands, whatever the folders
+// of the prefix are called.
+TEST(Names, InstalledDataIsFoundUnderAPrefixOfAnyName)
+{
+    Workdir dir;
+    const fs::path prefix = dir.path() / "Łukasz €";
+    fs::create_directories(prefix / "bin");
+    fs::create_directories(prefix / "share" / "lokator");
+    fs::copy_file(LOKATOR_BINARY, prefix / "bin" / "lokator");
+    dir.write("Łukasz €/share/lokator/LOKATOR.PLZ", kTable);
+    dir.write("work/LISTE.TXT", "20095 Hamburg\r\n");
+    const e2e::Result result = dir.shell("cd work && exec '" + (prefix / "bin" / "lokator").string() + "' LISTE.TXT");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find("LOKATOR.PLZ fehlt im Arbeitsordner, gelesen wird "), std::string::npos);
+    EXPECT_EQ(dir.read("work/LOKATOR.KOO"), "20095  10.00  53.55\r\n");
 }
 
 }  // namespace
