@@ -1,6 +1,9 @@
 // Line read, number read and the end test on a real file, against a plain
-// model of the rules; and writers, plain and scratch, read back.
+// model of the rules; and writers, scratch and replacing, read back: a
+// replacing writer's file holds the bytes of before until it is committed,
+// and leaves no temporary file either way.
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -93,9 +96,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     lokator::FileReader in("lokator.tmp");  // found without regard to case
     auto out = std::make_optional<lokator::FileWriter>("LOKATOR.ORT", lokator::OutputKind::kScratch);
     std::string written;
+    std::string result = "what a run before left";  // LOKATOR.KOO as it stands
+    fuzz::writeFile("LOKATOR.KOO", result);
+    auto replacing = std::make_optional<lokator::FileWriter>("LOKATOR.KOO", lokator::OutputKind::kReplacing);
+    std::string replaced;
     for (std::size_t i = 0; i < script.size(); ++i) {
         const auto op = static_cast<unsigned char>(script[i]);
-        switch (op % 5) {
+        switch (op % 6) {
         case 0:
             if (model.atEnd()) {
                 fuzz::check(readsPastTheEnd([&] { in.lineRead(); }), "a line read past the end");
@@ -122,12 +129,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const std::string_view piece = script.substr(i + 1, n);
             if (op & 0x80) {
                 out->printLine(piece);
+                replacing->printLine(piece);
                 written += std::string(piece) + "\r\n";
+                replaced += std::string(piece) + "\r\n";
             } else {
                 out->print(piece);
+                replacing->print(piece);
                 written += piece;
+                replaced += piece;
             }
             i += n;
+            break;
+        }
+        case 4: {
+            // A run's result committed, or dropped as by a run that ends early.
+            if (op & 0x40) {
+                replacing->commit();
+                result = replaced;
+            } else {
+                replacing.reset();
+            }
+            fuzz::check(fuzz::readFile("LOKATOR.KOO") == result, "a replaced file holds other bytes");
+            for (const auto& entry : std::filesystem::directory_iterator("."))
+                fuzz::check(entry.path().filename().string().front() != '.', "a temporary file is left");
+            replacing.emplace("LOKATOR.KOO", lokator::OutputKind::kReplacing);
+            replaced.clear();
             break;
         }
         default:
@@ -141,5 +167,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     out->close();
     fuzz::check(fuzz::readFile("LOKATOR.ORT") == written, "scratch file holds other bytes at the end");
+    replacing.reset();
+    fuzz::check(fuzz::readFile("LOKATOR.KOO") == result, "a dropped writer changed the file of before");
     return 0;
 }
