@@ -53,9 +53,9 @@ struct PendingReplacement {
 };
 
 // Creates the temporary file for `target`, registered for removal should a
-// signal end the run, with the mode the file of before had. -1 with errno
-// when the folder takes no new file.
-int createTemporary(const std::string& target, mode_t mode, PendingReplacement& pending)
+// signal end the run, with the mode the file of before had. -1 with the
+// error in `err` when the folder takes no new file.
+int createTemporary(const std::string& target, mode_t mode, PendingReplacement& pending, int& err)
 {
     const auto slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
@@ -63,7 +63,10 @@ int createTemporary(const std::string& target, mode_t mode, PendingReplacement& 
     std::string name = folder + "." + base + std::string(kTemporaryMark) + "XXXXXX";
     InterruptionsHeld held;  // no temporary file without its removal
     const int fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0) return -1;
+    if (fd < 0) {
+        err = errno;
+        return -1;
+    }
     try {
         pending.removal = std::make_unique<RemovalOnInterruption>(name);
     } catch (...) {
@@ -87,6 +90,7 @@ struct FileWriter::State {
     bool scratch = false;                             // cut to `written` at the close
     off_t written = 0;                                // bytes written so far
     std::unique_ptr<PendingReplacement> replacement;  // replacing writers only
+    bool complete = false;                            // closed without an error
 
     void drain()
     {
@@ -122,11 +126,12 @@ FileWriter::FileWriter(const FileName& name, OutputKind kind)
             // the run here, with the error of that open.
             if (there) ::close(openFile(place, target, O_WRONLY));
             auto pending = std::make_unique<PendingReplacement>();
-            state->fd = createTemporary(target, there ? st.st_mode & 07777 : newFileMode(), *pending);
+            int err = 0;
+            state->fd = createTemporary(target, there ? st.st_mode & 07777 : newFileMode(), *pending, err);
             if (state->fd >= 0) {
                 state->replacement = std::move(pending);
             } else if (!there) {
-                throw RunError(errorForOpen(errno, path), place);
+                throw RunError(errorForOpen(err, path), place);
             }
             // A folder that takes no new file gets the file written in place.
         }
@@ -199,6 +204,7 @@ void FileWriter::close()
     const int fd = c.fd;
     c.fd = -1;
     if (::close(fd) != 0 && errno != EINTR) throw RunError(errorCodeOf(errno), c.name);
+    c.complete = true;
     // A replacing writer waits under its temporary name for its commit.
     if (!c.replacement) state_.reset();
 }
@@ -207,6 +213,8 @@ void FileWriter::commit()
 {
     close();
     if (!state_) return;
+    // A file whose writing failed never takes the place of the one of before.
+    if (!state_->complete) throw RunError(ErrorCode::IllegalFunctionCall, state_->name);
     PendingReplacement& pending = *state_->replacement;
     if (std::rename(pending.temporary.c_str(), pending.target.c_str()) != 0)
         throw RunError(errorForOpen(errno, pending.target), state_->name);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 #include <algorithm>
 #include <csignal>
@@ -422,6 +423,30 @@ TEST_F(FileTest, AReplacingWriterTakesThePlaceOfTheFileOfBeforeWhenCommitted)
     removeLeftTemporaries({"OUT.TXT"});
     EXPECT_FALSE(fs::exists(dir / ".OUT.TXT.neu-abcdef"));
     EXPECT_TRUE(fs::exists(dir / ".OUT.TXT.neu-abc"));
+}
+
+// A replacing writer whose writing failed (here at the size limit, which
+// counts as a full disk) never takes the place of the file of before.
+TEST_F(FileTest, AReplacingWriterThatFailedIsNotCommitted)
+{
+    write("OUT.TXT", "before");
+    struct rlimit before;
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = before;
+    small.rlim_cur = 16;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    {
+        FileWriter out("OUT.TXT", OutputKind::kReplacing);
+        out.print(std::string(100, 'x'));
+        EXPECT_EQ(failureOf([&] { out.close(); }), ErrorCode::DiskFull);
+        EXPECT_EQ(failureOf([&] { out.commit(); }), ErrorCode::IllegalFunctionCall);
+    }
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, previousHandler);
+    std::ifstream in(dir / "OUT.TXT", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "before");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 2);  // OUT.TXT and Sub
 }
 
 // The old name is found as input names are; the new and the removed name are
