@@ -51,13 +51,12 @@ int main(int argc, char** argv)
 
     std::FILE* null = std::fopen("/dev/null", "w");
     Console console(null, null, false);
-    Channels channels;
     NoShell shell;
     GraphicsScreen screen;
     FixedClock clock(time);
-    Io io{console, channels, shell, screen, clock};
+    Io io{console, shell, screen, clock};
     MapFrame frame;
-    drawMapFrame(io, screen, 3.141593f, frame);
+    drawMapFrame(io, frame);
     const MarkerOptions options{4, 2, 6};
 
     auto grid = [&](std::size_t count) {

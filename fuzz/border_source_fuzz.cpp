@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::writeFile("LOKATOR.BRD", std::string_view(reinterpret_cast<const char*>(data), size));
     fuzz::Platform platform;
     lokator::BorderBounds bounds;
-    if (!fuzz::endsCleanly(platform, [&] { bounds = lokator::buildBorderOutline(platform.io); })) {
+    if (!fuzz::endsCleanly([&] { bounds = lokator::buildBorderOutline(platform.io); })) {
         fuzz::check(!fuzz::fileThere("LOKATOR.PLG"), "a source that ends early leaves a border file");
         return 0;
     }

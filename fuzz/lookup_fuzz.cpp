@@ -3,6 +3,7 @@
 // that a scan of the table from its first line gives; the image maps' areas
 // keep every user text inside its attribute.
 #include <algorithm>
+#include <filesystem>
 #include <string>
 
 #include "lookup/coordinate_lists.h"
@@ -148,8 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     lokator::MarkerOptions markerOptions;
     if (options.drawMap) {
         fuzz::writeFile("LOKATOR.PLG", " 5.9 \r\n 15 \r\n 47.3 \r\n 55.1 \r\n 0 \r\n");
-        if (!fuzz::endsCleanly(platform,
-                               [&] { lokator::drawMapFrame(platform.io, platform.screen, 3.141593f, frame); }))
+        if (!fuzz::endsCleanly([&] { lokator::drawMapFrame(platform.io, frame); }))
             fuzz::fail("the fixed border file does not draw");
         // Radius 0 (no marker argument) to 30, as the command line allows.
         markerOptions.markerRadius = static_cast<std::int16_t>(flags / 2 % 31);
@@ -163,13 +163,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     Placer placer(platform, frame, markerOptions);
     lokator::LookupCounters counters;
-    const bool done = fuzz::endsCleanly(platform, [&] {
-        lokator::lookupPostalCodes(platform.io, options, options.drawMap ? &placer : nullptr, counters);
-        platform.channels.close(1);
-        platform.channels.flushAll();
-        if (options.drawMap) lokator::closeMapOutputs(platform.io, options);
-        platform.channels.closeAll();
+    const bool done = fuzz::endsCleanly([&] {
+        lokator::LookupFiles files =
+            lokator::lookupPostalCodes(platform.io, options, options.drawMap ? &placer : nullptr, counters);
+        files.inputList.close();
+        files.flushOutputs();
+        if (options.drawMap) lokator::closeMapOutputs(*files.imageMaps);
+        files.closeLists();
+        files.commit();
     });
+    // All or nothing: a run that ends early leaves no result (there were
+    // none before) and no temporary file.
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+        fuzz::check(entry.path().filename().string().front() != '.', "a temporary file is left");
 
     bool scanFails = false;
     const std::vector<std::string> expected = expectedKoo(table, inputLines, scanFails);
@@ -177,9 +183,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::check(!(done && scanFails), "the lookup goes through where the scan fails");
     // A marker pushed beyond the 16-bit range ends a map run where the scan goes on.
     fuzz::check(done || scanFails || options.drawMap, "the lookup fails where the scan goes through");
-    fuzz::check(koo.size() <= expected.size() && std::equal(koo.begin(), koo.end(), expected.begin()),
+    if (!done) {
+        for (const char* name : {"LOKATOR.KOO", "LOKATOR.PRI", "LOKATOR.PMP", "LOKATOR.LOG", "LOKATOR.MAP"})
+            fuzz::check(!fuzz::fileThere(name), std::string("a failed run left ") + name);
+        return 0;
+    }
+    fuzz::check(koo.size() == expected.size() && std::equal(koo.begin(), koo.end(), expected.begin()),
                 "LOKATOR.KOO differs from the scan");
-    if (!done) return 0;
     fuzz::check(koo.size() == inputLines.size(), "a LOKATOR.KOO line per input line");
     fuzz::check(fuzz::ownLines(fuzz::readFile("LOKATOR.PRI")).size() == inputLines.size(), "a LOKATOR.PRI line each");
     fuzz::check(!options.drawMap || counters.writtenCount == 0, "map runs count no lines");

@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Platform platform;
     lokator::Io& io = platform.io;
 
-    if (!fuzz::endsCleanly(platform, [&] { lokator::importRawPostalData(io, ";"); })) return 0;
+    if (!fuzz::endsCleanly([&] { lokator::importRawPostalData(io); })) return 0;
     const std::size_t places = fuzz::ownLines(fuzz::readFile("LOKATOR.PLZ")).size();
     fuzz::check(fuzz::ownLines(fuzz::readFile("LOKATOR.BND")).size() == places, "a state line per place line");
     fuzz::check(fuzz::ownLines(fuzz::readFile("LOKATOR.STD")).size() == places, "a place name per place line");
@@ -49,9 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkCodes("LOKATOR.STT", false);
     fuzz::check(fuzz::ownLines(fuzz::readFile("LOKATOR.STT")).size() == places, "the sort keeps every place name");
 
-    if (!fuzz::endsCleanly(platform, [&] { lokator::assignFederalStates(io); })) return 0;
+    if (!fuzz::endsCleanly([&] { lokator::assignFederalStates(io); })) return 0;
     checkCodes("LOKATOR.BND", true);
-    if (!fuzz::endsCleanly(platform, [&] { lokator::computePostalCodeCentres(io); })) return 0;
+    if (!fuzz::endsCleanly([&] { lokator::computePostalCodeCentres(io); })) return 0;
     checkCodes("LOKATOR.PLZ", true);
     return 0;
 }

@@ -35,6 +35,8 @@ void freshWorkingFolder();
 void writeFile(const std::string& name, std::string_view bytes);
 std::string readFile(const std::string& name);
 bool fileThere(const std::string& name);
+// How many descriptors the process holds: a step leaves none of its own open.
+std::size_t openDescriptors();
 
 // The input cut at NUL bytes into at most `count` parts; missing parts are empty.
 std::vector<std::string_view> parts(const std::uint8_t* data, std::size_t size, std::size_t count);
@@ -58,17 +60,16 @@ public:
 struct Platform {
     Platform();
     lokator::Console console;
-    lokator::Channels channels;
     InProcessSorter shell;
     lokator::GraphicsScreen screen;
     lokator::FixedClock clock{4523100};
-    lokator::Io io{console, channels, shell, screen, clock};
+    lokator::Io io{console, shell, screen, clock};
 };
 
 // True when `step` ran to its end, false when it ended the run the program's
 // way (a RunError or a RunEnd). Anything else escapes and aborts the target.
 template <typename Step>
-bool endsCleanly(Platform& platform, Step&& step)
+bool endsCleanly(Step&& step)
 {
     try {
         std::forward<Step>(step)();
@@ -76,7 +77,6 @@ bool endsCleanly(Platform& platform, Step&& step)
     } catch (const lokator::RunError&) {
     } catch (const lokator::RunEnd&) {
     }
-    platform.channels.abandonAll();
     return false;
 }
 

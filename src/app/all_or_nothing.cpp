@@ -1,9 +1,12 @@
 #include "app/all_or_nothing.h"
 
 #include <iterator>
+#include <memory>
 #include <string_view>
+#include <vector>
 
-#include "platform/files.h"
+#include "platform/host_paths.h"
+#include "platform/interruption.h"
 #include "platform/run_error.h"
 #include "textio/file_names.h"
 
@@ -20,9 +23,24 @@ constexpr KeptFile kKept[] = {
     {files::kBorder, files::kBorderSaved},
 };
 
-void moveAside(const KeptFile& file)
+// What a signal undoes while the build runs, as putBack does: the saved
+// file comes back over the half-built one, or without a saved one the
+// half-built file goes.
+struct UndoOnInterruption {
+    std::unique_ptr<RenameOnInterruption> rename;
+    std::unique_ptr<RemovalOnInterruption> removal;
+};
+
+UndoOnInterruption moveAside(const KeptFile& file)
 {
+    const InterruptionsHeld held;  // no file moved aside without its way back
     if (!fileExists(file.saved)) renameFile(file.name, file.saved);
+    UndoOnInterruption undo;
+    if (fileExists(file.saved))
+        undo.rename = std::make_unique<RenameOnInterruption>(outputPath(file.saved), outputPath(file.name));
+    else
+        undo.removal = std::make_unique<RemovalOnInterruption>(outputPath(file.name));
+    return undo;
 }
 
 // Renaming replaces the half-built file; without a saved one it is removed.
@@ -38,19 +56,21 @@ void putBack(const KeptFile& file) noexcept
 
 }  // namespace
 
-void buildAllOrNothing(Channels& channels, const std::function<void()>& build)
+void buildAllOrNothing(const std::function<void()>& build)
 {
-    std::size_t kept = 0;  // the files whose state of before is safe
+    std::vector<UndoOnInterruption> undo;  // one for each file whose state of before is safe
     try {
-        for (; kept < std::size(kKept); ++kept) moveAside(kKept[kept]);
+        for (const auto& file : kKept) undo.push_back(moveAside(file));
         build();
     } catch (...) {
-        // The steps are done with their channels; the by-products keep what
-        // was written to them, as at any other early end.
-        channels.abandonAll();
-        for (std::size_t i = 0; i < kept; ++i) putBack(kKept[i]);
+        // The by-products keep what was written to them, as at any other early end.
+        const InterruptionsHeld held;
+        for (std::size_t i = 0; i < undo.size(); ++i) putBack(kKept[i]);
+        undo.clear();
         throw;
     }
+    const InterruptionsHeld held;
+    undo.clear();
     for (const auto& file : kKept) removeFile(file.saved);
 }
 

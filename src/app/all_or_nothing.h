@@ -6,17 +6,15 @@
 
 namespace lokator {
 
-class Channels;
-
 // Runs `build` with the table and the border file of before moved aside to
-// their saved names. When `build` ends early, whatever way, the channels are
-// abandoned, the half-built files are removed and the saved ones put back
-// before the ending goes on; when it returns, the saved files are removed.
+// their saved names. When `build` ends early, whatever way, the half-built
+// files (which the steps' writers have left closed) are removed and the
+// saved ones put back before the ending goes on; when it returns, the saved files are removed.
 // The by-products of the steps stay as the steps leave them.
 //
 // A saved file that is there already was left by a run that was killed
 // before it could put it back. It, not the file under the proper name that
 // the killed run may have half built, is what a failed build puts back.
-void buildAllOrNothing(Channels& channels, const std::function<void()>& build);
+void buildAllOrNothing(const std::function<void()>& build);
 
 }  // namespace lokator

@@ -82,6 +82,26 @@ std::string typedCommandTail(const std::vector<std::string>& arguments)
     return tail;
 }
 
+std::string typedBytes(const std::vector<std::string>& arguments, std::size_t length)
+{
+    std::string joined;
+    for (const auto& argument : arguments) {
+        if (!joined.empty()) joined += ' ';
+        joined += argument;
+    }
+    trimFront(joined);
+    const std::string wanted = typedCommandTail(arguments).substr(0, length);
+    // Every character converts to one byte, so the prefix is found at the
+    // first character boundary where the conversion has `length` bytes.
+    for (std::size_t end = 0; end <= joined.size(); ++end) {
+        if (end < joined.size() && (static_cast<unsigned char>(joined[end]) & 0xC0) == 0x80) continue;
+        const std::string converted = utf8ToCp437(std::string_view(joined).substr(0, end));
+        if (converted.size() < wanted.size()) continue;
+        return converted == wanted ? joined.substr(0, end) : std::string();
+    }
+    return {};
+}
+
 std::string joinCommandTail(const std::vector<std::string>& arguments)
 {
     return upperAscii(typedCommandTail(arguments));
@@ -114,8 +134,6 @@ ParsedTail takeApartCommandTail(std::string_view tail)
 {
     ParsedTail result;
     RunOptions& o = result.options;
-    o.quoteChar = "\"";
-    o.tabChar = "\t";
 
     std::string work(tail);
     trimFront(work);

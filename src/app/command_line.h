@@ -33,6 +33,12 @@ std::string joinCommandTail(const std::vector<std::string>& arguments);
 // input list's name stands at the front of this text as the user typed it.
 std::string typedCommandTail(const std::vector<std::string>& arguments);
 
+// The bytes of the arguments as typed (UTF-8, not converted to code page
+// 437) that stand for the first `length` characters of typedCommandTail:
+// the input list's name as the file system knows it. Empty when no prefix
+// of whole characters converts to exactly those characters.
+std::string typedBytes(const std::vector<std::string>& arguments, std::size_t length);
+
 // Throws RunError "Überlauf" for a radius or ring count that does not fit an integer.
 ParsedTail takeApartCommandTail(std::string_view tail);
 

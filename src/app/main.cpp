@@ -10,6 +10,7 @@
 
 #include "app/run.h"
 #include "platform/cp437.h"
+#include "platform/interruption.h"
 #include "platform/io.h"
 #include "platform/run_error.h"
 
@@ -27,12 +28,11 @@ void holdClosedStandardStreams()
 int run(const std::vector<std::string>& arguments)
 {
     lokator::Console console(stdout, stderr, ::isatty(STDOUT_FILENO) != 0, ::isatty(STDERR_FILENO) != 0);
-    lokator::Channels channels;
     lokator::SystemShell shell;
     lokator::GraphicsScreen screen;
     try {
         lokator::SystemClock clock;
-        lokator::Io io{console, channels, shell, screen, clock};
+        lokator::Io io{console, shell, screen, clock};
         return lokator::runLokator(arguments, io);
     } catch (const lokator::RunError& error) {  // a LOKATOR_TIME that is no time of day
         console.printEnding(error.consoleText());
@@ -65,6 +65,9 @@ int main(int argc, char** argv)
     // the run ends with its message, where the signal would kill it without
     // a word and with the other files' lines still in their buffers.
     std::signal(SIGXFSZ, SIG_IGN);
+    // SIGINT, SIGTERM and SIGHUP end a run the way an error does: what it
+    // wrote under temporary names goes, what `create` moved aside comes back.
+    lokator::undoOnInterruption();
     const int status = run(std::vector<std::string>(argv + 1, argv + argc));
     if (status == lokator::kExitOutputClosed) {
         std::signal(SIGPIPE, SIG_DFL);

@@ -1,6 +1,7 @@
 #include "app/run.h"
 
 #include <functional>
+#include <optional>
 
 #include "app/all_or_nothing.h"
 #include "app/command_line.h"
@@ -15,7 +16,11 @@
 #include "map/map_frame.h"
 #include "map/markers.h"
 #include "platform/cp437.h"
+#include "platform/files.h"
+#include "platform/folder_lock.h"
+#include "platform/host_paths.h"
 #include "platform/installed_data.h"
+#include "platform/interruption.h"
 #include "platform/io.h"
 #include "platform/run_error.h"
 #include "textio/numforms.h"
@@ -42,7 +47,6 @@ void printBanner(Console& console)
 
 RunOptions prepareCommandLine(Io& io, const std::vector<std::string>& arguments)
 {
-    printBanner(io.console);
     const ParsedTail parsed = takeApartCommandTail(joinCommandTail(arguments));
     for (const auto& message : parsed.messages) {
         io.console.print(message.text);
@@ -60,8 +64,9 @@ RunOptions prepareCommandLine(Io& io, const std::vector<std::string>& arguments)
     }
     RunOptions options = parsed.options;
     io.console.printLine(options.inputFileName);
-    const std::string typed = typedCommandTail(arguments).substr(0, options.inputFileName.size());
-    options.listName = existsAsSpelt(typed) ? typed : options.inputFileName;
+    const std::string typed = typedBytes(arguments, options.inputFileName.size());
+    options.listName =
+        existsAsGiven(typed) ? FileName::asGiven(typed, utf8ToCp437(typed)) : FileName(options.inputFileName);
     if (!fileHasContent(options.listName)) {
         io.console.printEnding("Datei " + options.inputFileName + " existiert nicht!");
         io.console.newLineEnding();
@@ -71,8 +76,6 @@ RunOptions prepareCommandLine(Io& io, const std::vector<std::string>& arguments)
         }
         throw RunEnd(kExitCheckFailed);
     }
-    options.fieldSeparator = ";";
-    options.pi = 3.141593f;
     return options;
 }
 
@@ -97,22 +100,28 @@ private:
     Markers markers_;
 };
 
-void endRun(Io& io, const RunOptions& options, const LookupOptions& lookup, RandomNumbers& random,
-            const LookupCounters& counters)
+void endRun(Io& io, const RunOptions& options, RandomNumbers& random, const LookupCounters& counters,
+            LookupFiles& files)
 {
-    io.channels.close(1);
+    files.inputList.close();
+    std::optional<FileWriter> bitmap;
     // A write error must end the run before anything tells of success.
-    io.channels.flushAll();
+    files.flushOutputs();
     if (options.drawMap) {
-        closeMapOutputs(io, lookup);
-        captureScreenToBitmap(io.channels, io.screen, random);
+        closeMapOutputs(*files.imageMaps);
+        bitmap = captureScreenToBitmap(io.screen, random);
         io.screen.switchOff();
     } else {
         io.console.print(plainNumber(counters.writtenCount) + " PLZ ausgegeben.");
         io.console.newLine();
     }
-    io.channels.closeAll();
+    files.closeLists();
+    // A run whose console text did not reach standard output has not gone
+    // through: it leaves the results of before.
     io.console.flush();
+    const InterruptionsHeld held;  // the results take the place of those of before all at once
+    files.commit();
+    if (bitmap) bitmap->commit();
 }
 
 // The frame holds what the builder found until the map step reads the border file.
@@ -131,8 +140,6 @@ LookupOptions lookupOptions(const RunOptions& options, const MapFrame& frame)
     lookup.inputFileName = options.listName;
     lookup.drawMap = options.drawMap;
     lookup.markerRadius = options.markerRadius;
-    lookup.quoteChar = options.quoteChar;
-    lookup.tabChar = options.tabChar;
     lookup.frame.wideLayout = frame.wideLayout;
     lookup.frame.screenWidth = frame.screenWidth;
     lookup.frame.lonSpan = frame.lonSpan;
@@ -141,14 +148,17 @@ LookupOptions lookupOptions(const RunOptions& options, const MapFrame& frame)
 }
 
 // A base file of the working folder, or the copy installed with the program
-// when the folder has none of its own; a console line names the copy.
-std::string baseFile(Io& io, std::string_view name)
+// when the folder has none of its own; a console line names the copy. Its
+// path is used as it stands, whatever the folders are called; the console
+// shows it as well as code page 437 can.
+FileName baseFile(Io& io, std::string_view name)
 {
-    if (fileExists(name)) return std::string(name);
-    const InstalledFile installed = installedDataFile(name);
-    if (installed.name.empty()) return std::string(name);
-    io.console.printLine(std::string(name) + " fehlt im Arbeitsordner, gelesen wird " + installed.shown);
-    return installed.name;
+    if (fileExists(name)) return name;
+    const std::string installed = installedDataFile(name);
+    if (installed.empty()) return name;
+    const std::string cp437 = utf8ToCp437(installed);
+    io.console.printLine(std::string(name) + " fehlt im Arbeitsordner, gelesen wird " + cp437);
+    return FileName::asGiven(installed, cp437);
 }
 
 // Only a map run reads the clock: a LOKATOR_TIME it cannot take ends it
@@ -169,26 +179,35 @@ void checkClock(Io& io)
 
 int runSequence(Io& io, const std::vector<std::string>& arguments)
 {
+    printBanner(io.console);
+    const FolderLock lock;
+    if (lock.busy()) {
+        io.console.printEnding(utf8ToCp437("LOKATOR läuft bereits in diesem Ordner."));
+        io.console.newLineEnding();
+        throw RunEnd(kExitCheckFailed);
+    }
     const RunOptions options = prepareCommandLine(io, arguments);
     if (options.drawMap) checkClock(io);
     MapFrame frame;
     if (options.createBaseData) {
-        buildAllOrNothing(io.channels, [&] {
-            importRawPostalData(io, options.fieldSeparator);
+        buildAllOrNothing([&] {
+            importRawPostalData(io);
             assignFederalStates(io);
             computePostalCodeCentres(io);
             handOnBounds(buildBorderOutline(io), frame);
         });
     }
-    if (options.drawMap) drawMapFrame(io, io.screen, options.pi, frame, baseFile(io, files::kBorder));
+    if (options.drawMap) drawMapFrame(io, frame, baseFile(io, files::kBorder));
+    removeLeftTemporaries({files::kCoordinates, files::kSymbols, files::kMarkerPlaces, files::kLookupLog,
+                           files::kImageMap, files::kHalfImageMap, files::kBitmap});
     LookupOptions lookup = lookupOptions(options, frame);
     lookup.tableFile = baseFile(io, files::kPostalTable);
     // One generator for the run: the markers and the palette draw from it in turn.
     RandomNumbers random(io.clock);
     MapMarkers markers(io, options, frame, random);
     LookupCounters counters;
-    lookupPostalCodes(io, lookup, options.drawMap ? &markers : nullptr, counters);
-    endRun(io, options, lookup, random, counters);
+    LookupFiles files = lookupPostalCodes(io, lookup, options.drawMap ? &markers : nullptr, counters);
+    endRun(io, options, random, counters, files);
     return kExitOk;
 }
 
@@ -213,10 +232,8 @@ int statusOf(Io& io, const std::function<int()>& run)
     try {
         return run();
     } catch (const RunEnd& end) {
-        io.channels.abandonAll();
         return end.status();
     } catch (const RunError& error) {
-        io.channels.abandonAll();
         io.console.printEnding(error.consoleText());
         io.console.newLineEnding();
         return error.exitStatus();

@@ -3,16 +3,16 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/host_paths.h"
+
 namespace lokator {
 
 struct RunOptions {
-    std::string quoteChar;      // read by the image maps
-    std::string tabChar;        // read by the image maps
     std::string inputFileName;  // code page 437, upper case
-    // The name the list is probed and read under: as typed when a file of
-    // exactly that name exists, else inputFileName (matched without regard
-    // to case).
-    std::string listName;
+    // The name the list is probed and read under: its bytes as typed when a
+    // file of exactly that name exists, else inputFileName (matched without
+    // regard to case).
+    FileName listName;
     std::string radiusText;
     std::string ringCountText;
     std::int16_t markerRadius = 0;   // 0 without a marker argument, else 1..30
@@ -20,8 +20,6 @@ struct RunOptions {
     std::int16_t markerSpacing = 0;  // minimum distance between markers in pixels
     bool createBaseData = false;
     bool drawMap = false;
-    std::string fieldSeparator;  // cuts the fields of LOKATOR.DAT
-    float pi = 0;                // 3.141593 as a single, for the map frame
 };
 
 }  // namespace lokator

@@ -1,11 +1,13 @@
 #include "builder/centres.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "builder/place_line.h"
 #include "platform/cp437.h"
+#include "platform/files.h"
 #include "platform/io.h"
 #include "platform/run_error.h"
 #include "textio/file_names.h"
@@ -15,9 +17,6 @@
 namespace lokator {
 namespace {
 
-constexpr int kPlaceListChannel = 1;
-constexpr int kTableChannel = 2;
-constexpr int kGroupChannel = 3;
 constexpr std::string_view kTableMask = "###.##";
 
 // Every sum and mean is a single: rounded after each addition and division.
@@ -42,12 +41,11 @@ struct Centre {
 // central-place lines when there are no others.
 Centre averageByKind(Io& io, const Group& group)
 {
-    Channels& channels = io.channels;
     float lonSum = 0, latSum = 0, count = 0;
     float centralLonSum = 0, centralLatSum = 0, centralCount = 0;
-    channels.openOwnInput(kGroupChannel, files::kGroup);
-    while (!channels.atEnd(kGroupChannel)) {
-        const std::string line = channels.lineRead(kGroupChannel);
+    FileReader groupFile(files::kGroup, InputKind::kOwn);
+    while (!groupFile.atEnd()) {
+        const std::string line = groupFile.lineRead();
         const double lon = placeLineLongitude(line);
         const double lat = placeLineLatitude(line);
         if (isCentralPlaceLine(line)) {
@@ -73,18 +71,16 @@ Centre averageByKind(Io& io, const Group& group)
         io.console.newLineEnding();
         throw RunError(ErrorCode::Stop, std::string(files::kGroup));
     }
-    channels.close(kGroupChannel);
     return centre;
 }
 
-void finishGroup(Io& io, Group& group)
+// `groupFile` holds the group's lines; it is closed here and read back.
+void finishGroup(Io& io, FileWriter& groupFile, FileWriter& table, Group& group)
 {
-    Channels& channels = io.channels;
-    channels.close(kGroupChannel);
+    groupFile.close();
     Centre centre{singleQuotient(group.lonSum, group.lineCount), singleQuotient(group.latSum, group.lineCount)};
     if (group.lineCount > 1) centre = averageByKind(io, group);
-    channels.printLine(kTableChannel,
-                       group.code + maskedNumber(centre.lon, kTableMask) + maskedNumber(centre.lat, kTableMask));
+    table.printLine(group.code + maskedNumber(centre.lon, kTableMask) + maskedNumber(centre.lat, kTableMask));
     group.lonSum = group.latSum = group.lineCount = 0;
 }
 
@@ -92,30 +88,30 @@ void finishGroup(Io& io, Group& group)
 
 void computePostalCodeCentres(Io& io)
 {
-    Channels& channels = io.channels;
     std::string previousLine;
     Group group;
     float groupCount = 0;
-    channels.openOwnInput(kPlaceListChannel, files::kSorted);
-    channels.openOutput(kTableChannel, files::kPostalTable);
+    FileReader placeList(files::kSorted, InputKind::kOwn);
+    FileWriter table(files::kPostalTable);
+    std::optional<FileWriter> groupFile;
     do {
-        std::string currentLine = channels.lineRead(kPlaceListChannel);
+        std::string currentLine = placeList.lineRead();
         if (placeLineCode(currentLine) != placeLineCode(previousLine)) {
-            if (groupCount > 0) finishGroup(io, group);
+            if (groupCount > 0) finishGroup(io, *groupFile, table, group);
             groupCount = singleSum(groupCount, 1);
             if (std::fmod(groupCount, 1000.0f) == 0) io.console.print(".");
-            channels.openScratchOutput(kGroupChannel, files::kGroup);
+            groupFile.emplace(files::kGroup, OutputKind::kScratch);
         }
         previousLine = std::move(currentLine);
         group.code = placeLineCode(previousLine);
-        channels.printLine(kGroupChannel, previousLine);
+        groupFile->printLine(previousLine);
         group.lonSum = singleSum(group.lonSum, placeLineLongitude(previousLine));
         group.latSum = singleSum(group.latSum, placeLineLatitude(previousLine));
         group.lineCount = singleSum(group.lineCount, 1);
-    } while (!channels.atEnd(kPlaceListChannel));
-    finishGroup(io, group);
-    channels.close(kTableChannel);
-    channels.close(kPlaceListChannel);
+    } while (!placeList.atEnd());
+    finishGroup(io, *groupFile, table, group);
+    table.close();
+    placeList.close();
 
     io.console.print(plainNumber(groupCount) + " PLZ mit Koordinaten.");
     io.console.newLine();

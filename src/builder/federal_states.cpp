@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "builder/state_line.h"
+#include "platform/files.h"
 #include "platform/io.h"
 #include "textio/external_sort.h"
 #include "textio/file_names.h"
@@ -14,45 +15,39 @@
 namespace lokator {
 namespace {
 
-constexpr int kStateLineChannel = 1;
-constexpr int kStateNameChannel = 2;
-constexpr int kStateTableChannel = 3;
-
 // LOKATOR.BUL: key in columns 1-2, a separator, the name from column 4 on.
 // Read from its top for every code, so nothing of it is held in memory.
-void writeStateName(Channels& channels, std::string_view stateKey)
+void writeStateName(FileWriter& states, std::string_view stateKey)
 {
-    channels.openInput(kStateTableChannel, files::kStateTable);
+    FileReader table(files::kStateTable);
     bool found = false;
     do {
-        const std::string tableLine = channels.lineRead(kStateTableChannel);
+        const std::string tableLine = table.lineRead();
         if (firstChars(tableLine, 2) == stateKey) {
-            channels.printLine(kStateNameChannel, fromColumn(tableLine, 4));
+            states.printLine(fromColumn(tableLine, 4));
             found = true;
         }
-    } while (!found && !channels.atEnd(kStateTableChannel));
+    } while (!found && !table.atEnd());
     // Without a match the line keeps only the code and its blank, but it is
     // ended all the same so that the next code starts a line of its own.
-    if (!found) channels.printLine(kStateNameChannel, "");
-    channels.close(kStateTableChannel);
+    if (!found) states.printLine("");
 }
 
 }  // namespace
 
 void assignFederalStates(Io& io)
 {
-    Channels& channels = io.channels;
     std::string previousLine;
-    channels.openOwnInput(kStateLineChannel, files::kSorted);
-    channels.openOutput(kStateNameChannel, files::kStates);
+    FileReader stateLines(files::kSorted, InputKind::kOwn);
+    FileWriter states(files::kStates);
     float stateCount = 0;
     do {
-        std::string currentLine = channels.lineRead(kStateLineChannel);
+        std::string currentLine = stateLines.lineRead();
         if (stateLineCode(previousLine) != stateLineCode(currentLine)) {
             stateCount = storedSingle(stateCount + 1.0, files::kSorted);
             if (std::fmod(stateCount, 1000.0f) == 0) io.console.print(".");
-            channels.print(kStateNameChannel, std::string(stateLineCode(currentLine)) + " ");
-            writeStateName(channels, stateLineKey(currentLine));
+            states.print(std::string(stateLineCode(currentLine)) + " ");
+            writeStateName(states, stateLineKey(currentLine));
         } else if (stateLineKey(previousLine) != stateLineKey(currentLine)) {
             io.console.print(std::string(stateLineCode(previousLine)) + " existiert in den beiden Bundeslaendern " +
                              std::string(stateLineKey(previousLine)) + " und " +
@@ -60,9 +55,9 @@ void assignFederalStates(Io& io)
             io.console.newLine();
         }
         previousLine = std::move(currentLine);
-    } while (!channels.atEnd(kStateLineChannel));
-    channels.close(kStateNameChannel);
-    channels.close(kStateLineChannel);
+    } while (!stateLines.atEnd());
+    states.close();
+    stateLines.close();
 
     io.console.print(plainNumber(stateCount) + " PLZ mit Bundeslaendern.");
     io.console.newLine();

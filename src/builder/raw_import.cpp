@@ -8,6 +8,7 @@
 #include "builder/place_line.h"
 #include "builder/state_line.h"
 #include "platform/cp437.h"
+#include "platform/files.h"
 #include "platform/io.h"
 #include "textio/external_sort.h"
 #include "textio/file_names.h"
@@ -16,11 +17,6 @@
 
 namespace lokator {
 namespace {
-
-constexpr int kRawChannel = 1;
-constexpr int kPlaceChannel = 2;
-constexpr int kStateChannel = 4;
-constexpr int kPlaceNameChannel = 9;
 
 // Fields 1 to 12 each end at a separator; field 13 is the rest of the line.
 constexpr std::size_t kCutFields = 12;
@@ -95,7 +91,14 @@ std::string placeNameLine(std::string_view postalCode, const RawEntry& entry)
     return line;
 }
 
-void importEntry(Io& io, const RawEntry& entry, float& importedCount)
+// The three lists an accepted code goes into.
+struct ImportLists {
+    FileWriter places{files::kPostalTable};
+    FileWriter states{files::kStates};
+    FileWriter placeNames{files::kPlaceNames};
+};
+
+void importEntry(Io& io, ImportLists& lists, const RawEntry& entry, float& importedCount)
 {
     std::string_view list = entry.postalCodeList;
     for (;;) {
@@ -108,10 +111,10 @@ void importEntry(Io& io, const RawEntry& entry, float& importedCount)
             importedCount = storedSingle(importedCount + 1.0, files::kRawData);
             if (std::fmod(importedCount, 1000.0f) == 0) io.console.print(".");
             const std::string& postalCode = item.postalCode;
-            io.channels.printLine(kPlaceChannel, placeLine(postalCode, entry.longitude, entry.latitude, entry.placeName,
-                                                           entry.placePart, entry.placeSubPart));
-            io.channels.printLine(kStateChannel, stateLine(postalCode, entry.stateField));
-            io.channels.printLine(kPlaceNameChannel, placeNameLine(postalCode, entry));
+            lists.places.printLine(placeLine(postalCode, entry.longitude, entry.latitude, entry.placeName,
+                                             entry.placePart, entry.placeSubPart));
+            lists.states.printLine(stateLine(postalCode, entry.stateField));
+            lists.placeNames.printLine(placeNameLine(postalCode, entry));
         }
         if (comma == std::string_view::npos) break;
         list.remove_prefix(comma + 1);
@@ -132,25 +135,22 @@ CodeItem takeCodeItem(std::string_view item)
     return result;
 }
 
-void importRawPostalData(Io& io, std::string_view fieldSeparator)
+void importRawPostalData(Io& io)
 {
-    Channels& channels = io.channels;
-    channels.openInput(kRawChannel, files::kRawData);
+    FileReader raw(files::kRawData);
     std::string line;
     do {
-        line = channels.lineRead(kRawChannel);
+        line = raw.lineRead();
     } while (!line.empty() && line.front() == '#');
 
     float importedCount = 0;
-    channels.openOutput(kPlaceChannel, files::kPostalTable);
-    channels.openOutput(kStateChannel, files::kStates);
-    channels.openOutput(kPlaceNameChannel, files::kPlaceNames);
+    ImportLists lists;
     for (;;) {
         loneCrAsLf(line);
         RawEntry entry;
-        if (cutEntry(line, fieldSeparator, entry)) importEntry(io, entry, importedCount);
-        if (channels.atEnd(kRawChannel)) break;
-        line = channels.lineRead(kRawChannel);
+        if (cutEntry(line, fieldSeparator, entry)) importEntry(io, lists, entry, importedCount);
+        if (raw.atEnd()) break;
+        line = raw.lineRead();
     }
 
     io.console.print(plainNumber(importedCount));
@@ -158,10 +158,10 @@ void importRawPostalData(Io& io, std::string_view fieldSeparator)
     io.console.print(utf8ToCp437(" Einträge."));
     io.console.newLine();
 
-    channels.close(kStateChannel);
-    channels.close(kPlaceNameChannel);
-    channels.close(kPlaceChannel);
-    channels.close(kRawChannel);
+    lists.states.close();
+    lists.placeNames.close();
+    lists.places.close();
+    raw.close();
 
     externalSort(io, files::kStates, files::kSorted);
     externalSort(io, files::kPlaceNames, files::kSortedPlaceNames);

@@ -7,6 +7,9 @@ namespace lokator {
 
 struct Io;
 
+// What cuts the fields of a data line.
+inline constexpr std::string_view fieldSeparator = ";";
+
 // One item of a data line's postal-code list, as split at the commas: one
 // leading blank is dropped, "?" names no code, and what is left is completed
 // with zeros or cut to its last five characters. Only five digits are a code.
@@ -19,8 +22,7 @@ CodeItem takeCodeItem(std::string_view item);
 
 // LOKATOR.DAT -> place lines (LOKATOR.PLZ), state lines (LOKATOR.BND) and
 // place names (LOKATOR.STD); then the state lines are sorted into
-// LOKATOR.TMP and the place names into LOKATOR.STT. `fieldSeparator` cuts
-// the fields of a data line.
-void importRawPostalData(Io& io, std::string_view fieldSeparator);
+// LOKATOR.TMP and the place names into LOKATOR.STT.
+void importRawPostalData(Io& io);
 
 }  // namespace lokator

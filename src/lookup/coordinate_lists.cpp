@@ -1,24 +1,17 @@
 #include "lookup/coordinate_lists.h"
 
 #include "lookup/lookup.h"
-#include "platform/files.h"
+#include "platform/graphics_screen.h"
 #include "textio/file_names.h"
 #include "textio/numforms.h"
 #include "textio/reading.h"
 
 namespace lokator {
 
-void openCoordinateLists(Channels& channels)
-{
-    channels.openOutput(kKooChannel, files::kCoordinates);
-    channels.openOutput(kPriChannel, files::kSymbols);
-    channels.openOutput(kPmpChannel, files::kMarkerPlaces);
-}
-
 float symbolSize(std::int16_t markerRadius, const FrameView& frame)
 {
     const double across = frame.wideLayout ? frame.lonSpan : frame.latSpan;
-    return storedSingle(2 * markerRadius / 640.0 * across, "symbolSize");
+    return storedSingle(2 * markerRadius / static_cast<double>(GraphicsScreen::kWidth) * across, "symbolSize");
 }
 
 std::string kooNumber(float value) { return maskedNumber(value, "####.##"); }
@@ -53,12 +46,12 @@ std::string pmpLine(float markerLon, float markerLat)
     return line;
 }
 
-void writeCoordinateLines(Channels& channels, std::string_view inputCode, std::string_view kooCoordinatesLine,
+void writeCoordinateLines(CoordinateLists& lists, std::string_view inputCode, std::string_view kooCoordinatesLine,
                           std::string_view priLineWithEnd)
 {
-    channels.print(kKooChannel, inputCode);
-    channels.print(kKooChannel, kooCoordinatesLine);
-    channels.print(kPriChannel, priLineWithEnd);
+    lists.koo.print(inputCode);
+    lists.koo.print(kooCoordinatesLine);
+    lists.pri.print(priLineWithEnd);
 }
 
 }  // namespace lokator

@@ -6,17 +6,20 @@
 #include <string>
 #include <string_view>
 
+#include "platform/files.h"
+#include "textio/file_names.h"
+
 namespace lokator {
 
-class Channels;
 struct FrameView;
 
-inline constexpr int kKooChannel = 3;
-inline constexpr int kPriChannel = 7;
-inline constexpr int kPmpChannel = 8;
-
-// Creates LOKATOR.KOO, LOKATOR.PRI and LOKATOR.PMP, in this order.
-void openCoordinateLists(Channels& channels);
+// The three lists, created in this order when the lookup starts and open
+// until the end of the run, which puts them in place of those of before.
+struct CoordinateLists {
+    FileWriter koo{files::kCoordinates, OutputKind::kReplacing};
+    FileWriter pri{files::kSymbols, OutputKind::kReplacing};
+    FileWriter pmp{files::kMarkerPlaces, OutputKind::kReplacing};
+};
 
 // The marker's diameter in degrees along the screen's width; 0 without a map.
 float symbolSize(std::int16_t markerRadius, const FrameView& frame);
@@ -43,7 +46,7 @@ std::string pmpLine(float markerLon, float markerLat);
 
 // A place's LOKATOR.KOO and LOKATOR.PRI lines, from the texts above with
 // their CR LF already added.
-void writeCoordinateLines(Channels& channels, std::string_view inputCode, std::string_view kooCoordinatesLine,
+void writeCoordinateLines(CoordinateLists& lists, std::string_view inputCode, std::string_view kooCoordinatesLine,
                           std::string_view priLineWithEnd);
 
 }  // namespace lokator

@@ -61,7 +61,7 @@ std::string areaLine(float a, float b, std::int16_t radius, const AreaTexts& tex
 
 }  // namespace
 
-AreaTexts splitAreaTexts(std::string_view inputText, std::string_view tabChar)
+AreaTexts splitAreaTexts(std::string_view inputText)
 {
     const auto tab = inputText.find(tabChar);
     if (tab == std::string_view::npos) return {inputText, {}};
@@ -111,7 +111,7 @@ std::int16_t halfAreaRadius(std::int16_t markerRadius)
 }
 
 std::string fullAreaLine(float mapX, float mapY, std::int16_t markerRadius, const FrameView& frame,
-                         const AreaTexts& texts, std::string_view quoteChar)
+                         const AreaTexts& texts)
 {
     const float a = frame.wideLayout ? mapX : mapY;
     const float b = frame.wideLayout ? mapY : storedSingle(static_cast<double>(frame.screenWidth) - mapX, "coords");
@@ -119,40 +119,42 @@ std::string fullAreaLine(float mapX, float mapY, std::int16_t markerRadius, cons
 }
 
 std::string halfAreaLine(float mapX, float mapY, std::int16_t markerRadius, const FrameView& frame,
-                         const AreaTexts& texts, std::string_view quoteChar)
+                         const AreaTexts& texts)
 {
     const float a = halfSize(frame.wideLayout ? mapX : mapY);
     const float b = halfSize(frame.wideLayout ? mapY : static_cast<double>(frame.screenWidth) - mapX);
     return areaLine(a, b, halfAreaRadius(markerRadius), texts, quoteChar);
 }
 
-void openImageMaps(Channels& channels, std::string_view quoteChar)
+ImageMaps openImageMaps()
 {
-    channels.openOutput(kImageMapChannel, files::kImageMap);
-    channels.printLine(kImageMapChannel, mapOpeningLine("LOKATOR", quoteChar));
-    channels.openOutput(kHalfImageMapChannel, files::kHalfImageMap);
-    channels.printLine(kHalfImageMapChannel, mapOpeningLine("LOKATOR2", quoteChar));
+    FileWriter full(files::kImageMap, OutputKind::kReplacing);
+    full.printLine(mapOpeningLine("LOKATOR", quoteChar));
+    FileWriter half(files::kHalfImageMap, OutputKind::kReplacing);
+    half.printLine(mapOpeningLine("LOKATOR2", quoteChar));
+    return {std::move(full), std::move(half)};
 }
 
-void writeAreaLines(Channels& channels, float mapX, float mapY, std::int16_t markerRadius, const FrameView& frame,
-                    std::string_view inputText, std::string_view quoteChar, std::string_view tabChar)
+void writeAreaLines(ImageMaps& maps, float mapX, float mapY, std::int16_t markerRadius, const FrameView& frame,
+                    std::string_view inputText)
 {
-    const AreaTexts texts = splitAreaTexts(inputText, tabChar);
-    channels.printLine(kImageMapChannel, fullAreaLine(mapX, mapY, markerRadius, frame, texts, quoteChar));
-    channels.printLine(kHalfImageMapChannel, halfAreaLine(mapX, mapY, markerRadius, frame, texts, quoteChar));
+    const AreaTexts texts = splitAreaTexts(inputText);
+    maps.full.printLine(fullAreaLine(mapX, mapY, markerRadius, frame, texts));
+    maps.half.printLine(halfAreaLine(mapX, mapY, markerRadius, frame, texts));
 }
 
-void closeImageMaps(Channels& channels, std::string_view quote)
+void closeImageMaps(ImageMaps& maps)
 {
-    channels.printLine(kImageMapChannel, "</map>");
-    channels.close(kImageMapChannel);
+    const std::string_view quote = quoteChar;
+    maps.full.printLine("</map>");
+    maps.full.close();
     const std::string fallback = " <area shape=" + quoted("rect", quote) + " coords=" + quoted("1,1,240,320", quote) +
                                  " alt=" + quoted("Klick f&uuml;r gro&szlig;e interaktive Karte", quote) +
                                  " title=" + quoted("Karte der Orte", quote) + " href=" + quoted("karte.html", quote) +
                                  ">";
-    channels.printLine(kHalfImageMapChannel, fallback);
-    channels.printLine(kHalfImageMapChannel, "</map>");
-    channels.close(kHalfImageMapChannel);
+    maps.half.printLine(fallback);
+    maps.half.printLine("</map>");
+    maps.half.close();
 }
 
 }  // namespace lokator

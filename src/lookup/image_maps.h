@@ -6,20 +6,23 @@
 #include <string>
 #include <string_view>
 
+#include "platform/files.h"
+
 namespace lokator {
 
-class Channels;
 struct FrameView;
 
-inline constexpr int kImageMapChannel = 4;
-inline constexpr int kHalfImageMapChannel = 5;
+// The quote around every attribute value, and the TAB that parts a place's
+// label from its link.
+inline constexpr std::string_view quoteChar = "\"";
+inline constexpr std::string_view tabChar = "\t";
 
 // The user text of a place, split at its first TAB.
 struct AreaTexts {
     std::string_view altText;   // all of the text when it has no TAB
     std::string_view hrefText;  // empty when it has none
 };
-AreaTexts splitAreaTexts(std::string_view inputText, std::string_view tabChar);
+AreaTexts splitAreaTexts(std::string_view inputText);
 
 // The text as an attribute value: quotes and angle brackets become
 // references, and so does "&" unless it already begins one, so that labels
@@ -34,14 +37,20 @@ std::int16_t halfAreaRadius(std::int16_t markerRadius);
 
 // The area lines without their line ends.
 std::string fullAreaLine(float mapX, float mapY, std::int16_t markerRadius, const FrameView& frame,
-                         const AreaTexts& texts, std::string_view quoteChar);
+                         const AreaTexts& texts);
 std::string halfAreaLine(float mapX, float mapY, std::int16_t markerRadius, const FrameView& frame,
-                         const AreaTexts& texts, std::string_view quoteChar);
+                         const AreaTexts& texts);
 
-void openImageMaps(Channels& channels, std::string_view quoteChar);
-void writeAreaLines(Channels& channels, float mapX, float mapY, std::int16_t markerRadius, const FrameView& frame,
-                    std::string_view inputText, std::string_view quoteChar, std::string_view tabChar);
-// The closing lines, then both files are closed.
-void closeImageMaps(Channels& channels, std::string_view quoteChar);
+struct ImageMaps {
+    FileWriter full;  // LOKATOR.MAP
+    FileWriter half;  // LOKATOR2.MAP
+};
+
+// Creates LOKATOR.MAP and gives it its first line, then LOKATOR2.MAP.
+ImageMaps openImageMaps();
+void writeAreaLines(ImageMaps& maps, float mapX, float mapY, std::int16_t markerRadius, const FrameView& frame,
+                    std::string_view inputText);
+// The closing lines, then both files are closed; the end of the run commits them.
+void closeImageMaps(ImageMaps& maps);
 
 }  // namespace lokator

@@ -15,37 +15,64 @@
 #include "textio/reading.h"
 
 namespace lokator {
-namespace {
 
-constexpr int kInputChannel = 1;
+void LookupFiles::flushOutputs()
+{
+    lists.koo.flush();
+    if (imageMaps) {
+        imageMaps->full.flush();
+        imageMaps->half.flush();
+    }
+    log.flush();
+    lists.pri.flush();
+    lists.pmp.flush();
+}
 
-}  // namespace
+void LookupFiles::commit()
+{
+    lists.koo.commit();
+    lists.pri.commit();
+    lists.pmp.commit();
+    log.commit();
+    if (imageMaps) {
+        imageMaps->full.commit();
+        imageMaps->half.commit();
+    }
+}
 
-void lookupPostalCodes(Io& io, const LookupOptions& options, MarkerPlacer* markers, LookupCounters& counters)
+void LookupFiles::closeLists()
+{
+    lists.koo.close();
+    log.close();
+    lists.pri.close();
+    lists.pmp.close();
+}
+
+LookupFiles lookupPostalCodes(Io& io, const LookupOptions& options, MarkerPlacer* markers, LookupCounters& counters)
 {
     const bool withMap = options.drawMap;
     if (withMap && markers == nullptr) throw std::logic_error("a map run needs its markers");
     if (!withMap) io.console.print("PLZ werden herausgesucht");
     counters.writtenCount = 0;
-    io.channels.closeAll();
-    io.channels.openInput(kInputChannel, options.inputFileName);
-    openCoordinateLists(io.channels);
-    openLookupLog(io.channels);
-    if (withMap) openMapOutputs(io, options);
+    LookupFiles opened{FileReader(options.inputFileName),
+                       CoordinateLists{},
+                       FileWriter(files::kLookupLog, OutputKind::kReplacing),
+                       {}};
+    if (withMap) opened.imageMaps = openMapOutputs();
 
     // The table is read once, not once per input line; the search finds the
     // line where each of those scans would have stopped. The list holds at
     // least one line (the probe saw to that), so a missing or empty table
     // fails here as it would at the first input line.
-    const PostalTable table = PostalTable::load(io.channels, options.tableFile);
+    const PostalTable table = PostalTable::load(options.tableFile);
     // The frame is fixed for the rest of the run, and so is the symbol size.
     ResolvedCodes resolved(table, priNumber(symbolSize(options.markerRadius, options.frame)));
-    LookupLog log(io.channels, table);
+    LookupLog log(opened.log, table);
 
     CurrentPlace place;
     std::uint64_t lineNumber = 0;
     do {
-        std::string line = io.channels.lineRead(kInputChannel);
+        std::string line = opened.inputList.lineRead();
         loneCrAsLf(line);
         ++lineNumber;
         place.inputCode.assign(inputCodeOf(line));
@@ -55,15 +82,16 @@ void lookupPostalCodes(Io& io, const LookupOptions& options, MarkerPlacer* marke
         place.codeLon = code.lon;
         place.codeLat = code.lat;
 
-        writeCoordinateLines(io.channels, place.inputCode, code.kooCoordinates, code.priLine);
+        writeCoordinateLines(opened.lists, place.inputCode, code.kooCoordinates, code.priLine);
         log.note(lineNumber, place.inputCode, codeValue, code.outcome);
         if (withMap) {
-            handOnToMap(io, options, *markers, place);
+            handOnToMap(options, *markers, place, opened.lists.pmp, *opened.imageMaps);
         } else {
             counters.writtenCount = storedSingle(counters.writtenCount + 1.0, "writtenCount");
             io.console.print(".");
         }
-    } while (!io.channels.atEnd(kInputChannel));
+    } while (!opened.inputList.atEnd());
+    return opened;
 }
 
 }  // namespace lokator

@@ -1,7 +1,11 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "lookup/coordinate_lists.h"
+#include "lookup/image_maps.h"
+#include "platform/files.h"
 #include "textio/file_names.h"
 
 namespace lokator {
@@ -17,12 +21,10 @@ struct FrameView {
 };
 
 struct LookupOptions {
-    std::string inputFileName;                   // code page 437
-    std::string tableFile{files::kPostalTable};  // of the working folder, or the installed one
+    FileName inputFileName;
+    FileName tableFile{files::kPostalTable};  // of the working folder, or the installed one
     bool drawMap = false;
     std::int16_t markerRadius = 0;
-    std::string quoteChar = "\"";
-    std::string tabChar = "\t";
     FrameView frame;
 };
 
@@ -30,9 +32,27 @@ struct LookupCounters {
     float writtenCount = 0;
 };
 
+// The files the lookup opens, in this order, and hands on to the end of the
+// run, which closes them: the input list stays open until then. The writers
+// are a run's results, all or nothing: the end of a run that completes
+// commits them, a run that ends early leaves the files of before.
+struct LookupFiles {
+    FileReader inputList;
+    CoordinateLists lists;
+    FileWriter log;                      // LOKATOR.LOG
+    std::optional<ImageMaps> imageMaps;  // map runs only
+
+    // What every writer holds goes to the system, so that a write error
+    // shows before anything tells of success.
+    void flushOutputs();
+    // The coordinate lists and the log; the image maps are closed before.
+    void closeLists();
+    // Every writer takes the place of its file of before.
+    void commit();
+};
+
 // The main loop over the input list. In map runs every place goes on to
-// `markers` (which must then be given). Leaves channel 1 and the output
-// channels open: the end of the run closes them.
-void lookupPostalCodes(Io& io, const LookupOptions& options, MarkerPlacer* markers, LookupCounters& counters);
+// `markers` (which must then be given).
+LookupFiles lookupPostalCodes(Io& io, const LookupOptions& options, MarkerPlacer* markers, LookupCounters& counters);
 
 }  // namespace lokator

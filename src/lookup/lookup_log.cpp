@@ -8,10 +8,8 @@
 
 namespace lokator {
 
-void openLookupLog(Channels& channels) { channels.openOutput(kLogChannel, files::kLookupLog); }
-
-LookupLog::LookupLog(Channels& channels, const PostalTable& table)
-    : channels_(channels), table_(table), spans_(table.outcomeCount())
+LookupLog::LookupLog(FileWriter& file, const PostalTable& table)
+    : file_(file), table_(table), spans_(table.outcomeCount())
 {
 }
 
@@ -53,14 +51,14 @@ void LookupLog::write(std::uint64_t lineNumber, std::string_view inputCode, floa
     if (!noCode && table_.isFound(outcome)) return;
     const std::string_view words = noCode ? std::string_view(" keine PLZ\r\n") : wordsOf(outcome);
     // The line in one piece: a good part of a list may be guessed, and each
-    // write to the channel has its cost. It holds at most 20 digits, a blank,
+    // write to the file has its cost. It holds at most 20 digits, a blank,
     // the five characters of the code and words that name two more codes.
     char line[128];
     char* end = std::to_chars(line, line + 24, lineNumber).ptr;
     *end++ = ' ';
     end += inputCode.copy(end, 5);
     end += words.copy(end, words.size());
-    channels_.print(kLogChannel, std::string_view(line, static_cast<std::size_t>(end - line)));
+    file_.print(std::string_view(line, static_cast<std::size_t>(end - line)));
 }
 
 }  // namespace lokator

@@ -19,17 +19,13 @@
 
 namespace lokator {
 
-class Channels;
-
-inline constexpr int kLogChannel = 6;
-
-// Creates LOKATOR.LOG, empty; with the coordinate lists, before the table is read.
-void openLookupLog(Channels& channels);
+class FileWriter;
 
 class LookupLog {
 public:
-    // Writes to the channel that openLookupLog opened.
-    LookupLog(Channels& channels, const PostalTable& table);
+    // Writes to `file`, LOKATOR.LOG, which the lookup creates with the
+    // coordinate lists, before the table is read.
+    LookupLog(FileWriter& file, const PostalTable& table);
 
     // The log line of an input line, if it needs one. Called for every line,
     // so a found code costs a test or two.
@@ -46,7 +42,7 @@ private:
     // and kept apart from the coordinate texts, which every line reads.
     std::string_view wordsOf(std::size_t outcome);
 
-    Channels& channels_;
+    FileWriter& file_;
     const PostalTable& table_;
     struct Span {
         std::uint32_t at = 0, length = 0;  // in words_; length 0 until made

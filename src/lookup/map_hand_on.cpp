@@ -2,22 +2,20 @@
 
 #include "lookup/coordinate_lists.h"
 #include "lookup/current_place.h"
-#include "lookup/image_maps.h"
 #include "lookup/lookup.h"
-#include "platform/io.h"
 
 namespace lokator {
 
-void openMapOutputs(Io& io, const LookupOptions& options) { openImageMaps(io.channels, options.quoteChar); }
+ImageMaps openMapOutputs() { return openImageMaps(); }
 
-void handOnToMap(Io& io, const LookupOptions& options, MarkerPlacer& markers, const CurrentPlace& place)
+void handOnToMap(const LookupOptions& options, MarkerPlacer& markers, const CurrentPlace& place, FileWriter& pmp,
+                 ImageMaps& maps)
 {
     const MarkerPosition marker = markers.placeMarker(place.codeLon, place.codeLat);
-    io.channels.printLine(kPmpChannel, pmpLine(marker.markerLon, marker.markerLat));
-    writeAreaLines(io.channels, marker.mapX, marker.mapY, options.markerRadius, options.frame, place.inputText,
-                   options.quoteChar, options.tabChar);
+    pmp.printLine(pmpLine(marker.markerLon, marker.markerLat));
+    writeAreaLines(maps, marker.mapX, marker.mapY, options.markerRadius, options.frame, place.inputText);
 }
 
-void closeMapOutputs(Io& io, const LookupOptions& options) { closeImageMaps(io.channels, options.quoteChar); }
+void closeMapOutputs(ImageMaps& maps) { closeImageMaps(maps); }
 
 }  // namespace lokator

@@ -5,9 +5,10 @@
 // LOKATOR.PRI lines are written. The markers are the map's: the lookup sees
 // them only through MarkerPlacer, so it does not depend on the map.
 
+#include "lookup/image_maps.h"
+
 namespace lokator {
 
-struct Io;
 struct LookupOptions;
 struct CurrentPlace;
 
@@ -25,10 +26,11 @@ public:
 };
 
 // Opens LOKATOR.MAP and LOKATOR2.MAP with their first lines.
-void openMapOutputs(Io& io, const LookupOptions& options);
-// The marker, the LOKATOR.PMP line and both area lines of a place.
-void handOnToMap(Io& io, const LookupOptions& options, MarkerPlacer& markers, const CurrentPlace& place);
+ImageMaps openMapOutputs();
+// The marker, its line in `pmp` (LOKATOR.PMP) and both area lines of a place.
+void handOnToMap(const LookupOptions& options, MarkerPlacer& markers, const CurrentPlace& place, FileWriter& pmp,
+                 ImageMaps& maps);
 // The closing lines of both image maps, which are closed then.
-void closeMapOutputs(Io& io, const LookupOptions& options);
+void closeMapOutputs(ImageMaps& maps);
 
 }  // namespace lokator

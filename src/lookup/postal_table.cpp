@@ -10,7 +10,6 @@
 namespace lokator {
 namespace {
 
-constexpr int kTableChannel = 2;
 constexpr std::string_view kTableName = files::kPostalTable;
 
 float codeValueOf(std::string_view line) { return storedSingle(textValue(firstChars(line, 5)), kTableName); }
@@ -28,15 +27,14 @@ Coordinates tableLineCoordinates(std::string_view line, const std::string& place
             storedSingle(textValue(rest.substr(blank + 1)), kTableName)};
 }
 
-PostalTable PostalTable::load(Channels& channels, std::string_view fileName)
+PostalTable PostalTable::load(const FileName& fileName)
 {
     PostalTable table;
-    channels.openInput(kTableChannel, fileName);
+    FileReader file(fileName);
     // The first read comes before any end test: an empty table is read past its end.
     do {
-        table.add(channels.lineRead(kTableChannel));
-    } while (!channels.atEnd(kTableChannel));
-    channels.close(kTableChannel);
+        table.add(file.lineRead());
+    } while (!file.atEnd());
     return table;
 }
 

@@ -5,11 +5,10 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/host_paths.h"
 #include "textio/file_names.h"
 
 namespace lokator {
-
-class Channels;
 
 struct Coordinates {
     float lon = 0;
@@ -28,9 +27,9 @@ Coordinates tableLineCoordinates(std::string_view line, const std::string& place
 
 class PostalTable {
 public:
-    // Reads all of LOKATOR.PLZ on channel 2 and closes it again. A missing or
-    // an empty table ends the run with the errors its first scan would meet.
-    static PostalTable load(Channels& channels, std::string_view fileName = files::kPostalTable);
+    // Reads all of LOKATOR.PLZ. A missing or an empty table ends the run
+    // with the errors its first scan would meet.
+    static PostalTable load(const FileName& fileName = files::kPostalTable);
 
     // The lines that settle an input code of this value, as one of
     // outcomeCount() numbers: 2i when the scan from the first line stops at

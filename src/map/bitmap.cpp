@@ -12,8 +12,6 @@
 namespace lokator {
 namespace {
 
-constexpr int kBitmapChannel = 1;
-
 std::int32_t red(std::int32_t entry) { return entry & 0x3F; }
 std::int32_t green(std::int32_t entry) { return (entry & 0x3F00) / 256; }
 std::int32_t blue(std::int32_t entry) { return (entry & 0x3F0000) / 65536; }
@@ -71,16 +69,13 @@ std::string bitmapBytes(const Surface& screen, const std::array<std::int32_t, 16
     return bytes;
 }
 
-void captureScreenToBitmap(Channels& channels, const GraphicsScreen& screen, RandomNumbers& random)
+FileWriter captureScreenToBitmap(const GraphicsScreen& screen, RandomNumbers& random)
 {
     const std::string bytes = bitmapBytes(screen.surface(), drawCapturePalette(random));
-    const std::string_view file = bytes;
-    channels.openBinaryOutput(kBitmapChannel, files::kBitmap);
-    channels.print(kBitmapChannel, file.substr(0, kBitmapHeader.size()));
-    channels.print(kBitmapChannel, file.substr(kBitmapHeader.size(), kBitmapPixelOffset - kBitmapHeader.size()));
-    for (std::size_t row = kBitmapPixelOffset; row < file.size(); row += kBitmapRowBytes)
-        channels.print(kBitmapChannel, file.substr(row, kBitmapRowBytes));
-    channels.close(kBitmapChannel);
+    FileWriter bitmap(files::kBitmap, OutputKind::kReplacing);
+    bitmap.print(bytes);
+    bitmap.close();
+    return bitmap;
 }
 
 }  // namespace lokator

@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/files.h"
 #include "platform/graphics_screen.h"
 
 namespace lokator {
 
-class Channels;
 class RandomNumbers;
 
 constexpr std::size_t kBitmapPixelOffset = 118;  // 54 header bytes, 64 palette bytes
@@ -58,7 +58,8 @@ double contrastRatio(std::int32_t paletteA, std::int32_t paletteB);
 // the high nibble.
 std::string bitmapBytes(const Surface& screen, const std::array<std::int32_t, 16>& palette);
 
-// Writes LOKATOR.BMP on channel 1 and closes the channel; write errors end the run.
-void captureScreenToBitmap(Channels& channels, const GraphicsScreen& screen, RandomNumbers& random);
+// Writes LOKATOR.BMP, closed but not committed: it takes the place of the
+// bitmap of before with the run's other results. Write errors end the run.
+FileWriter captureScreenToBitmap(const GraphicsScreen& screen, RandomNumbers& random);
 
 }  // namespace lokator

@@ -4,7 +4,9 @@
 #include <string>
 
 #include "platform/cp437.h"
+#include "platform/files.h"
 #include "platform/graphics_screen.h"
+#include "platform/host_paths.h"
 #include "platform/io.h"
 #include "platform/run_error.h"
 #include "textio/file_names.h"
@@ -14,12 +16,7 @@
 namespace lokator {
 namespace {
 
-constexpr int kBorderChannel = 1;
-
-float readSingle(Channels& channels, std::string_view place)
-{
-    return storedSingle(numberRead(channels, kBorderChannel), place);
-}
+float readSingle(FileReader& border, std::string_view place) { return storedSingle(numberRead(border), place); }
 
 [[noreturn]] void endWithBorderMessage(Console& console, std::string_view what)
 {
@@ -49,15 +46,14 @@ Degrees unproject(const MapFrame& frame, ScreenPoint point)
             storedSingle(across * frame.latSpan + frame.latMin, "markerLat")};
 }
 
-void takeBorderBounds(MapFrame& frame, float lonMin, float lonMax, float latMin, float latMax, float pi,
-                      std::string_view place)
+void takeBorderBounds(MapFrame& frame, float lonMin, float lonMax, float latMin, float latMax, std::string_view place)
 {
     frame.lonMin = lonMin;
     frame.lonMax = lonMax;
     frame.latMin = latMin;
     frame.latMax = latMax;
-    frame.screenWidth = 640;
-    frame.screenHeight = 480;
+    frame.screenWidth = GraphicsScreen::kWidth;
+    frame.screenHeight = GraphicsScreen::kHeight;
     frame.lonSpan = storedSingle(static_cast<double>(frame.lonMax) - frame.lonMin, place);
     frame.latSpan = storedSingle(static_cast<double>(frame.latMax) - frame.latMin, place);
     const double meanLatitude = (static_cast<double>(frame.latMax) + frame.latMin) / 2;
@@ -83,36 +79,36 @@ void widenSpans(MapFrame& frame, std::string_view place)
     frame.latSpan = storedSingle((2 * margin + 1) * frame.latSpan, place);
 }
 
-MapFrame frameFromBounds(float lonMin, float lonMax, float latMin, float latMax, float pi, std::string_view place)
+MapFrame frameFromBounds(float lonMin, float lonMax, float latMin, float latMax, std::string_view place)
 {
     MapFrame frame;
-    takeBorderBounds(frame, lonMin, lonMax, latMin, latMax, pi, place);
+    takeBorderBounds(frame, lonMin, lonMax, latMin, latMax, place);
     widenFrame(frame, place);
     widenSpans(frame, place);
     return frame;
 }
 
-void drawMapFrame(Io& io, GraphicsScreen& screen, float pi, MapFrame& frame, std::string_view borderFile)
+void drawMapFrame(Io& io, MapFrame& frame, const FileName& borderFile)
 {
-    Channels& channels = io.channels;
+    GraphicsScreen& screen = io.screen;
     if (!fileHasContent(borderFile)) endWithBorderMessage(io.console, "existiert nicht!");
-    channels.openInput(kBorderChannel, borderFile);
-    const float lonMin = readSingle(channels, borderFile);
-    const float lonMax = readSingle(channels, borderFile);
-    const float latMin = readSingle(channels, borderFile);
-    const float latMax = readSingle(channels, borderFile);
-    takeBorderBounds(frame, lonMin, lonMax, latMin, latMax, pi, borderFile);
+    FileReader border(borderFile);
+    const float lonMin = readSingle(border, borderFile.shown());
+    const float lonMax = readSingle(border, borderFile.shown());
+    const float latMin = readSingle(border, borderFile.shown());
+    const float latMax = readSingle(border, borderFile.shown());
+    takeBorderBounds(frame, lonMin, lonMax, latMin, latMax, borderFile.shown());
 
     io.console.printLine("Breite:" + plainNumber(frame.latMin) + " -" + plainNumber(frame.latMax));
     io.console.printLine(utf8ToCp437("Länge:") + plainNumber(frame.lonMin) + " -" + plainNumber(frame.lonMax));
     // A single place (or one line of latitude) has no area to stretch over
     // the screen, and every projection would divide by zero.
     if (frame.lonSpan == 0 || frame.latSpan == 0) endWithBorderMessage(io.console, "hat keine Fläche!");
-    widenFrame(frame, borderFile);
+    widenFrame(frame, borderFile.shown());
 
     screen.switchOn();
-    frame.borderPointCount = readSingle(channels, borderFile);
-    widenSpans(frame, borderFile);
+    frame.borderPointCount = readSingle(border, borderFile.shown());
+    widenSpans(frame, borderFile.shown());
 
     // Only the previous point is kept: the border is drawn as it is read.
     // Points at 0 or below (the (0, 0) that ends each block) are never
@@ -121,15 +117,14 @@ void drawMapFrame(Io& io, GraphicsScreen& screen, float pi, MapFrame& frame, std
     std::int16_t prevPixelX = 0, prevPixelY = 0;
     const double pointCount = frame.borderPointCount;
     for (double index = 1; index <= pointCount; index += 1) {
-        const float lon = readSingle(channels, borderFile);
-        const float lat = readSingle(channels, borderFile);
+        const float lon = readSingle(border, borderFile.shown());
+        const float lat = readSingle(border, borderFile.shown());
         const ScreenPoint point = project(frame, lon, lat);
         if (prevPixelX > 0 && prevPixelY > 0 && point.x > 0 && point.y > 0 && index > 1)
             screen.line(prevPixelX, prevPixelY, point.x, point.y);
-        prevPixelX = toInteger(point.x, borderFile);
-        prevPixelY = toInteger(point.y, borderFile);
+        prevPixelX = toInteger(point.x, borderFile.shown());
+        prevPixelY = toInteger(point.y, borderFile.shown());
     }
-    channels.close(kBorderChannel);
 }
 
 }  // namespace lokator

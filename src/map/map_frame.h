@@ -4,12 +4,16 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/host_paths.h"
 #include "textio/file_names.h"
 
 namespace lokator {
 
 struct Io;
-class GraphicsScreen;
+
+// The value of pi the frame is worked out with: 3.141593 as a single, which
+// is not the single nearest to pi but one unit in the last place above it.
+inline constexpr float pi = 3.141593f;
 
 struct MapFrame {
     // Read from the border file, then widened by the margin: the edges of the map area.
@@ -42,17 +46,15 @@ Degrees unproject(const MapFrame& frame, ScreenPoint point);
 // map step, which prints between them, switches the screen and reads the
 // point count; frameFromBounds takes all three at once, for lokator-seite,
 // whose vector map must line up with the bitmap.
-void takeBorderBounds(MapFrame& frame, float lonMin, float lonMax, float latMin, float latMax, float pi,
-                      std::string_view place);
+void takeBorderBounds(MapFrame& frame, float lonMin, float lonMax, float latMin, float latMax, std::string_view place);
 void widenFrame(MapFrame& frame, std::string_view place);  // the layout and the margin
 void widenSpans(MapFrame& frame, std::string_view place);  // what the projection divides by
-MapFrame frameFromBounds(float lonMin, float lonMax, float latMin, float latMax, float pi, std::string_view place);
+MapFrame frameFromBounds(float lonMin, float lonMax, float latMin, float latMax, std::string_view place);
 
 // With KARTE: reads the border file (LOKATOR.PLG of the working folder, or
 // the installed one), fixes the frame, switches the screen to graphics and
 // draws the border. A missing border file, or one without an area, ends the
 // run before the screen is switched.
-void drawMapFrame(Io& io, GraphicsScreen& screen, float pi, MapFrame& frame,
-                  std::string_view borderFile = files::kBorder);
+void drawMapFrame(Io& io, MapFrame& frame, const FileName& borderFile = files::kBorder);
 
 }  // namespace lokator

@@ -1,89 +1,107 @@
 #pragma once
-// Files addressed by channel numbers 1 to 9, and the mapping of DOS-style names
-// (code page 437, not case-sensitive) onto the host's file system.
-#include <array>
+// Buffered readers and writers of files, each owned by the step that opens
+// it: a step that returns or ends early has closed its files. Names are
+// found as host_paths.h says.
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/host_paths.h"
 
 namespace lokator {
 
-// The host path for a name in code page 437. A name without an exact match is
-// matched component by component without regard to case; an exact match wins.
-std::string hostPath(std::string_view cp437Name);
+// What a reader reads and a writer holds at a time.
+inline constexpr std::size_t kFileBufferSize = 1 << 16;
 
-// True when the file exists and holds at least one byte besides a byte-order
-// mark. Creates nothing. A name that is not valid or whose directory is
-// missing ends the run.
-bool fileHasContent(std::string_view cp437Name);
+// How the lines of a file read end.
+enum class InputKind {
+    // Any text: a UTF-8 byte-order mark at its start is skipped, and the
+    // first line end of the file decides how its lines end. A CR: lines end
+    // at CR, a LF right after it is consumed with it, a lone LF belongs to
+    // the line. A LF with no CR before it: lines end at LF, a CR right
+    // before a LF is dropped, a lone CR belongs to the line.
+    kText,
+    // A file of our own (or the sorter's), whose lines all end at CR LF: a
+    // LF inside its first line must not make it a file of LF lines.
+    kOwn,
+};
 
-// Whether anything of that name exists, whatever its length.
-bool fileExists(std::string_view cp437Name);
-// Gives a file a new name in its folder, replacing what has that name. The
-// new name and a removed name are taken exactly as output names are: only
-// the file the program itself would write is ever replaced or removed.
-// False when there is nothing of the old name (or of the removed one).
-bool renameFile(std::string_view fromCp437, std::string_view toCp437);
-bool removeFile(std::string_view cp437Name);
-// True when something exists under exactly this name, no case matched.
-bool existsAsSpelt(std::string_view cp437Name);
+enum class OutputKind {
+    // Created, or truncated at the open.
+    kTruncated,
+    // A scratch file that is rewritten over and over: the old contents are
+    // cut off at the close instead of at the open, which spares a journal
+    // commit per rewrite on ext4. Once closed, the file holds exactly what
+    // was written. Anything but a regular file is written as kTruncated.
+    kScratch,
+    // One of a run's results, all or nothing: written under a temporary name
+    // beside the file it replaces (beside a link's target, which it replaces
+    // while the link stays), and put in its place only by commit(). Until
+    // then the file of before stays as it was, and the temporary file goes
+    // when the writer does, or when a signal ends the run. What is not a
+    // regular file (a device, a FIFO) is written directly, as kTruncated,
+    // so that its write errors show when the writer is flushed.
+    kReplacing,
+};
 
-class Channels {
+class FileReader {
 public:
-    static constexpr int kFirst = 1;
-    static constexpr int kLast = 9;
-
-    Channels();
-    ~Channels();
-    Channels(const Channels&) = delete;
-    Channels& operator=(const Channels&) = delete;
-
-    void openInput(int channel, std::string_view cp437Name);
-    // For a file of our own (or the sorter's), whose lines all end at CR LF:
-    // a LF inside its first line must not make it a file of LF lines.
-    void openOwnInput(int channel, std::string_view cp437Name);
-    // Creates the file or truncates it.
-    void openOutput(int channel, std::string_view cp437Name);
-    void openBinaryOutput(int channel, std::string_view cp437Name);
-    // Like openOutput for a scratch file that is rewritten over and over:
-    // the old contents are cut off when the channel is closed instead of at
-    // the open, which spares a journal commit per rewrite on ext4. Once
-    // closed, the file holds exactly what was written.
-    void openScratchOutput(int channel, std::string_view cp437Name);
-    bool isOpen(int channel) const;
-
-    // Input is text: a UTF-8 byte-order mark at the start of a file is
-    // skipped, and the first line end of a file decides how its lines end.
-    // A CR: lines end at CR, a LF right after it is consumed with it, a lone
-    // LF belongs to the line. A LF with no CR before it: lines end at LF, a
-    // CR right before a LF is dropped, a lone CR belongs to the line.
+    FileReader(const FileName& name, InputKind kind = InputKind::kText);
+    ~FileReader();
+    FileReader(FileReader&&) noexcept;
+    FileReader& operator=(FileReader&&) noexcept;
 
     // True when no byte remains to be read.
-    bool atEnd(int channel);
+    bool atEnd();
     // All bytes up to the next line end, which is consumed.
-    std::string lineRead(int channel);
+    std::string lineRead();
     // The text of the next number: leading blanks, CR and LF skipped, up to a
     // blank, ",", CR, LF or the end of the file.
-    std::string numberToken(int channel);
-
-    void print(int channel, std::string_view text);
-    void printLine(int channel, std::string_view text);  // text, then CR LF
-    void close(int channel);
-    void closeAll();
-    // Hands what the output channels hold to the system, so that a write
-    // error shows now and not at some later close.
-    void flushAll();
-    // Closes everything without reporting errors, for runs that end on an error.
-    void abandonAll() noexcept;
+    std::string numberToken();
+    void close() noexcept;
+    bool isOpen() const { return state_ != nullptr; }
 
 private:
-    struct Channel;
-    Channel& input(int channel);
-    Channel& output(int channel);
-    Channel& slot(int channel);
-    void open(int channel, std::string_view cp437Name, int mode);
-
-    std::array<std::unique_ptr<Channel>, kLast + 1> channels_;
+    struct State;
+    State& state();
+    std::unique_ptr<State> state_;
 };
+
+class FileWriter {
+public:
+    FileWriter(const FileName& name, OutputKind kind = OutputKind::kTruncated);
+    // A writer not closed is abandoned: what it holds is written as far as
+    // it goes, and no error is reported (the run is ending on one already).
+    // A replacing writer not committed removes its temporary file instead.
+    ~FileWriter();
+    FileWriter(FileWriter&&) noexcept;
+    FileWriter& operator=(FileWriter&&) noexcept;
+
+    void print(std::string_view text);
+    void printLine(std::string_view text);  // text, then CR LF
+    // Hands what the writer holds to the system, so that a write error shows
+    // now and not at some later close.
+    void flush();
+    void close();
+    // Closes the writer if it is open; a replacing one then takes the place
+    // of the file of before. Call it with the signals held when several
+    // files must change together.
+    void commit();
+    bool isOpen() const;
+
+private:
+    struct State;
+    State& state();
+    void abandon() noexcept;
+    std::unique_ptr<State> state_;
+};
+
+// Removes what replacing writers of the given names left in the working
+// folder when their run was killed without a chance to undo (SIGKILL, a
+// power cut). Only for a run that holds the folder's lock, so that no
+// temporary file of a running run is taken.
+void removeLeftTemporaries(const std::vector<std::string_view>& names);
 
 }  // namespace lokator

@@ -5,8 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/cp437.h"
-
 namespace lokator {
 namespace {
 
@@ -22,7 +20,7 @@ std::string programDirectory()
 
 }  // namespace
 
-InstalledFile installedDataFile(std::string_view name)
+std::string installedDataFile(std::string_view name)
 {
     const std::string dir = programDirectory();
     if (dir.empty()) return {};
@@ -31,14 +29,7 @@ InstalledFile installedDataFile(std::string_view name)
     struct stat st;
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
     char resolved[PATH_MAX];
-    const std::string bytes = ::realpath(path.c_str(), resolved) != nullptr ? std::string(resolved) : path;
-    InstalledFile file{bytes, utf8ToCp437(bytes)};
-    // Where code page 437 holds every character of the path, the name is the
-    // program's own text like any other, and every message that names the
-    // file shows it whole; elsewhere ("Ł", "€", bytes that are not UTF-8)
-    // the files take the name as the bytes it is.
-    if (cp437ToUtf8(file.shown) == bytes) file.name = file.shown;
-    return file;
+    return ::realpath(path.c_str(), resolved) != nullptr ? std::string(resolved) : path;
 }
 
 }  // namespace lokator

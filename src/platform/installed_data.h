@@ -5,13 +5,8 @@
 
 namespace lokator {
 
-struct InstalledFile {
-    std::string name;   // opens it through the channels; empty when there is none
-    std::string shown;  // names it on the console, in code page 437
-};
-
-// The installed copy of a base file (such as LOKATOR.PLZ). Its path is kept
-// as the bytes the system gave, whatever characters the prefix holds.
-InstalledFile installedDataFile(std::string_view name);
+// The installed copy of a base file (such as LOKATOR.PLZ), or empty when the
+// program is not installed beside one.
+std::string installedDataFile(std::string_view name);
 
 }  // namespace lokator

@@ -2,7 +2,6 @@
 // The platform stand-ins a run talks to, handed to every step.
 #include "platform/clock.h"
 #include "platform/console.h"
-#include "platform/files.h"
 #include "platform/graphics_screen.h"
 #include "platform/shell.h"
 
@@ -10,7 +9,6 @@ namespace lokator {
 
 struct Io {
     Console& console;
-    Channels& channels;
     CommandInterpreter& shell;
     GraphicsScreen& screen;
     Clock& clock;

@@ -142,7 +142,7 @@ void throwOverflow(std::string_view place)
 
 double floorValue(double value) { return std::floor(value); }
 
-double numberRead(Channels& channels, int channel) { return textValue(channels.numberToken(channel)); }
+double numberRead(FileReader& file) { return textValue(file.numberToken()); }
 
 void loneCrAsLf(std::string& line) { std::replace(line.begin(), line.end(), '\r', '\n'); }
 

@@ -6,7 +6,7 @@
 
 namespace lokator {
 
-class Channels;
+class FileReader;
 
 // The numeric value of a text: blanks, TABs, CR and LF anywhere are skipped,
 // reading stops at the first character that cannot continue the number, and
@@ -31,8 +31,8 @@ inline float storedSingle(double value, std::string_view place)
 
 double floorValue(double value);
 
-// The next number of an input channel.
-double numberRead(Channels& channels, int channel);
+// The next number of a file being read.
+double numberRead(FileReader& file);
 
 // A line of a file whose lines end at LF may hold a lone CR. It cannot
 // stand inside a line of our files, which end at CR LF: the sorter and every

@@ -49,24 +49,28 @@ void createFiles(const Workdir& dir)
     dir.write("LOKATOR.PLG", kBorder);
 }
 
-const std::string kKoo = "10117  13.39  52.52\r\n20095  10.00  53.55\r\n";
-const std::string kPri = "13.39 -52.52 -0 scope2.wmf\r\n10 -53.55 -0 scope2.wmf\r\n";
+// The results of a run before, which a run that fails must leave as they are.
+const std::vector<std::string> kResults = {"LOKATOR.KOO", "LOKATOR.PRI",  "LOKATOR.PMP", "LOKATOR.LOG",
+                                           "LOKATOR.MAP", "LOKATOR2.MAP", "LOKATOR.BMP"};
 
-int lineCount(const std::string& bytes)
+void earlierResults(const Workdir& dir)
 {
-    int lines = 0;
-    for (std::size_t at = 0; (at = bytes.find("\r\n", at)) != std::string::npos; at += 2) ++lines;
-    return lines;
+    for (const auto& name : kResults)
+        if (!fs::exists(fs::symlink_status(dir.path() / name))) dir.write(name, "earlier " + name + "\r\n");
 }
 
-void expectStartOf(const std::string& whole, const std::string& part, const std::string& name)
+void expectEarlierResults(const Workdir& dir)
 {
-    EXPECT_FALSE(part.empty()) << name;
-    EXPECT_LT(part.size(), whole.size()) << name;
-    EXPECT_EQ(whole.compare(0, part.size(), part), 0) << name << " is not what the run began to write";
+    for (const auto& name : kResults) {
+        if (fs::is_regular_file(fs::symlink_status(dir.path() / name))) {
+            EXPECT_EQ(dir.read(name), "earlier " + name + "\r\n");
+        }
+    }
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        EXPECT_NE(entry.path().filename().string().front(), '.') << "a temporary file is left: " << entry.path();
 }
 
-TEST(Failures, EachEndsWithItsTextAndLeavesTheFilesAsFarAsTheyGot)
+TEST(Failures, EachEndsWithItsTextAndLeavesTheFilesOfBefore)
 {
     const std::string lokator = LOKATOR_BINARY;
     const std::map<std::string, std::string> fixedClock = {{"LOKATOR_TIME", "4523100"}};
@@ -83,47 +87,36 @@ TEST(Failures, EachEndsWithItsTextAndLeavesTheFilesAsFarAsTheyGot)
          [](const Workdir& dir) {
              dir.write("LISTE.TXT", repeated("10117 Berlin\r\n", 500));
              dir.write("LOKATOR.PLZ", kTable);
+             earlierResults(dir);
          },
          [&](const Workdir& dir) { return dir.shell("ulimit -f 2 && exec '" + lokator + "' LISTE.TXT"); }, 2,
-         "Diskette/Festplatte voll in Modul LOKATOR an Adresse LOKATOR.KOO\n",
-         [](const Workdir& dir) {
-             // The lines written before it stay, in every list.
-             expectStartOf(repeated("10117  13.39  52.52\r\n", 500), dir.read("LOKATOR.KOO"), "LOKATOR.KOO");
-             expectStartOf(repeated("13.39 -52.52 -0 scope2.wmf\r\n", 500), dir.read("LOKATOR.PRI"), "LOKATOR.PRI");
-         }},
+         "Diskette/Festplatte voll in Modul LOKATOR an Adresse LOKATOR.KOO\n", expectEarlierResults},
         {"the disk is full at LOKATOR.PMP in a map run",
          [](const Workdir& dir) {
              lookupFiles(dir);
              fs::create_symlink("/dev/full", dir.path() / "LOKATOR.PMP");
+             earlierResults(dir);
          },
          [&](const Workdir& dir) {
              return dir.lokator({"LISTE.TXT", "KARTE"}, fixedClock);
          },
-         2, "Diskette/Festplatte voll in Modul LOKATOR an Adresse LOKATOR.PMP\n",
-         [](const Workdir& dir) {
-             EXPECT_EQ(dir.read("LOKATOR.KOO"), kKoo);
-             EXPECT_EQ(dir.read("LOKATOR.PRI"), kPri);
-             EXPECT_EQ(dir.read("LOKATOR.MAP").find("</map>"), std::string::npos);
-             EXPECT_FALSE(dir.exists("LOKATOR.BMP"));
-         }},
+         2, "Diskette/Festplatte voll in Modul LOKATOR an Adresse LOKATOR.PMP\n", expectEarlierResults},
         // The tests run as root, for whom no permission bit stops a write: a
         // folder of the bitmap's name does.
         {"LOKATOR.BMP cannot be written",
          [](const Workdir& dir) {
              lookupFiles(dir);
              fs::create_directory(dir.path() / "LOKATOR.BMP");
+             earlierResults(dir);
          },
          [&](const Workdir& dir) {
              return dir.lokator({"LISTE.TXT", "KARTE"}, fixedClock);
          },
          2, "Zugriff verweigert in Modul LOKATOR an Adresse LOKATOR.BMP\n",
          [](const Workdir& dir) {
-             EXPECT_EQ(dir.read("LOKATOR.KOO"), kKoo);
-             EXPECT_EQ(dir.read("LOKATOR.PRI"), kPri);
-             EXPECT_EQ(lineCount(dir.read("LOKATOR.PMP")), 2);
-             // The image maps are done before the screen is saved.
-             const std::string map = dir.read("LOKATOR.MAP");
-             EXPECT_EQ(map.substr(map.size() - 8), "</map>\r\n");
+             // The image maps, done before the screen is saved, are not put
+             // beside a bitmap of before.
+             expectEarlierResults(dir);
              EXPECT_TRUE(fs::is_empty(dir.path() / "LOKATOR.BMP"));
          }},
         {"a border file with fewer numbers than its count",

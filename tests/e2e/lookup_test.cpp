@@ -263,10 +263,16 @@ TEST(Lookup, ConsoleForThreeLines)
 
 // The error message goes on at the cursor behind the opening message and its
 // dots; past column 80 it wraps on a terminal only, so a file keeps it whole.
+// A failed lookup ends with its error and writes none of its files: a run
+// before it had none, so there are none.
 TEST(Lookup, FailureEnds)
 {
     const std::string list = crlf({"01067 A", "20095 B", "15000 C", "01067 D"});
     const std::string start = banner() + "LISTE.TXT\nPLZ werden herausgesucht";
+    const auto expectNoResults = [](const Workdir& dir) {
+        for (const char* name : {"LOKATOR.KOO", "LOKATOR.PRI", "LOKATOR.PMP", "LOKATOR.LOG"})
+            EXPECT_FALSE(dir.exists(name)) << name;
+    };
     {
         SCOPED_TRACE("table missing");
         Workdir dir;
@@ -275,10 +281,7 @@ TEST(Lookup, FailureEnds)
         EXPECT_EQ(result.status, 2);
         EXPECT_EQ(result.out, start);
         EXPECT_EQ(result.err, "Datei nicht gefunden in Modul LOKATOR an Adresse LOKATOR.PLZ\n");
-        for (const char* name : {"LOKATOR.KOO", "LOKATOR.PRI", "LOKATOR.PMP", "LOKATOR.LOG"}) {
-            EXPECT_TRUE(dir.exists(name)) << name;
-            EXPECT_EQ(dir.read(name), "") << name;
-        }
+        expectNoResults(dir);
     }
     {
         SCOPED_TRACE("table empty");
@@ -289,7 +292,7 @@ TEST(Lookup, FailureEnds)
         EXPECT_EQ(result.status, 2);
         EXPECT_EQ(result.out, start);
         EXPECT_EQ(result.err, "Eingabe nach Dateiende in Modul LOKATOR an Adresse LOKATOR.PLZ\n");
-        EXPECT_EQ(dir.read("LOKATOR.KOO"), "");
+        expectNoResults(dir);
     }
     // Line 2 cannot be split. 01067 and 20095 do not use it (20095 is in the
     // table, so the line before it is not parsed); 15000 needs it as the line
@@ -304,8 +307,7 @@ TEST(Lookup, FailureEnds)
         EXPECT_EQ(result.status, 2);
         EXPECT_EQ(result.out, start + "..");
         EXPECT_EQ(result.err, "Unzulässiger Funktionsaufruf in Modul LOKATOR an Adresse LOKATOR.PLZ Zeile 2\n");
-        EXPECT_EQ(dir.read("LOKATOR.KOO"), crlf({"01067  13.50  51.00", "20095  10.00  53.50"}));
-        EXPECT_EQ(dir.read("LOKATOR.PRI"), crlf({"13.5 -51 -0 scope2.wmf", "10 -53.5 -0 scope2.wmf"}));
+        expectNoResults(dir);
     }
     {
         SCOPED_TRACE("line without a blank, found");
@@ -316,7 +318,7 @@ TEST(Lookup, FailureEnds)
         EXPECT_EQ(result.status, 2);
         EXPECT_EQ(result.out, start);
         EXPECT_EQ(result.err, "Unzulässiger Funktionsaufruf in Modul LOKATOR an Adresse LOKATOR.PLZ Zeile 2\n");
-        EXPECT_EQ(dir.read("LOKATOR.KOO"), "");
+        expectNoResults(dir);
     }
 }
 

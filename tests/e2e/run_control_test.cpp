@@ -208,13 +208,16 @@ TEST(RunControl, StandardOutputIsChecked)
         Workdir dir;
         dir.write("liste.txt", "10117 Berlin\r\n");
         dir.write("LOKATOR.PLZ", "10117  13.39 52.52\r\n");
+        dir.write("LOKATOR.KOO", "earlier\r\n");
         const e2e::Result result = dir.lokator(c.arguments, {}, c.out);
         EXPECT_EQ(result.status, c.status);
         EXPECT_EQ(result.err, c.err);
-        // The files are done before the console is; none gets console text.
-        if (c.arguments == lookup) {
-            EXPECT_EQ(dir.read("LOKATOR.KOO"), "10117  13.39  52.52\r\n");
-        }
+        // A run whose console failed has not gone through: it leaves the
+        // results of before. No file gets console text.
+        EXPECT_EQ(dir.read("LOKATOR.KOO"), "earlier\r\n");
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            EXPECT_EQ(dir.read(entry.path().filename().string()).find("Postleitzahlen"), std::string::npos)
+                << entry.path();
     }
 }
 

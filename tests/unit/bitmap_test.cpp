@@ -224,7 +224,7 @@ protected:
     ErrorCode failureOfCapture()
     {
         try {
-            captureScreenToBitmap(channels, screen, random);
+            captureScreenToBitmap(screen, random).commit();
         } catch (const RunError& e) {
             return e.code();
         }
@@ -233,16 +233,18 @@ protected:
     }
     std::filesystem::path dir, previous;
     GraphicsScreen screen;
-    Channels channels;
     FixedClock clock{123456};
     RandomNumbers random{clock};
 };
 
-TEST_F(BitmapFile, IsWrittenOnChannelOneAndClosed)
+// The older file stays until the run commits the new one.
+TEST_F(BitmapFile, ReplacesAnOlderFileWhenCommitted)
 {
-    std::ofstream(dir / "LOKATOR.BMP", std::ios::binary) << std::string(200000, 'x');  // an older, longer file
-    captureScreenToBitmap(channels, screen, random);
-    EXPECT_FALSE(channels.isOpen(1));
+    const std::string older(200000, 'x');  // an older, longer file
+    std::ofstream(dir / "LOKATOR.BMP", std::ios::binary) << older;
+    FileWriter bitmap = captureScreenToBitmap(screen, random);
+    EXPECT_EQ(contents(dir / "LOKATOR.BMP"), older);
+    bitmap.commit();
 
     FixedClock twinClock(123456);
     RandomNumbers twin(twinClock);
@@ -253,7 +255,6 @@ TEST_F(BitmapFile, WriteErrorsEndTheRun)
 {
     std::filesystem::create_symlink("/dev/full", dir / "LOKATOR.BMP");
     EXPECT_EQ(failureOfCapture(), ErrorCode::DiskFull);
-    channels.abandonAll();  // as the end of a run does
 
     std::filesystem::remove(dir / "LOKATOR.BMP");
     std::filesystem::create_directory(dir / "LOKATOR.BMP");

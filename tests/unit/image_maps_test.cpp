@@ -28,21 +28,17 @@ TEST(ImageMaps, AreaLinesOfBothLayouts)
     turned.screenWidth = 640;
     const AreaTexts berlin{"Berlin", ""};
     // The picture turned back north up: image x = screen y, image y = 640 - screen x.
-    EXPECT_EQ(fullAreaLine(300, 200, 4, turned, berlin, "\""),
-              R"( <area shape="circle" coords="200,340,2" alt="Berlin">)");
-    EXPECT_EQ(halfAreaLine(300, 200, 4, turned, berlin, "\""),
-              R"( <area shape="circle" coords="100,170,1" alt="Berlin">)");
+    EXPECT_EQ(fullAreaLine(300, 200, 4, turned, berlin), R"( <area shape="circle" coords="200,340,2" alt="Berlin">)");
+    EXPECT_EQ(halfAreaLine(300, 200, 4, turned, berlin), R"( <area shape="circle" coords="100,170,1" alt="Berlin">)");
     // Unrounded at full size; at half size halves round upwards (117 -> 59).
-    EXPECT_EQ(fullAreaLine(406.6667f, 233.3333f, 0, turned, {"", "x.html"}, "\""),
+    EXPECT_EQ(fullAreaLine(406.6667f, 233.3333f, 0, turned, {"", "x.html"}),
               R"( <area shape="circle" coords="233.3333,233.3333,0" alt="" href="x.html">)");
-    EXPECT_EQ(halfAreaLine(523, 117, 0, turned, {"", ""}, "\""), R"( <area shape="circle" coords="59,59,1" alt="">)");
+    EXPECT_EQ(halfAreaLine(523, 117, 0, turned, {"", ""}), R"( <area shape="circle" coords="59,59,1" alt="">)");
 
     FrameView wide = turned;
     wide.wideLayout = true;
-    EXPECT_EQ(fullAreaLine(300, 200, 5, wide, berlin, "\""),
-              R"( <area shape="circle" coords="300,200,3" alt="Berlin">)");
-    EXPECT_EQ(halfAreaLine(301, 200, 5, wide, berlin, "\""),
-              R"( <area shape="circle" coords="151,100,2" alt="Berlin">)");
+    EXPECT_EQ(fullAreaLine(300, 200, 5, wide, berlin), R"( <area shape="circle" coords="300,200,3" alt="Berlin">)");
+    EXPECT_EQ(halfAreaLine(301, 200, 5, wide, berlin), R"( <area shape="circle" coords="151,100,2" alt="Berlin">)");
 }
 
 TEST(ImageMaps, MarkersOffThePictureKeepTheirSign)
@@ -53,10 +49,8 @@ TEST(ImageMaps, MarkersOffThePictureKeepTheirSign)
     FrameView turned;
     turned.screenWidth = 640;
     // Pushed off the top and beyond the right edge of the screen.
-    EXPECT_EQ(fullAreaLine(643.5f, -3, 4, turned, {"A", ""}, "\""),
-              R"( <area shape="circle" coords="-3,-3.5,2" alt="A">)");
-    EXPECT_EQ(halfAreaLine(643.5f, -3, 4, turned, {"A", ""}, "\""),
-              R"( <area shape="circle" coords="-1,-2,1" alt="A">)");
+    EXPECT_EQ(fullAreaLine(643.5f, -3, 4, turned, {"A", ""}), R"( <area shape="circle" coords="-3,-3.5,2" alt="A">)");
+    EXPECT_EQ(halfAreaLine(643.5f, -3, 4, turned, {"A", ""}), R"( <area shape="circle" coords="-1,-2,1" alt="A">)");
 }
 
 TEST(ImageMaps, TextsSplitAtTheFirstTab)
@@ -72,7 +66,7 @@ TEST(ImageMaps, TextsSplitAtTheFirstTab)
         {" Rand ", " Rand ", ""},
     };
     for (const auto& c : cases) {
-        const AreaTexts texts = splitAreaTexts(c.inputText, "\t");
+        const AreaTexts texts = splitAreaTexts(c.inputText);
         EXPECT_EQ(texts.altText, c.alt) << c.inputText;
         EXPECT_EQ(texts.hrefText, c.href) << c.inputText;
     }

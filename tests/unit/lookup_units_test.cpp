@@ -150,8 +150,7 @@ public:
 TEST_F(LookupRun, OutcomesTellAFindFromAGuess)
 {
     write("LOKATOR.PLZ", "01067 13.50 51.00\r\n20095 10.00 53.50\r\n10117 13.00 52.50\r\n99000  9.50 47.75");
-    Channels channels;
-    const PostalTable table = PostalTable::load(channels);
+    const PostalTable table = PostalTable::load();
     using S = PostalTable::Standing;
     const struct {
         float code;
@@ -200,14 +199,13 @@ TEST_F(LookupRun, MapRunsWriteTheListsQuietly)
     counters.writtenCount = 7;
     {
         Console console(out, err, false);
-        Channels channels;
         NoShell shell;
         GraphicsScreen screen;
         FixedClock clock;
-        Io io{console, channels, shell, screen, clock};
+        Io io{console, shell, screen, clock};
         StillMarkers markers;
-        lookupPostalCodes(io, options, &markers, counters);
-        channels.closeAll();
+        LookupFiles files = lookupPostalCodes(io, options, &markers, counters);
+        files.commit();
     }
     EXPECT_EQ(sizeOf(out), 0);
     EXPECT_EQ(sizeOf(err), 0);

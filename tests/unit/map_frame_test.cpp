@@ -36,7 +36,7 @@ TEST(MapFrame, AnOutlineOfGermanyIsTurnedWithItsMargin)
     MapRun run;
     run.write("LOKATOR.PLG", borderFile(5.9, 15, 47.3, 55.1, {}));
     MapFrame frame;
-    drawMapFrame(run.io, run.screen, 3.141593f, frame);
+    drawMapFrame(run.io, frame);
 
     // The bounds as read, not the widened ones.
     EXPECT_EQ(run.console(), "Breite: 47.3  - 55.1 \nL\xc3\xa4nge: 5.9  - 15 \n");
@@ -66,7 +66,7 @@ TEST(MapFrame, ExactlyTheScreensRatioIsWideWithNorthUp)
     // Around the equator the cosine is 1: 8 by 6 degrees is 640 by 480.
     run.write("LOKATOR.PLG", borderFile(-4, 4, -3, 3, {}));
     MapFrame frame;
-    drawMapFrame(run.io, run.screen, 3.141593f, frame);
+    drawMapFrame(run.io, frame);
     EXPECT_TRUE(frame.wideLayout);
     const ScreenPoint northWest = project(frame, -4, 3);
     const ScreenPoint southEast = project(frame, 4, -3);
@@ -80,7 +80,7 @@ TEST(MapFrame, ExactlyTheScreensRatioIsWideWithNorthUp)
 
     MapRun narrower;
     narrower.write("LOKATOR.PLG", borderFile(-4, 3.999, -3, 3, {}));
-    drawMapFrame(narrower.io, narrower.screen, 3.141593f, frame);
+    drawMapFrame(narrower.io, frame);
     EXPECT_FALSE(frame.wideLayout);
 }
 
@@ -99,7 +99,7 @@ TEST(MapFrame, JoiningRules)
     MapRun probe;
     probe.write("LOKATOR.PLG", borderFile(kLow, kHigh, kLow, kHigh, {}));
     MapFrame frame;
-    drawMapFrame(probe.io, probe.screen, 3.141593f, frame);
+    drawMapFrame(probe.io, frame);
     ASSERT_FALSE(frame.wideLayout);
     // Turned: x runs with the latitude, y with the longitude, 0..1.15 each.
     const double perPixelX = 1.15 / 640;
@@ -121,7 +121,7 @@ TEST(MapFrame, JoiningRules)
         MapRun run;
         run.write("LOKATOR.PLG", borderFile(kLow, kHigh, kLow, kHigh, jc.points, jc.count));
         MapFrame drawn;
-        drawMapFrame(run.io, run.screen, 3.141593f, drawn);
+        drawMapFrame(run.io, drawn);
 
         GraphicsScreen expected;
         expected.switchOn();
@@ -140,7 +140,7 @@ TEST(MapFrame, BorderFilesThatEndTheRun)
         MapRun run;
         MapFrame frame;
         try {
-            drawMapFrame(run.io, run.screen, 3.141593f, frame);
+            drawMapFrame(run.io, frame);
             ADD_FAILURE() << "a missing border file must end the run";
         } catch (const RunEnd& end) {
             EXPECT_EQ(end.status(), kExitCheckFailed);
@@ -152,7 +152,7 @@ TEST(MapFrame, BorderFilesThatEndTheRun)
         MapRun run;
         run.write("LOKATOR.PLG", borderFile(5, 5, 47, 55, {}));
         MapFrame frame;
-        EXPECT_THROW(drawMapFrame(run.io, run.screen, 3.141593f, frame), RunEnd);
+        EXPECT_THROW(drawMapFrame(run.io, frame), RunEnd);
         EXPECT_EQ(run.console(),
                   "Breite: 47  - 55 \nL\xc3\xa4nge: 5  - 5 \n"
                   "Datei LOKATOR.PLG (Grenzen Deutschland) hat keine Fl\xc3\xa4"
@@ -176,7 +176,7 @@ TEST(MapFrame, BorderFilesThatEndTheRun)
         run.write("LOKATOR.PLG", ec.file);
         MapFrame frame;
         try {
-            drawMapFrame(run.io, run.screen, 3.141593f, frame);
+            drawMapFrame(run.io, frame);
             ADD_FAILURE() << ec.what;
         } catch (const RunError& error) {
             EXPECT_EQ(error.code(), ec.code) << ec.what;

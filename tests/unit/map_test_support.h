@@ -25,7 +25,6 @@ public:
     }
     ~MapRun()
     {
-        channels.abandonAll();
         std::filesystem::current_path(previous);
         std::filesystem::remove_all(dir);
     }
@@ -67,13 +66,12 @@ public:
     std::FILE* out = streams.out;
     std::FILE* err = streams.err;
     Console consoleDevice{out, err, false};
-    Channels channels;
     struct NoShell : CommandInterpreter {
         int run(std::string_view) override { return 127; }
     } shell;
     GraphicsScreen screen;
     FixedClock clock;
-    Io io{consoleDevice, channels, shell, screen, clock};
+    Io io{consoleDevice, shell, screen, clock};
 };
 
 }  // namespace lokator::testing

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +14,7 @@
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
+#include "platform/host_paths.h"
 #include "platform/run_error.h"
 #include "textio/reading.h"
 
@@ -179,18 +182,18 @@ TEST_F(ConsoleTest, APipeWithoutReaderEndsTheRunQuietly)
     EXPECT_EQ(captured(err), "");
 }
 
-class ChannelTest : public ::testing::Test {
+class FileTest : public ::testing::Test {
 protected:
     // Fills a read buffer of 64 KiB behind "a\n", up to the CR of a CR LF.
     static constexpr std::size_t kWideLine = (1 << 16) - 3;
-    ChannelTest()
+    FileTest()
     {
         dir = std::filesystem::temp_directory_path() / ("lokator-unit-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir / "Sub");
         previous = std::filesystem::current_path();
         std::filesystem::current_path(dir);
     }
-    ~ChannelTest() override
+    ~FileTest() override
     {
         std::filesystem::current_path(previous);
         std::filesystem::remove_all(dir);
@@ -212,35 +215,33 @@ protected:
     std::filesystem::path dir, previous;
 };
 
-TEST_F(ChannelTest, LineReadEndsAtCarriageReturns)
+TEST_F(FileTest, LineReadEndsAtCarriageReturns)
 {
     write("in.txt", "a\r\nb\rc\nd\r\r\nlast");
-    Channels channels;
-    channels.openInput(1, "in.txt");
-    EXPECT_EQ(channels.lineRead(1), "a");
-    EXPECT_EQ(channels.lineRead(1), "b");
-    EXPECT_EQ(channels.lineRead(1), "c\nd");  // a lone LF belongs to the line
-    EXPECT_EQ(channels.lineRead(1), "");
-    EXPECT_FALSE(channels.atEnd(1));
-    EXPECT_EQ(channels.lineRead(1), "last");
-    EXPECT_TRUE(channels.atEnd(1));
-    EXPECT_EQ(failureOf([&] { channels.lineRead(1); }), ErrorCode::InputPastEnd);
+    FileReader in("in.txt");
+    EXPECT_EQ(in.lineRead(), "a");
+    EXPECT_EQ(in.lineRead(), "b");
+    EXPECT_EQ(in.lineRead(), "c\nd");  // a lone LF belongs to the line
+    EXPECT_EQ(in.lineRead(), "");
+    EXPECT_FALSE(in.atEnd());
+    EXPECT_EQ(in.lineRead(), "last");
+    EXPECT_TRUE(in.atEnd());
+    EXPECT_EQ(failureOf([&] { in.lineRead(); }), ErrorCode::InputPastEnd);
 }
 
-TEST_F(ChannelTest, LongLinesCrossBufferBoundaries)
+TEST_F(FileTest, LongLinesCrossBufferBoundaries)
 {
     const std::string longLine(200000, 'z');
     write("in.txt", longLine + "\r\n" + "x\r");
-    Channels channels;
-    channels.openInput(2, "in.txt");
-    EXPECT_EQ(channels.lineRead(2), longLine);
-    EXPECT_EQ(channels.lineRead(2), "x");
-    EXPECT_TRUE(channels.atEnd(2));
+    FileReader in("in.txt");
+    EXPECT_EQ(in.lineRead(), longLine);
+    EXPECT_EQ(in.lineRead(), "x");
+    EXPECT_TRUE(in.atEnd());
 }
 
 // Lists written with LF line ends, as editors here write them, read line by
 // line as well as CR LF ones; a UTF-8 byte-order mark is no part of the text.
-TEST_F(ChannelTest, TheFirstLineEndDecidesHowLinesEnd)
+TEST_F(FileTest, TheFirstLineEndDecidesHowLinesEnd)
 {
     const std::string mark = "\xEF\xBB\xBF";
     // A CR right before a LF that ends the buffer's last byte.
@@ -263,13 +264,12 @@ TEST_F(ChannelTest, TheFirstLineEndDecidesHowLinesEnd)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         write("in.txt", c.bytes);
-        Channels channels;
-        channels.openInput(1, "in.txt");
+        FileReader in("in.txt");
         for (const auto& line : c.lines) {
-            EXPECT_FALSE(channels.atEnd(1));
-            EXPECT_EQ(channels.lineRead(1), line);
+            EXPECT_FALSE(in.atEnd());
+            EXPECT_EQ(in.lineRead(), line);
         }
-        EXPECT_TRUE(channels.atEnd(1));
+        EXPECT_TRUE(in.atEnd());
     }
     write("mark.txt", mark);
     EXPECT_FALSE(fileHasContent("MARK.TXT"));  // an empty file, as the editor saw it
@@ -279,47 +279,44 @@ TEST_F(ChannelTest, TheFirstLineEndDecidesHowLinesEnd)
 
 // Number read and line read share the rule: a line's rest after its last
 // number reads as an empty line whichever way the lines end.
-TEST_F(ChannelTest, NumberReadAndLineReadAgreeOnLineEnds)
+TEST_F(FileTest, NumberReadAndLineReadAgreeOnLineEnds)
 {
     for (const std::string bytes :
          {" 8.5\r\n47.5\r\nEND\r\n", " 8.5\n47.5\nEND\n", "\xEF\xBB\xBF 8.5\n47.5\r\nEND\r\n"}) {
         SCOPED_TRACE(bytes);
         write("n.txt", bytes);
-        Channels channels;
-        channels.openInput(1, "n.txt");
-        EXPECT_EQ(numberRead(channels, 1), 8.5);
-        EXPECT_EQ(numberRead(channels, 1), 47.5);
-        EXPECT_EQ(channels.lineRead(1), "");
-        EXPECT_EQ(channels.lineRead(1), "END");
-        EXPECT_TRUE(channels.atEnd(1));
+        FileReader in("n.txt");
+        EXPECT_EQ(numberRead(in), 8.5);
+        EXPECT_EQ(numberRead(in), 47.5);
+        EXPECT_EQ(in.lineRead(), "");
+        EXPECT_EQ(in.lineRead(), "END");
+        EXPECT_TRUE(in.atEnd());
     }
 }
 
-TEST_F(ChannelTest, NumberReadSkipsLineEndsAndStopsAtDelimiters)
+TEST_F(FileTest, NumberReadSkipsLineEndsAndStopsAtDelimiters)
 {
     write("n.txt", " 8.5 \r\n 47.5 \r\n-3,4\r\n");
-    Channels channels;
-    channels.openInput(1, "n.txt");
-    EXPECT_EQ(numberRead(channels, 1), 8.5);
-    EXPECT_EQ(numberRead(channels, 1), 47.5);
-    EXPECT_EQ(numberRead(channels, 1), -3);
-    EXPECT_EQ(numberRead(channels, 1), 4);
-    EXPECT_EQ(failureOf([&] { numberRead(channels, 1); }), ErrorCode::InputPastEnd);
+    FileReader in("n.txt");
+    EXPECT_EQ(numberRead(in), 8.5);
+    EXPECT_EQ(numberRead(in), 47.5);
+    EXPECT_EQ(numberRead(in), -3);
+    EXPECT_EQ(numberRead(in), 4);
+    EXPECT_EQ(failureOf([&] { numberRead(in); }), ErrorCode::InputPastEnd);
 }
 
-TEST_F(ChannelTest, OutputIsTruncatedAndEndsLinesWithCrLf)
+TEST_F(FileTest, OutputIsTruncatedAndEndsLinesWithCrLf)
 {
     write("OUT.TXT", "old contents that must go");
-    Channels channels;
-    channels.openOutput(3, "OUT.TXT");
-    channels.print(3, "a");
-    channels.printLine(3, "b");
-    channels.closeAll();
+    FileWriter out("OUT.TXT");
+    out.print("a");
+    out.printLine("b");
+    out.close();
     std::ifstream in(dir / "OUT.TXT", std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "ab\r\n");
 }
 
-TEST_F(ChannelTest, NamesAreMatchedWithoutRegardToCase)
+TEST_F(FileTest, NamesAreMatchedWithoutRegardToCase)
 {
     write("Sub/liste.txt", "x");
     write("EXACT.TXT", "upper");
@@ -327,30 +324,11 @@ TEST_F(ChannelTest, NamesAreMatchedWithoutRegardToCase)
     EXPECT_EQ(hostPath("SUB/LISTE.TXT"), "Sub/liste.txt");
     EXPECT_EQ(hostPath("EXACT.TXT"), "EXACT.TXT");  // an exact match wins
     EXPECT_TRUE(fileHasContent("SUB/LISTE.TXT"));
-    Channels channels;
-    channels.openInput(1, "SUB/LISTE.TXT");
-    EXPECT_EQ(channels.lineRead(1), "x");
+    FileReader in("SUB/LISTE.TXT");
+    EXPECT_EQ(in.lineRead(), "x");
 }
 
-// A path from the system (where the program is installed) may hold what code
-// page 437 cannot write: it is found by its bytes.
-TEST_F(ChannelTest, NamesThatExistAsTheirBytesAreTakenAsTheyAre)
-{
-    for (const std::string folder : {"\xC5\x81ukasz \xE2\x82\xAC", "bytes \xFF"}) {
-        std::filesystem::create_directory(dir / folder);
-        write(folder + "/LOKATOR.PLZ", "table");
-        const std::string path = (dir / folder / "LOKATOR.PLZ").string();
-        EXPECT_EQ(hostPath(path), path);
-        ASSERT_TRUE(fileHasContent(path));
-        Channels channels;
-        channels.openInput(1, path);
-        EXPECT_EQ(channels.lineRead(1), "table");
-    }
-    write("M\xC3\x9CNCHEN.TXT", "x");  // and a name in code page 437 still finds its file
-    EXPECT_EQ(hostPath("M\x9aNCHEN.TXT"), "M\xC3\x9CNCHEN.TXT");
-}
-
-TEST_F(ChannelTest, ProbeAndOpenErrors)
+TEST_F(FileTest, ProbeAndOpenErrors)
 {
     write("empty.txt", "");
     EXPECT_FALSE(fileHasContent("EMPTY.TXT"));
@@ -359,37 +337,122 @@ TEST_F(ChannelTest, ProbeAndOpenErrors)
     EXPECT_EQ(failureOf([] { fileHasContent("NODIR/X.TXT"); }), ErrorCode::PathNotFound);
     EXPECT_EQ(failureOf([] { fileHasContent(""); }), ErrorCode::BadFileName);
 
-    Channels channels;
-    EXPECT_EQ(failureOf([&] { channels.openInput(1, "MISSING.TXT"); }), ErrorCode::FileNotFound);
-    EXPECT_EQ(failureOf([&] { channels.openInput(1, "NODIR/X.TXT"); }), ErrorCode::PathNotFound);
-    EXPECT_EQ(failureOf([&] { channels.openOutput(1, "NODIR/X.TXT"); }), ErrorCode::PathNotFound);
+    EXPECT_EQ(failureOf([] { FileReader("MISSING.TXT"); }), ErrorCode::FileNotFound);
+    EXPECT_EQ(failureOf([] { FileReader("NODIR/X.TXT"); }), ErrorCode::PathNotFound);
+    EXPECT_EQ(failureOf([] { FileWriter("NODIR/X.TXT"); }), ErrorCode::PathNotFound);
     if (::geteuid() != 0) {
         std::filesystem::permissions(dir / "Sub",
                                      std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-        EXPECT_EQ(failureOf([&] { channels.openOutput(1, "SUB/NEW.TXT"); }), ErrorCode::AccessDenied);
+        EXPECT_EQ(failureOf([] { FileWriter("SUB/NEW.TXT"); }), ErrorCode::AccessDenied);
         std::filesystem::permissions(dir / "Sub", std::filesystem::perms::owner_all);
     }
-    EXPECT_EQ(failureOf([&] { channels.openInput(1, "SUB"); }), ErrorCode::AccessDenied);
+    EXPECT_EQ(failureOf([] { FileReader("SUB"); }), ErrorCode::AccessDenied);
 }
 
-TEST_F(ChannelTest, AFullDiskIsReported)
+TEST_F(FileTest, AFullDiskIsReported)
 {
     if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-    Channels channels;
-    channels.openOutput(1, "/dev/full");
-    channels.printLine(1, "x");
-    EXPECT_EQ(failureOf([&] { channels.close(1); }), ErrorCode::DiskFull);
+    FileWriter full("/dev/full");
+    full.printLine("x");
+    EXPECT_EQ(failureOf([&] { full.close(); }), ErrorCode::DiskFull);
     // Before any close, when asked.
-    channels.openOutput(1, "/dev/full");
-    channels.openInput(2, "/dev/null");
-    channels.printLine(1, "x");
-    EXPECT_EQ(failureOf([&] { channels.flushAll(); }), ErrorCode::DiskFull);
+    FileWriter again("/dev/full");
+    again.printLine("x");
+    EXPECT_EQ(failureOf([&] { again.flush(); }), ErrorCode::DiskFull);
+}
+
+// A step that ends early has closed its files: what its writers held is on
+// disk, and no descriptor is left open. A writer handed on writes once.
+TEST_F(FileTest, AStepThatEndsEarlyHasClosedItsFiles)
+{
+    write("in.txt", "a\r\n");
+    const auto openDescriptors = [] { return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {}); };
+    const auto before = openDescriptors();
+    EXPECT_EQ(failureOf([] {
+                  FileReader in("in.txt");
+                  FileWriter out("OUT.TXT");
+                  out.printLine(in.lineRead());
+                  FileWriter handedOn = std::move(out);
+                  EXPECT_FALSE(out.isOpen());
+                  handedOn.printLine(in.lineRead());  // past the end
+              }),
+              ErrorCode::InputPastEnd);
+    EXPECT_EQ(openDescriptors(), before);
+    std::ifstream in(dir / "OUT.TXT", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "a\r\n");
+}
+
+// A replacing writer leaves the file of before until it is committed, and
+// then keeps its permissions; one not committed leaves nothing behind.
+TEST_F(FileTest, AReplacingWriterTakesThePlaceOfTheFileOfBeforeWhenCommitted)
+{
+    namespace fs = std::filesystem;
+    const auto entries = [this] {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const auto contents = [this] {
+        std::ifstream in(dir / "OUT.TXT", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    write("OUT.TXT", "before");
+    const fs::perms mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+    fs::permissions(dir / "OUT.TXT", mode);
+    const std::vector<std::string> before = entries();
+    {
+        FileWriter out("OUT.TXT", OutputKind::kReplacing);
+        out.printLine("new");
+        out.close();
+        EXPECT_EQ(contents(), "before");
+    }
+    EXPECT_EQ(contents(), "before");
+    EXPECT_EQ(entries(), before);
+
+    FileWriter out("OUT.TXT", OutputKind::kReplacing);
+    out.printLine("new");
+    out.commit();
+    EXPECT_EQ(contents(), "new\r\n");
+    EXPECT_EQ(fs::status(dir / "OUT.TXT").permissions(), mode);
+    EXPECT_EQ(entries(), before);
+
+    // What a killed run left, and what only looks like it.
+    write(".OUT.TXT.neu-abcdef", "left");
+    write(".OUT.TXT.neu-abc", "other");
+    removeLeftTemporaries({"OUT.TXT"});
+    EXPECT_FALSE(fs::exists(dir / ".OUT.TXT.neu-abcdef"));
+    EXPECT_TRUE(fs::exists(dir / ".OUT.TXT.neu-abc"));
+}
+
+// A replacing writer whose writing failed (here at the size limit, which
+// counts as a full disk) never takes the place of the file of before.
+TEST_F(FileTest, AReplacingWriterThatFailedIsNotCommitted)
+{
+    write("OUT.TXT", "before");
+    struct rlimit before;
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = before;
+    small.rlim_cur = 16;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    {
+        FileWriter out("OUT.TXT", OutputKind::kReplacing);
+        out.print(std::string(100, 'x'));
+        EXPECT_EQ(failureOf([&] { out.close(); }), ErrorCode::DiskFull);
+        EXPECT_EQ(failureOf([&] { out.commit(); }), ErrorCode::IllegalFunctionCall);
+    }
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, previousHandler);
+    std::ifstream in(dir / "OUT.TXT", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "before");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 2);  // OUT.TXT and Sub
 }
 
 // The old name is found as input names are; the new and the removed name are
 // the program's own, so a file that matches only without regard to case is
 // never replaced or removed.
-TEST_F(ChannelTest, RenameAndRemove)
+TEST_F(FileTest, RenameAndRemove)
 {
     write("lokator.plz", "table");
     write("LOKATOR.PLZ.ALT", "older");
@@ -427,14 +490,13 @@ TEST_F(ChannelTest, RenameAndRemove)
 namespace lokator {
 namespace {
 
-TEST_F(ChannelTest, ScratchOutputHoldsExactlyWhatWasWrittenOnceClosed)
+TEST_F(FileTest, ScratchOutputHoldsExactlyWhatWasWrittenOnceClosed)
 {
     write("ORT.TXT", std::string(100000, 'o'));
-    Channels channels;
     for (const std::string text : {"first group, long line", "x", ""}) {
-        channels.openScratchOutput(3, "ORT.TXT");
-        channels.print(3, text);
-        channels.close(3);
+        FileWriter scratch("ORT.TXT", OutputKind::kScratch);
+        scratch.print(text);
+        scratch.close();
         std::ifstream in(dir / "ORT.TXT", std::ios::binary);
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), text);
     }

@@ -8,9 +8,6 @@
 namespace seite {
 namespace {
 
-// Pi as every run of lokator stores it: a single.
-constexpr float kPi = 3.141593f;
-
 class NumberCursor {
 public:
     explicit NumberCursor(std::string_view bytes) : bytes_(bytes) {}
@@ -50,7 +47,7 @@ BorderFrame readBorderFrame(std::string_view bytes)
     const float latMax = numbers.next();
     BorderFrame border;
     try {
-        lokator::takeBorderBounds(border.frame, lonMin, lonMax, latMin, latMax, kPi, "LOKATOR.PLG");
+        lokator::takeBorderBounds(border.frame, lonMin, lonMax, latMin, latMax, "LOKATOR.PLG");
         if (border.frame.lonSpan == 0 || border.frame.latSpan == 0)
             throw InputError("LOKATOR.PLG (Grenzen Deutschland) hat keine Fläche");
         lokator::widenFrame(border.frame, "LOKATOR.PLG");

@@ -3,7 +3,7 @@
 #include "file_io.h"
 #include "image_map.h"
 #include "page.h"
-#include "platform/files.h"
+#include "platform/host_paths.h"
 #include "png_writer.h"
 #include "textio/file_names.h"
 

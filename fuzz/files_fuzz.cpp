@@ -1,6 +1,10 @@
 // Line read, number read and the end test on a real file, against a plain
-// model of the rules; and output channels, plain and scratch, read back.
+// model of the rules; and writers, scratch and replacing, read back: a
+// replacing writer's file holds the bytes of before until it is committed,
+// and leaves no temporary file either way.
 #include <cstring>
+#include <filesystem>
+#include <optional>
 #include <string>
 
 #include "platform/files.h"
@@ -8,8 +12,6 @@
 #include "textio/reading.h"
 
 namespace {
-
-constexpr int kIn = 1, kOut = 2;
 
 // The reading rules worked out byte by byte: a UTF-8 byte-order mark is
 // skipped, and the first line end met decides whether lines end at CR (a LF
@@ -91,57 +93,81 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::writeFile("LOKATOR.TMP", input[1]);
     fuzz::writeFile("LOKATOR.ORT", "what an earlier group left, longer than most");
 
-    lokator::Channels channels;
-    channels.openInput(kIn, "lokator.tmp");  // found without regard to case
-    channels.openScratchOutput(kOut, "LOKATOR.ORT");
+    lokator::FileReader in("lokator.tmp");  // found without regard to case
+    auto out = std::make_optional<lokator::FileWriter>("LOKATOR.ORT", lokator::OutputKind::kScratch);
     std::string written;
+    std::string result = "what a run before left";  // LOKATOR.KOO as it stands
+    fuzz::writeFile("LOKATOR.KOO", result);
+    auto replacing = std::make_optional<lokator::FileWriter>("LOKATOR.KOO", lokator::OutputKind::kReplacing);
+    std::string replaced;
     for (std::size_t i = 0; i < script.size(); ++i) {
         const auto op = static_cast<unsigned char>(script[i]);
-        switch (op % 5) {
+        switch (op % 6) {
         case 0:
             if (model.atEnd()) {
-                fuzz::check(readsPastTheEnd([&] { channels.lineRead(kIn); }), "a line read past the end");
+                fuzz::check(readsPastTheEnd([&] { in.lineRead(); }), "a line read past the end");
             } else {
-                fuzz::check(channels.lineRead(kIn) == model.line(), "line read differs from the rule");
+                fuzz::check(in.lineRead() == model.line(), "line read differs from the rule");
             }
             break;
         case 1: {
             std::string expected;
             if (!model.token(expected)) {
-                fuzz::check(readsPastTheEnd([&] { lokator::numberRead(channels, kIn); }), "a number read past the end");
+                fuzz::check(readsPastTheEnd([&] { lokator::numberRead(in); }), "a number read past the end");
             } else {
-                const double value = lokator::numberRead(channels, kIn);
+                const double value = lokator::numberRead(in);
                 fuzz::check(value == lokator::textValue(expected), "number read differs from the rule");
             }
             break;
         }
         case 2:
-            fuzz::check(channels.atEnd(kIn) == model.atEnd(), "end test differs from the rule");
+            fuzz::check(in.atEnd() == model.atEnd(), "end test differs from the rule");
             break;
         case 3: {
             // The next few bytes of the script as a piece of output, with or without line end.
             const std::size_t n = std::min<std::size_t>(op / 5 % 16, script.size() - i - 1);
             const std::string_view piece = script.substr(i + 1, n);
             if (op & 0x80) {
-                channels.printLine(kOut, piece);
+                out->printLine(piece);
+                replacing->printLine(piece);
                 written += std::string(piece) + "\r\n";
+                replaced += std::string(piece) + "\r\n";
             } else {
-                channels.print(kOut, piece);
+                out->print(piece);
+                replacing->print(piece);
                 written += piece;
+                replaced += piece;
             }
             i += n;
             break;
         }
+        case 4: {
+            // A run's result committed, or dropped as by a run that ends early.
+            if (op & 0x40) {
+                replacing->commit();
+                result = replaced;
+            } else {
+                replacing.reset();
+            }
+            fuzz::check(fuzz::readFile("LOKATOR.KOO") == result, "a replaced file holds other bytes");
+            for (const auto& entry : std::filesystem::directory_iterator("."))
+                fuzz::check(entry.path().filename().string().front() != '.', "a temporary file is left");
+            replacing.emplace("LOKATOR.KOO", lokator::OutputKind::kReplacing);
+            replaced.clear();
+            break;
+        }
         default:
             // A group file rewritten: it holds exactly what was written since.
-            channels.close(kOut);
+            out->close();
             fuzz::check(fuzz::readFile("LOKATOR.ORT") == written, "scratch file holds other bytes");
-            channels.openScratchOutput(kOut, "LOKATOR.ORT");
+            out.emplace("LOKATOR.ORT", lokator::OutputKind::kScratch);
             written.clear();
             break;
         }
     }
-    channels.closeAll();
+    out->close();
     fuzz::check(fuzz::readFile("LOKATOR.ORT") == written, "scratch file holds other bytes at the end");
+    replacing.reset();
+    fuzz::check(fuzz::readFile("LOKATOR.KOO") == result, "a dropped writer changed the file of before");
     return 0;
 }

@@ -1,0 +1,151 @@
+#!/usr/bin/env bash
+# Runs the same set of cases with two builds and compares everything they
+# leave: every file of each run's folder, standard output, standard error and
+# the exit status. For changes that must not move a byte.
+#
+# Usage: scripts/compare-outputs.sh OLD_BIN_DIR NEW_BIN_DIR [KEEP_DIR]
+#   *_BIN_DIR  folders holding lokator, msort and lokator-seite
+#   KEEP_DIR   keeps both record folders there (default: a temporary folder)
+# Exit status 0 when both records are the same, 1 with their differences.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+repo=$(pwd)
+[ $# -ge 2 ] || { echo "usage: $0 OLD_BIN_DIR NEW_BIN_DIR [KEEP_DIR]" >&2; exit 2; }
+old=$(cd "$1" && pwd)
+new=$(cd "$2" && pwd)
+if [ $# -ge 3 ]; then
+    mkdir -p "$3"
+    work=$(cd "$3" && pwd)
+    rm -rf "$work/old" "$work/new"
+else
+    work=$(mktemp -d "${TMPDIR:-/tmp}/lokator-compare-XXXXXX")
+    trap 'rm -rf "$work"' EXIT
+fi
+
+time=4523100  # a fixed clock: the markers and the palette repeat
+data=$repo/data
+fixtures=$repo/tests/fixtures
+
+# Runs BIN/PROGRAM ARGS... in folder DIR and records its console beside it.
+record() {
+    local dir=$1 bin=$2 program=$3
+    shift 3
+    local status=0
+    (cd "$dir" && LOKATOR_TIME=${LOKATOR_TIME_SET-$time} "$bin/$program" "$@" >"$dir.stdout" 2>"$dir.stderr") \
+        || status=$?
+    echo "$status" >"$dir.status"
+}
+
+# A fresh case folder OUT/NAME holding the files given.
+caseDir() {
+    local dir=$1
+    shift
+    mkdir -p "$dir"
+    [ $# -eq 0 ] || cp "$@" "$dir/"
+}
+
+runCases() {
+    local bin=$1 out=$2
+    mkdir -p "$out"
+
+    # The base data from the bundled raw files; later cases use its table.
+    caseDir "$out/create" "$data/LOKATOR.DAT" "$data/LOKATOR.BUL" "$data/LOKATOR.BRD" "$data/LISTE.TXT"
+    record "$out/create" "$bin" lokator LISTE.TXT create
+    local plz=$out/create/LOKATOR.PLZ plg=$out/create/LOKATOR.PLG
+
+    caseDir "$out/lookup" "$data/LISTE.TXT" "$plz"
+    record "$out/lookup" "$bin" lokator LISTE.TXT
+
+    # A longer list: every 40th code of the table, and some that it lacks.
+    caseDir "$out/lookup-long" "$plz"
+    awk 'NR % 40 == 1 { printf "%s Ort %d\r\n", substr($0, 1, 5), NR }' "$plz" >"$out/lookup-long/LANG.TXT"
+    printf '00001 unten\r\n99999 oben\r\nabcde keine\r\n\r\n' >>"$out/lookup-long/LANG.TXT"
+    record "$out/lookup-long" "$bin" lokator lang.txt
+
+    local spec name
+    for spec in '{1,1}' '{4,2}' '{8,3}' '{30,1}' ''; do
+        name=map${spec//[\{\},]/_}
+        caseDir "$out/$name" "$data/LISTE.TXT" "$plz" "$plg"
+        if [ -n "$spec" ]; then
+            record "$out/$name" "$bin" lokator LISTE.TXT KARTE "$spec"
+        else
+            record "$out/$name" "$bin" lokator LISTE.TXT KARTE
+        fi
+        cp -r "$out/$name" "$out/$name-seite"
+        record "$out/$name-seite" "$bin" lokator-seite
+    done
+
+    caseDir "$out/map-long" "$plz" "$plg" "$out/lookup-long/LANG.TXT"
+    record "$out/map-long" "$bin" lokator LANG.TXT KARTE '{4,2}'
+    caseDir "$out/map-orte" "$fixtures/seite/ORTE.TXT" "$plz" "$plg"
+    record "$out/map-orte" "$bin" lokator ORTE.TXT KARTE '{5,2}'
+    cp -r "$out/map-orte" "$out/map-orte-seite"
+    record "$out/map-orte-seite" "$bin" lokator-seite
+
+    # The small tables of the lookup tests.
+    local table
+    for table in LOKATOR UNSORTED; do
+        caseDir "$out/table-$table"
+        cp "$fixtures/lookup/$table.PLZ" "$out/table-$table/LOKATOR.PLZ"
+        printf '01067 a\r\n00001 b\r\n10117 c\r\n12345 d\r\n99999 e\r\nxyz\r\n' >"$out/table-$table/L.TXT"
+        record "$out/table-$table" "$bin" lokator L.TXT
+    done
+
+    # The builder's fixtures, as its tests run them.
+    local folder case
+    for folder in "$fixtures"/builder/*/; do
+        case=$(basename "$folder")
+        [ "$case" != common ] || continue
+        caseDir "$out/builder-$case" "$fixtures"/builder/common/*
+        find "$folder" -maxdepth 1 -type f ! -name '*.expected' -exec cp {} "$out/builder-$case/" \;
+        case $case in
+            missing_dat) rm "$out/builder-$case/LOKATOR.DAT" ;;
+            missing_bul) rm "$out/builder-$case/LOKATOR.BUL" ;;
+            missing_brd) rm "$out/builder-$case/LOKATOR.BRD" ;;
+        esac
+        printf '01067 Dresden\r\n' >"$out/builder-$case/LISTE.TXT"
+        record "$out/builder-$case" "$bin" lokator LISTE.TXT create
+    done
+
+    # Runs that end early.
+    caseDir "$out/usage"
+    record "$out/usage" "$bin" lokator
+    caseDir "$out/brace" "$data/LISTE.TXT"
+    record "$out/brace" "$bin" lokator LISTE.TXT '4,2}'
+    caseDir "$out/missing-list" "$plz"
+    record "$out/missing-list" "$bin" lokator FEHLT.TXT KARTE
+    caseDir "$out/missing-table" "$data/LISTE.TXT"
+    record "$out/missing-table" "$bin" lokator LISTE.TXT
+    caseDir "$out/empty-table" "$data/LISTE.TXT"
+    : >"$out/empty-table/LOKATOR.PLZ"
+    record "$out/empty-table" "$bin" lokator LISTE.TXT
+    caseDir "$out/table-no-blank" "$data/LISTE.TXT"
+    printf '01067 13.7\r\n' >"$out/table-no-blank/LOKATOR.PLZ"
+    record "$out/table-no-blank" "$bin" lokator LISTE.TXT
+    caseDir "$out/missing-border" "$data/LISTE.TXT" "$plz"
+    record "$out/missing-border" "$bin" lokator LISTE.TXT KARTE '{4,2}'
+    caseDir "$out/bad-time" "$data/LISTE.TXT" "$plz" "$plg"
+    LOKATOR_TIME_SET=abc record "$out/bad-time" "$bin" lokator LISTE.TXT KARTE '{4,2}'
+    caseDir "$out/old-results" "$data/LISTE.TXT" "$plz" "$plg"
+    printf 'alt\r\n' | tee "$out/old-results/LOKATOR.KOO" "$out/old-results/LOKATOR.MAP" >"$out/old-results/LOKATOR.BMP"
+    record "$out/old-results" "$bin" lokator LISTE.TXT
+    caseDir "$out/full-console" "$data/LISTE.TXT" "$plz"
+    local status=0
+    (cd "$out/full-console" && "$bin/lokator" LISTE.TXT >/dev/full 2>"$out/full-console.stderr") || status=$?
+    echo "$status" >"$out/full-console.status"
+    caseDir "$out/bitmap-directory" "$data/LISTE.TXT" "$plz" "$plg"
+    mkdir "$out/bitmap-directory/LOKATOR.BMP"
+    record "$out/bitmap-directory" "$bin" lokator LISTE.TXT KARTE '{4,2}'
+    caseDir "$out/seite-empty"
+    record "$out/seite-empty" "$bin" lokator-seite
+}
+
+runCases "$old" "$work/old"
+runCases "$new" "$work/new"
+cases=$(find "$work/old" -name '*.status' | wc -l)
+if diff -r "$work/old" "$work/new"; then
+    echo "identical: $cases cases"
+else
+    echo "differences in the $cases cases above (old < >new)"
+    exit 1
+fi
