@@ -1,9 +1,10 @@
-// Places the markers of a coordinate list with the program's grid and with
-// the plain scan, on the same fixed clock, and compares time and result.
+// Places the markers of a coordinate list with the program's grid, on a
+// fixed clock and on the real one, counting the moves; then against the
+// plain scan on the fixed clock, comparing time and result.
 // Run in a folder that holds LOKATOR.PLG:
 //   lokator-marker-bench LOKATOR.KOO [SECONDS]
 // The plain scan gets the largest prefix (doubling from 250 lines) that it
-// is expected to finish within SECONDS (default 60).
+// is expected to finish within SECONDS (default 60; 0 leaves it out).
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -26,7 +27,27 @@ struct NoShell : CommandInterpreter {
     int run(std::string_view) override { return 127; }
 };
 
-double secondsSince(Stopwatch::time_point start) { return std::chrono::duration<double>(Stopwatch::now() - start).count(); }
+// Every move reseeds from the clock, and nothing else in the placement
+// reads it: its reads are the moves.
+class CountingClock : public Clock {
+public:
+    explicit CountingClock(Clock& inner) : inner_(inner) {}
+    std::int32_t hundredthsSinceMidnight() override
+    {
+        ++reads_;
+        return inner_.hundredthsSinceMidnight();
+    }
+    std::uint64_t reads() const { return reads_; }
+
+private:
+    Clock& inner_;
+    std::uint64_t reads_ = 0;
+};
+
+double secondsSince(Stopwatch::time_point start)
+{
+    return std::chrono::duration<double>(Stopwatch::now() - start).count();
+}
 
 }  // namespace
 
@@ -57,9 +78,8 @@ int main(int argc, char** argv)
     drawMapFrame(io, screen, 3.141593f, frame);
     const MarkerOptions options{4, 2, 6};
 
-    auto grid = [&](std::size_t count) {
-        FixedClock gridClock(time);
-        RandomNumbers random(gridClock);
+    auto grid = [&](std::size_t count, Clock& source) {
+        RandomNumbers random(source);
         GraphicsScreen gridScreen;
         gridScreen.switchOn();
         Markers markers(frame, options, gridScreen, random, console);
@@ -74,17 +94,32 @@ int main(int argc, char** argv)
             if (a[i].x != b[i].x || a[i].y != b[i].y) return false;
         return true;
     };
-
-    auto start = Stopwatch::now();
-    grid(places.size());
-    std::printf("grid, all %zu markers: %.3f s\n", places.size(), secondsSince(start));
+    auto timed = [&](const char* name, Clock& source) {
+        CountingClock counting(source);
+        const auto start = Stopwatch::now();
+        grid(places.size(), counting);
+        const double seconds = secondsSince(start);
+        std::printf("placement, %s: %zu markers, %llu moves, %.3f s, %.2f ns per move\n", name, places.size(),
+                    static_cast<unsigned long long>(counting.reads()), seconds,
+                    seconds * 1e9 / static_cast<double>(std::max<std::uint64_t>(counting.reads(), 1)));
+        std::fflush(stdout);
+    };
+    {
+        FixedClock fixedClock(time);
+        timed("fixed clock", fixedClock);
+        ::unsetenv("LOKATOR_TIME");
+        SystemClock realClock;
+        timed("real clock", realClock);
+    }
+    if (limit <= 0) return 0;
 
     std::size_t count = std::min<std::size_t>(250, places.size());
     double plainSeconds = 0, gridSeconds = 0;
     bool same = false;
     for (;;) {
-        start = Stopwatch::now();
-        const auto gridRows = grid(count);
+        FixedClock gridClock(time);
+        auto start = Stopwatch::now();
+        const auto gridRows = grid(count, gridClock);
         gridSeconds = secondsSince(start);
         FixedClock plainClock(time);
         RandomNumbers random(plainClock);
