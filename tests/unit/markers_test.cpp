@@ -120,7 +120,7 @@ TEST(Markers, PlacementEdgeCases)
     }
 }
 
-TEST(Markers, RingsOfEachSpecification)
+TEST(Markers, RingsOfEachMarkerArgument)
 {
     struct Case {
         MarkerOptions options;
