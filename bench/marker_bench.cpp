@@ -1,5 +1,5 @@
-// Places the markers of a coordinate list with the program's grid, on a
-// fixed clock and on the real one, counting the moves; then against the
+// Places the markers of a coordinate list with the program's grid, on the
+// clock fixed by LOKATOR_TIME and on the real one; then against the
 // plain scan on the fixed clock, comparing time and result.
 // Run in a folder that holds LOKATOR.PLG:
 //   lokator-marker-bench LOKATOR.KOO [SECONDS]
@@ -25,23 +25,6 @@ using Stopwatch = std::chrono::steady_clock;
 
 struct NoShell : CommandInterpreter {
     int run(std::string_view) override { return 127; }
-};
-
-// Every move reseeds from the clock, and nothing else in the placement
-// reads it: its reads are the moves.
-class CountingClock : public Clock {
-public:
-    explicit CountingClock(Clock& inner) : inner_(inner) {}
-    std::int32_t hundredthsSinceMidnight() override
-    {
-        ++reads_;
-        return inner_.hundredthsSinceMidnight();
-    }
-    std::uint64_t reads() const { return reads_; }
-
-private:
-    Clock& inner_;
-    std::uint64_t reads_ = 0;
 };
 
 double secondsSince(Stopwatch::time_point start)
@@ -78,6 +61,7 @@ int main(int argc, char** argv)
     drawMapFrame(io, screen, 3.141593f, frame);
     const MarkerOptions options{4, 2, 6};
 
+    std::uint64_t moves = 0;
     auto grid = [&](std::size_t count, Clock& source) {
         RandomNumbers random(source);
         GraphicsScreen gridScreen;
@@ -86,6 +70,7 @@ int main(int argc, char** argv)
         for (std::size_t i = 0; i < count; ++i) markers.placeMarker(places[i].lon, places[i].lat);
         std::vector<PlacedMarker> rows;
         for (std::size_t i = 0; i < count; ++i) rows.push_back(markers.placed().row(i));
+        moves = markers.movesMade();
         return rows;
     };
     auto sameRows = [](const std::vector<PlacedMarker>& a, const std::vector<PlacedMarker>& b) {
@@ -94,23 +79,21 @@ int main(int argc, char** argv)
             if (a[i].x != b[i].x || a[i].y != b[i].y) return false;
         return true;
     };
-    auto timed = [&](const char* name, Clock& source) {
-        CountingClock counting(source);
+    // The clock of a run: fixed by LOKATOR_TIME, then the real one.
+    auto timed = [&](const char* name) {
+        SystemClock runClock;
         const auto start = Stopwatch::now();
-        grid(places.size(), counting);
+        grid(places.size(), runClock);
         const double seconds = secondsSince(start);
         std::printf("placement, %s: %zu markers, %llu moves, %.3f s, %.2f ns per move\n", name, places.size(),
-                    static_cast<unsigned long long>(counting.reads()), seconds,
-                    seconds * 1e9 / static_cast<double>(std::max<std::uint64_t>(counting.reads(), 1)));
+                    static_cast<unsigned long long>(moves), seconds,
+                    seconds * 1e9 / static_cast<double>(std::max<std::uint64_t>(moves, 1)));
         std::fflush(stdout);
     };
-    {
-        FixedClock fixedClock(time);
-        timed("fixed clock", fixedClock);
-        ::unsetenv("LOKATOR_TIME");
-        SystemClock realClock;
-        timed("real clock", realClock);
-    }
+    ::setenv("LOKATOR_TIME", std::to_string(time).c_str(), 1);
+    timed("fixed clock");
+    ::unsetenv("LOKATOR_TIME");
+    timed("real clock");
     if (limit <= 0) return 0;
 
     std::size_t count = std::min<std::size_t>(250, places.size());

@@ -16,6 +16,8 @@ namespace {
 constexpr float kTraceAtMove = 999999;
 // What a user knows the place of an overflow by.
 constexpr const char* kMarkerPlace = "Markierung";
+// A walk past the limit reads the clock once every so many moves.
+constexpr int kMovesPerReading = 16;
 
 }  // namespace
 
@@ -53,6 +55,7 @@ ScreenPoint Markers::findFreePlace(ScreenPoint start)
     const auto move = [&] {
         // Counted in a single, the moves stop rising at 2^24: never an overflow.
         tryCount = static_cast<float>(tryCount + 1.0);
+        ++movesMade_;
         random_.reseedFromClock();
         const double u = random_.next();
         point.x = storedSingle(u * radius - radius / 2.0 + point.x, kMarkerPlace);
@@ -60,12 +63,8 @@ ScreenPoint Markers::findFreePlace(ScreenPoint start)
         point.y = storedSingle(v * radius - radius / 2.0 + point.y, kMarkerPlace);
     };
     for (;;) {
-        // Past the limit every collision makes one move and then a new scan,
-        // and the move is the same whichever marker collided: only whether
-        // one does counts. The trace alone names the marker.
         if (tryCount >= moveLimit && tryCount + 1 != kTraceAtMove) {
-            if (!placed_.anyCollision(point)) return point;
-            move();
+            if (walkPastLimit(point, tryCount)) return point;
             continue;
         }
         const std::size_t row = placed_.firstCollision(point);
@@ -77,6 +76,59 @@ ScreenPoint Markers::findFreePlace(ScreenPoint start)
             if (tryCount > moveLimit) break;
         } while (placed_.collides(row, point));
     }
+}
+
+// Past the limit every collision makes one move and then a new scan, and
+// the move is the same whichever marker collided: only whether one does
+// counts (the trace alone names the marker). Ends when the point is free,
+// or before the move that is traced.
+//
+// This is where a crowded run spends its time, so the loop keeps its state
+// in locals: the point, the moves as a whole number, the generator as a
+// copy handed back at the end. The point stays in singles: held in doubles,
+// g++ 12 vectorised the two moves and dropped their rounding to singles.
+bool Markers::walkPastLimit(ScreenPoint& point, float& tryCount)
+{
+    const double half = options_.markerRadius / 2.0;
+    // A number of the generator times the radius, as a whole number times this.
+    const double step = options_.markerRadius * 0x1p-24;
+    // Counted in a single, the moves stop rising at 2^24.
+    constexpr std::uint32_t kMostCounted = 1u << 24;
+    constexpr auto kTraced = static_cast<std::uint32_t>(kTraceAtMove);
+    auto moves = static_cast<std::uint32_t>(tryCount);
+    std::uint64_t made = 0;
+    RandomNumbers random = random_;
+    const PlacedMarkers::Coverage coverage = placed_.coverage();
+    float x = point.x, y = point.y;
+    bool free = false;
+    for (int sinceReading = 0;; ++sinceReading) {
+        const PlacedMarkers::Coverage::Verdict verdict = coverage.verdict(x, y);
+        if (verdict == PlacedMarkers::Coverage::kFree ||
+            (verdict == PlacedMarkers::Coverage::kUnsure && !placed_.anyCollisionInCells({x, y}))) {
+            free = true;
+            break;
+        }
+        if (moves + 1 == kTraced) break;
+        if (moves < kMostCounted) ++moves;
+        ++made;
+        // The coarse clock moves on every few milliseconds, hundreds of
+        // thousands of moves: read at every move, it would give the same
+        // hundredth over and over, at the cost of the rest of the move.
+        if (sinceReading == kMovesPerReading) sinceReading = 0;
+        if (sinceReading == 0)
+            random.reseedFromClock();
+        else
+            random.reseedFromLastReading();
+        // A point that collides lies within the 16-bit spacing of a 16-bit
+        // position: a move cannot take it out of the range of a single.
+        x = static_cast<float>(random.nextBits() * step - half + x);
+        y = static_cast<float>(random.nextBits() * step - half + y);
+    }
+    random_ = random;
+    point = {x, y};
+    tryCount = static_cast<float>(moves);
+    movesMade_ += made;
+    return free;
 }
 
 void Markers::printTrace(ScreenPoint start, ScreenPoint beforeMove, ScreenPoint moved, float tryCount, std::size_t row)

@@ -27,9 +27,11 @@ public:
     // Places and draws the marker of a place; returns its final position.
     ScreenPoint placeMarker(float codeLon, float codeLat);
     const PlacedMarkers& placed() const { return placed_; }
+    std::uint64_t movesMade() const { return movesMade_; }  // in the whole run
 
 private:
     ScreenPoint findFreePlace(ScreenPoint start);
+    bool walkPastLimit(ScreenPoint& point, float& tryCount);
     void printTrace(ScreenPoint start, ScreenPoint beforeMove, ScreenPoint moved, float tryCount, std::size_t row);
     void draw(ScreenPoint centre);
 
@@ -39,6 +41,7 @@ private:
     RandomNumbers& random_;
     Console& console_;
     PlacedMarkers placed_;
+    std::uint64_t movesMade_ = 0;
 };
 
 }  // namespace lokator

@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include "platform/graphics_screen.h"
-
 namespace lokator {
 namespace {
 
@@ -11,24 +9,10 @@ namespace {
 // than this on either axis cannot be within the spacing of any of them.
 constexpr double kNoMarkerBeyond = 70000;
 
-// The pixels of the coverage raster: the screen and this much on each side.
-constexpr int kCoverMargin = 512;
-constexpr int kCoverWidth = GraphicsScreen::kWidth + 2 * kCoverMargin;
-constexpr int kCoverHeight = GraphicsScreen::kHeight + 2 * kCoverMargin;
-constexpr std::uint8_t kSurelyCollides = 1, kMayCollide = 2;
 // Wider spacings are left to the grid: a marker would cover too many pixels.
 constexpr std::int16_t kMostCoveredSpacing = 64;
 // A point lies at most this far from the pixel it rounds to.
 constexpr double kHalfDiagonal = 0.70711;
-
-// The coverage pixel of a point, or -1 outside the raster.
-std::ptrdiff_t coverIndex(ScreenPoint point)
-{
-    // Shifted to be positive first, truncation is the floor.
-    const double x = point.x + (0.5 + kCoverMargin), y = point.y + (0.5 + kCoverMargin);
-    if (!(x >= 0 && y >= 0 && x < kCoverWidth && y < kCoverHeight)) return -1;
-    return static_cast<std::ptrdiff_t>(y) * kCoverWidth + static_cast<std::ptrdiff_t>(x);
-}
 
 std::int64_t cellKey(std::int64_t cellX, std::int64_t cellY)
 {
@@ -60,20 +44,24 @@ std::int32_t PlacedMarkers::headOf(std::int64_t cellX, std::int64_t cellY) const
 void PlacedMarkers::cover(PlacedMarker marker)
 {
     if (spacing_ > kMostCoveredSpacing) return;
-    if (coverage_.empty()) coverage_.assign(static_cast<std::size_t>(kCoverWidth) * kCoverHeight, 0);
+    if (coverage_.empty()) coverage_.assign(static_cast<std::size_t>(Coverage::kWidth) * Coverage::kHeight, 0);
     const double surely = collides_.surelyCloseWithin() - kHalfDiagonal;
     const double maybe = collides_.surelyApartBeyond() + kHalfDiagonal;
     const int reach = static_cast<int>(std::ceil(maybe));
     for (int dy = -reach; dy <= reach; ++dy) {
-        const int y = marker.y + dy + kCoverMargin;
-        if (y < 0 || y >= kCoverHeight) continue;
+        const int y = marker.y + dy + Coverage::kMargin;
+        if (y < 0 || y >= Coverage::kHeight) continue;
         for (int dx = -reach; dx <= reach; ++dx) {
-            const int x = marker.x + dx + kCoverMargin;
-            if (x < 0 || x >= kCoverWidth) continue;
+            const int x = marker.x + dx + Coverage::kMargin;
+            if (x < 0 || x >= Coverage::kWidth) continue;
             const double distance = std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy);
-            std::uint8_t& flags = coverage_[static_cast<std::size_t>(y) * kCoverWidth + static_cast<std::size_t>(x)];
-            if (distance < surely) flags |= kSurelyCollides;
-            if (distance <= maybe) flags |= kMayCollide;
+            std::uint8_t& flags =
+                coverage_[static_cast<std::size_t>(y) * Coverage::kWidth + static_cast<std::size_t>(x)];
+            // A sure collision is within the band of a possible one.
+            if (distance < surely)
+                flags = Coverage::kCollides;
+            else if (distance <= maybe && flags == Coverage::kFree)
+                flags = Coverage::kUnsure;
         }
     }
 }
@@ -119,14 +107,9 @@ bool PlacedMarkers::cellCollides(std::int64_t cellX, std::int64_t cellY, ScreenP
     return false;
 }
 
-bool PlacedMarkers::anyCollision(ScreenPoint point) const
+bool PlacedMarkers::anyCollisionInCells(ScreenPoint point) const
 {
     if (!(std::fabs(point.x) < kNoMarkerBeyond && std::fabs(point.y) < kNoMarkerBeyond)) return false;
-    if (const std::ptrdiff_t pixel = coverIndex(point); pixel >= 0 && !coverage_.empty()) {
-        const std::uint8_t flags = coverage_[static_cast<std::size_t>(pixel)];
-        if (flags & kSurelyCollides) return true;
-        if (!(flags & kMayCollide)) return false;
-    }
     const std::int64_t cellX = cellOf(point.x), cellY = cellOf(point.y);
     if (cellCollides(cellX, cellY, point)) return true;
     for (std::int64_t y = cellY - 1; y <= cellY + 1; ++y)
