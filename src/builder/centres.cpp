@@ -98,8 +98,11 @@ void computePostalCodeCentres(Io& io)
     float groupCount = 0;
     channels.openOwnInput(kPlaceListChannel, files::kSorted);
     channels.openOutput(kTableChannel, files::kPostalTable);
+    ProgressScope progress = io.console.showProgress(files::kSorted);
+    std::uint64_t lineCount = 0;
     do {
         std::string currentLine = channels.lineRead(kPlaceListChannel);
+        progress.update(++lineCount);
         if (placeLineCode(currentLine) != placeLineCode(previousLine)) {
             if (groupCount > 0) finishGroup(io, group);
             groupCount = singleSum(groupCount, 1);
@@ -113,6 +116,7 @@ void computePostalCodeCentres(Io& io)
         group.latSum = singleSum(group.latSum, placeLineLatitude(previousLine));
         group.lineCount = singleSum(group.lineCount, 1);
     } while (!channels.atEnd(kPlaceListChannel));
+    progress.stop();
     finishGroup(io, group);
     channels.close(kTableChannel);
     channels.close(kPlaceListChannel);

@@ -46,8 +46,11 @@ void assignFederalStates(Io& io)
     channels.openOwnInput(kStateLineChannel, files::kSorted);
     channels.openOutput(kStateNameChannel, files::kStates);
     float stateCount = 0;
+    ProgressScope progress = io.console.showProgress(files::kSorted);
+    std::uint64_t lineCount = 0;
     do {
         std::string currentLine = channels.lineRead(kStateLineChannel);
+        progress.update(++lineCount);
         if (stateLineCode(previousLine) != stateLineCode(currentLine)) {
             stateCount = storedSingle(stateCount + 1.0, "stateCount");
             if (std::fmod(stateCount, 1000.0f) == 0) io.console.print(".");
@@ -61,6 +64,7 @@ void assignFederalStates(Io& io)
         }
         previousLine = std::move(currentLine);
     } while (!channels.atEnd(kStateLineChannel));
+    progress.stop();
     channels.close(kStateNameChannel);
     channels.close(kStateLineChannel);
 

@@ -145,13 +145,16 @@ void importRawPostalData(Io& io, std::string_view fieldSeparator)
     channels.openOutput(kPlaceChannel, files::kPostalTable);
     channels.openOutput(kStateChannel, files::kStates);
     channels.openOutput(kPlaceNameChannel, files::kPlaceNames);
-    for (;;) {
+    ProgressScope progress = io.console.showProgress(files::kRawData);
+    for (std::uint64_t lineCount = 1;; ++lineCount) {
         loneCrAsLf(line);
         RawEntry entry;
         if (cutEntry(line, fieldSeparator, entry)) importEntry(io, entry, importedCount);
+        progress.update(lineCount);
         if (channels.atEnd(kRawChannel)) break;
         line = channels.lineRead(kRawChannel);
     }
+    progress.stop();
 
     io.console.print(plainNumber(importedCount));
     io.console.nextZone();

@@ -1,6 +1,7 @@
 #include "lookup/lookup.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 
@@ -12,12 +13,35 @@
 #include "lookup/postal_table.h"
 #include "lookup/resolved_codes.h"
 #include "platform/io.h"
+#include "platform/run_error.h"
 #include "textio/reading.h"
 
 namespace lokator {
 namespace {
 
 constexpr int kInputChannel = 1;
+
+// The lines of the input list, read as the loop reads them, for the
+// progress line alone: a list of more than this is left uncounted.
+constexpr std::uintmax_t kMostCountedBytes = std::uintmax_t{64} << 20;
+std::uint64_t lineCountOf(const std::string& inputFileName)
+{
+    std::error_code error;
+    const std::uintmax_t bytes = std::filesystem::file_size(hostPath(inputFileName), error);
+    if (error || bytes > kMostCountedBytes) return 0;
+    std::uint64_t count = 0;
+    try {
+        Channels list;
+        list.openInput(kInputChannel, inputFileName);
+        do {
+            list.lineRead(kInputChannel);
+            ++count;
+        } while (!list.atEnd(kInputChannel));
+    } catch (const RunError&) {
+        return 0;  // the loop itself will tell
+    }
+    return count;
+}
 
 }  // namespace
 
@@ -42,6 +66,8 @@ void lookupPostalCodes(Io& io, const LookupOptions& options, MarkerPlacer* marke
     ResolvedCodes resolved(table, priNumber(symbolSize(options.markerRadius, options.frame)));
     LookupLog log(io.channels, table);
 
+    ProgressScope progress = io.console.showProgress(
+        options.inputFileName, io.console.showsProgress() ? lineCountOf(options.inputFileName) : 0);
     CurrentPlace place;
     std::uint64_t lineNumber = 0;
     do {
@@ -63,6 +89,7 @@ void lookupPostalCodes(Io& io, const LookupOptions& options, MarkerPlacer* marke
             counters.writtenCount = storedSingle(counters.writtenCount + 1.0, "writtenCount");
             io.console.print(".");
         }
+        progress.update(lineNumber);
     } while (!io.channels.atEnd(kInputChannel));
 }
 
