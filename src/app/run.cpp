@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "app/all_or_nothing.h"
+#include "app/closing_summary.h"
 #include "app/command_line.h"
 #include "app/run_options.h"
 #include "builder/border_outline.h"
@@ -91,6 +92,7 @@ public:
         const Degrees degrees = unproject(frame_, point);
         return {point.x, point.y, degrees.lon, degrees.lat};
     }
+    std::size_t outsideCount() const { return markers_.outsideCount(); }
 
 private:
     const MapFrame& frame_;
@@ -173,6 +175,7 @@ int runSequence(Io& io, const std::vector<std::string>& arguments)
     LookupCounters counters;
     lookupPostalCodes(io, lookup, options.drawMap ? &markers : nullptr, counters);
     endRun(io, options, lookup, random, counters);
+    printClosingSummary(io.console, {counters.lineCount, counters.loggedCount, markers.outsideCount()});
     return kExitOk;
 }
 

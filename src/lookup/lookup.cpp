@@ -91,6 +91,8 @@ void lookupPostalCodes(Io& io, const LookupOptions& options, MarkerPlacer* marke
         }
         progress.update(lineNumber);
     } while (!io.channels.atEnd(kInputChannel));
+    counters.lineCount = lineNumber;
+    counters.loggedCount = log.lineCount();
 }
 
 }  // namespace lokator

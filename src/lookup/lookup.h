@@ -28,6 +28,8 @@ struct LookupOptions {
 
 struct LookupCounters {
     float writtenCount = 0;
+    std::uint64_t lineCount = 0;    // input lines
+    std::uint64_t loggedCount = 0;  // of them in LOKATOR.LOG: without a code of their own
 };
 
 // The main loop over the input list. In map runs every place goes on to

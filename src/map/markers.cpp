@@ -35,7 +35,10 @@ Markers::Markers(const MapFrame& frame, MarkerOptions options, GraphicsScreen& s
 ScreenPoint Markers::placeMarker(float codeLon, float codeLat)
 {
     const ScreenPoint final = findFreePlace(project(frame_, codeLon, codeLat));
-    placed_.add({toInteger(final.x, kMarkerPlace), toInteger(final.y, kMarkerPlace)});
+    const PlacedMarker stored{toInteger(final.x, kMarkerPlace), toInteger(final.y, kMarkerPlace)};
+    placed_.add(stored);
+    if (stored.x < 0 || stored.x >= GraphicsScreen::kWidth || stored.y < 0 || stored.y >= GraphicsScreen::kHeight)
+        ++outsideCount_;
     draw(final);
     return final;
 }

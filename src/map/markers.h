@@ -28,6 +28,8 @@ public:
     ScreenPoint placeMarker(float codeLon, float codeLat);
     const PlacedMarkers& placed() const { return placed_; }
     std::uint64_t movesMade() const { return movesMade_; }  // in the whole run
+    // The markers whose stored position lies outside the screen.
+    std::size_t outsideCount() const { return outsideCount_; }
 
 private:
     ScreenPoint findFreePlace(ScreenPoint start);
@@ -42,6 +44,7 @@ private:
     Console& console_;
     PlacedMarkers placed_;
     std::uint64_t movesMade_ = 0;
+    std::size_t outsideCount_ = 0;
 };
 
 }  // namespace lokator
