@@ -120,6 +120,25 @@ TEST(Markers, PlacementEdgeCases)
     }
 }
 
+// Outside the picture means a stored position, rounded, outside 0..639 and 0..479.
+TEST(Markers, CountsTheMarkersStoredOutsideThePicture)
+{
+    const struct {
+        Place place;
+        bool outside;
+    } cases[] = {
+        {{-0.4f, 10}, false}, {{-0.6f, 10}, true},   {{639.4f, 10}, false}, {{639.6f, 10}, true}, {{10, -0.4f}, false},
+        {{10, -0.6f}, true},  {{10, 479.4f}, false}, {{10, 479.6f}, true},  {{-50, 900}, true},   {{320, 240}, false},
+    };
+    Board s({0, 0, 0});
+    std::size_t outside = 0;
+    for (const auto& c : cases) {
+        s.place(c.place);
+        if (c.outside) ++outside;
+        EXPECT_EQ(s.markers.outsideCount(), outside) << c.place.x << ", " << c.place.y;
+    }
+}
+
 TEST(Markers, RingsOfEachMarkerArgument)
 {
     struct Case {
