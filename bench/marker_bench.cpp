@@ -1,9 +1,10 @@
-// Places the markers of a coordinate list with the program's grid and with
-// the plain scan, on the same fixed clock, and compares time and result.
+// Places the markers of a coordinate list with the program's grid, on the
+// clock fixed by LOKATOR_TIME and on the real one; then against the
+// plain scan on the fixed clock, comparing time and result.
 // Run in a folder that holds LOKATOR.PLG:
 //   lokator-marker-bench LOKATOR.KOO [SECONDS]
 // The plain scan gets the largest prefix (doubling from 250 lines) that it
-// is expected to finish within SECONDS (default 60).
+// is expected to finish within SECONDS (default 60; 0 leaves it out).
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -59,15 +60,16 @@ int main(int argc, char** argv)
     drawMapFrame(io, frame);
     const MarkerOptions options{4, 2, 6};
 
-    auto grid = [&](std::size_t count) {
-        FixedClock gridClock(time);
-        RandomNumbers random(gridClock);
+    std::uint64_t moves = 0;
+    auto grid = [&](std::size_t count, Clock& source) {
+        RandomNumbers random(source);
         GraphicsScreen gridScreen;
         gridScreen.switchOn();
         Markers markers(frame, options, gridScreen, random, console);
         for (std::size_t i = 0; i < count; ++i) markers.placeMarker(places[i].lon, places[i].lat);
         std::vector<PlacedMarker> rows;
         for (std::size_t i = 0; i < count; ++i) rows.push_back(markers.placed().row(i));
+        moves = markers.movesMade();
         return rows;
     };
     auto sameRows = [](const std::vector<PlacedMarker>& a, const std::vector<PlacedMarker>& b) {
@@ -76,17 +78,30 @@ int main(int argc, char** argv)
             if (a[i].x != b[i].x || a[i].y != b[i].y) return false;
         return true;
     };
-
-    auto start = Stopwatch::now();
-    grid(places.size());
-    std::printf("grid, all %zu markers: %.3f s\n", places.size(), secondsSince(start));
+    // The clock of a run: fixed by LOKATOR_TIME, then the real one.
+    auto timed = [&](const char* name) {
+        SystemClock runClock;
+        const auto start = Stopwatch::now();
+        grid(places.size(), runClock);
+        const double seconds = secondsSince(start);
+        std::printf("placement, %s: %zu markers, %llu moves, %.3f s, %.2f ns per move\n", name, places.size(),
+                    static_cast<unsigned long long>(moves), seconds,
+                    seconds * 1e9 / static_cast<double>(std::max<std::uint64_t>(moves, 1)));
+        std::fflush(stdout);
+    };
+    ::setenv("LOKATOR_TIME", std::to_string(time).c_str(), 1);
+    timed("fixed clock");
+    ::unsetenv("LOKATOR_TIME");
+    timed("real clock");
+    if (limit <= 0) return 0;
 
     std::size_t count = std::min<std::size_t>(250, places.size());
     double plainSeconds = 0, gridSeconds = 0;
     bool same = false;
     for (;;) {
-        start = Stopwatch::now();
-        const auto gridRows = grid(count);
+        FixedClock gridClock(time);
+        auto start = Stopwatch::now();
+        const auto gridRows = grid(count, gridClock);
         gridSeconds = secondsSince(start);
         FixedClock plainClock(time);
         RandomNumbers random(plainClock);

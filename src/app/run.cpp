@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "app/all_or_nothing.h"
+#include "app/closing_summary.h"
 #include "app/command_line.h"
 #include "app/run_options.h"
 #include "builder/border_outline.h"
@@ -94,6 +95,7 @@ public:
         const Degrees degrees = unproject(frame_, point);
         return {point.x, point.y, degrees.lon, degrees.lat};
     }
+    std::size_t outsideCount() const { return markers_.outsideCount(); }
 
 private:
     const MapFrame& frame_;
@@ -208,6 +210,7 @@ int runSequence(Io& io, const std::vector<std::string>& arguments)
     LookupCounters counters;
     LookupFiles files = lookupPostalCodes(io, lookup, options.drawMap ? &markers : nullptr, counters);
     endRun(io, options, random, counters, files);
+    printClosingSummary(io.console, {counters.lineCount, counters.loggedCount, markers.outsideCount()});
     return kExitOk;
 }
 

@@ -94,8 +94,11 @@ void computePostalCodeCentres(Io& io)
     FileReader placeList(files::kSorted, InputKind::kOwn);
     FileWriter table(files::kPostalTable);
     std::optional<FileWriter> groupFile;
+    ProgressScope progress = io.console.showProgress(files::kSorted);
+    std::uint64_t lineCount = 0;
     do {
         std::string currentLine = placeList.lineRead();
+        progress.update(++lineCount);
         if (placeLineCode(currentLine) != placeLineCode(previousLine)) {
             if (groupCount > 0) finishGroup(io, *groupFile, table, group);
             groupCount = singleSum(groupCount, 1);
@@ -109,6 +112,7 @@ void computePostalCodeCentres(Io& io)
         group.latSum = singleSum(group.latSum, placeLineLatitude(previousLine));
         group.lineCount = singleSum(group.lineCount, 1);
     } while (!placeList.atEnd());
+    progress.stop();
     finishGroup(io, *groupFile, table, group);
     table.close();
     placeList.close();

@@ -41,8 +41,11 @@ void assignFederalStates(Io& io)
     FileReader stateLines(files::kSorted, InputKind::kOwn);
     FileWriter states(files::kStates);
     float stateCount = 0;
+    ProgressScope progress = io.console.showProgress(files::kSorted);
+    std::uint64_t lineCount = 0;
     do {
         std::string currentLine = stateLines.lineRead();
+        progress.update(++lineCount);
         if (stateLineCode(previousLine) != stateLineCode(currentLine)) {
             stateCount = storedSingle(stateCount + 1.0, files::kSorted);
             if (std::fmod(stateCount, 1000.0f) == 0) io.console.print(".");
@@ -56,6 +59,7 @@ void assignFederalStates(Io& io)
         }
         previousLine = std::move(currentLine);
     } while (!stateLines.atEnd());
+    progress.stop();
     states.close();
     stateLines.close();
 

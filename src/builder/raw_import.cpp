@@ -145,13 +145,16 @@ void importRawPostalData(Io& io)
 
     float importedCount = 0;
     ImportLists lists;
-    for (;;) {
+    ProgressScope progress = io.console.showProgress(files::kRawData);
+    for (std::uint64_t lineCount = 1;; ++lineCount) {
         loneCrAsLf(line);
         RawEntry entry;
         if (cutEntry(line, fieldSeparator, entry)) importEntry(io, lists, entry, importedCount);
+        progress.update(lineCount);
         if (raw.atEnd()) break;
         line = raw.lineRead();
     }
+    progress.stop();
 
     io.console.print(plainNumber(importedCount));
     io.console.nextZone();

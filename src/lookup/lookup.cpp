@@ -1,6 +1,7 @@
 #include "lookup/lookup.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "lookup/postal_table.h"
 #include "lookup/resolved_codes.h"
 #include "platform/io.h"
+#include "platform/run_error.h"
 #include "textio/reading.h"
 
 namespace lokator {
@@ -39,6 +41,31 @@ void LookupFiles::commit()
         imageMaps->half.commit();
     }
 }
+
+namespace {
+
+// The lines of the input list, read as the loop reads them, for the
+// progress line alone: a list of more than this is left uncounted.
+constexpr std::uintmax_t kMostCountedBytes = std::uintmax_t{64} << 20;
+std::uint64_t lineCountOf(const FileName& inputFileName)
+{
+    std::error_code error;
+    const std::uintmax_t bytes = std::filesystem::file_size(inputFileName.inputPath(), error);
+    if (error || bytes > kMostCountedBytes) return 0;
+    std::uint64_t count = 0;
+    try {
+        FileReader list(inputFileName);
+        do {
+            list.lineRead();
+            ++count;
+        } while (!list.atEnd());
+    } catch (const RunError&) {
+        return 0;  // the loop itself will tell
+    }
+    return count;
+}
+
+}  // namespace
 
 void LookupFiles::closeLists()
 {
@@ -69,6 +96,8 @@ LookupFiles lookupPostalCodes(Io& io, const LookupOptions& options, MarkerPlacer
     ResolvedCodes resolved(table, priNumber(symbolSize(options.markerRadius, options.frame)));
     LookupLog log(opened.log, table);
 
+    ProgressScope progress = io.console.showProgress(
+        options.inputFileName.shown(), io.console.showsProgress() ? lineCountOf(options.inputFileName) : 0);
     CurrentPlace place;
     std::uint64_t lineNumber = 0;
     do {
@@ -90,7 +119,10 @@ LookupFiles lookupPostalCodes(Io& io, const LookupOptions& options, MarkerPlacer
             counters.writtenCount = storedSingle(counters.writtenCount + 1.0, "writtenCount");
             io.console.print(".");
         }
+        progress.update(lineNumber);
     } while (!opened.inputList.atEnd());
+    counters.lineCount = lineNumber;
+    counters.loggedCount = log.lineCount();
     return opened;
 }
 

@@ -30,6 +30,8 @@ struct LookupOptions {
 
 struct LookupCounters {
     float writtenCount = 0;
+    std::uint64_t lineCount = 0;    // input lines
+    std::uint64_t loggedCount = 0;  // of them in LOKATOR.LOG: without a code of their own
 };
 
 // The files the lookup opens, in this order, and hands on to the end of the

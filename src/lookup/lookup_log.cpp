@@ -59,6 +59,7 @@ void LookupLog::write(std::uint64_t lineNumber, std::string_view inputCode, floa
     end += inputCode.copy(end, 5);
     end += words.copy(end, words.size());
     file_.print(std::string_view(line, static_cast<std::size_t>(end - line)));
+    ++lineCount_;
 }
 
 }  // namespace lokator

@@ -36,6 +36,8 @@ public:
         write(lineNumber, inputCode, codeValue, outcome);
     }
 
+    std::uint64_t lineCount() const { return lineCount_; }
+
 private:
     void write(std::uint64_t lineNumber, std::string_view inputCode, float codeValue, std::size_t outcome);
     // From the blank after the code to the line end; made once per outcome
@@ -49,6 +51,7 @@ private:
     };
     std::vector<Span> spans_;  // by outcome
     std::string words_;
+    std::uint64_t lineCount_ = 0;
 };
 
 }  // namespace lokator

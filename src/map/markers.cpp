@@ -12,164 +12,14 @@
 namespace lokator {
 namespace {
 
-// Stored positions are 16-bit, and the spacing is too: a point farther out
-// than this on either axis cannot be within the spacing of any of them.
-constexpr double kNoMarkerBeyond = 70000;
+// The move of a marker at which its trace is printed.
+constexpr float kTraceAtMove = 999999;
+// What a user knows the place of an overflow by.
+constexpr const char* kMarkerPlace = "Markierung";
+// A walk past the limit reads the clock once every so many moves.
+constexpr int kMovesPerReading = 16;
 
 }  // namespace
-
-DistanceTest testDistance(PlacedMarker stored, ScreenPoint point, std::int16_t markerSpacing)
-{
-    DistanceTest test;
-    const double dx = stored.x - static_cast<double>(point.x);
-    const double dy = stored.y - static_cast<double>(point.y);
-    test.dx2 = storedSingle(dx * dx, "dx2");
-    test.dy2 = storedSingle(dy * dy, "dy2");
-    test.dist = storedSingle(std::sqrt(static_cast<double>(test.dx2) + test.dy2), "dist");
-    test.collides = !(test.dist > markerSpacing);
-    return test;
-}
-
-// Within this band around the spacing the rounded distance may fall either
-// way; outside it the exact one decides. Rounding the squares and the root
-// to singles moves the distance by well under a millionth of itself.
-CollisionTest::CollisionTest(std::int16_t markerSpacing)
-    : spacing_(markerSpacing),
-      closeWithin_(markerSpacing * (1 - 1e-6) - 1e-6),
-      apartBeyond_(markerSpacing * (1 + 1e-6) + 1e-6),
-      surelyApart_(apartBeyond_ * apartBeyond_),
-      surelyClose_(closeWithin_ > 0 ? closeWithin_ * closeWithin_ : -1)
-{
-}
-
-namespace {
-
-// The pixels of the coverage raster: the screen and this much on each side.
-constexpr int kCoverMargin = 512;
-constexpr int kCoverWidth = 640 + 2 * kCoverMargin, kCoverHeight = 480 + 2 * kCoverMargin;
-constexpr std::uint8_t kSurelyCollides = 1, kMayCollide = 2;
-// Wider spacings are left to the grid: a marker would cover too many pixels.
-constexpr std::int16_t kMostCoveredSpacing = 64;
-// A point lies at most this far from the pixel it rounds to.
-constexpr double kHalfDiagonal = 0.70711;
-
-// The coverage pixel of a point, or -1 outside the raster.
-std::ptrdiff_t coverIndex(ScreenPoint point)
-{
-    // Shifted to be positive first, truncation is the floor.
-    const double x = point.x + (0.5 + kCoverMargin), y = point.y + (0.5 + kCoverMargin);
-    if (!(x >= 0 && y >= 0 && x < kCoverWidth && y < kCoverHeight)) return -1;
-    return static_cast<std::ptrdiff_t>(y) * kCoverWidth + static_cast<std::ptrdiff_t>(x);
-}
-
-}  // namespace
-
-// A cell one pixel wider than the spacing: the single-precision distance
-// may come out a hair below the true one, and a marker that collides must
-// still lie in a neighbouring cell.
-PlacedMarkers::PlacedMarkers(std::int16_t markerSpacing)
-    : collides_(markerSpacing), spacing_(markerSpacing), cellSize_(std::fmax(markerSpacing, 0) + 1.0)
-{
-}
-
-std::int64_t PlacedMarkers::cellOf(double coordinate) const
-{
-    return static_cast<std::int64_t>(std::floor(coordinate / cellSize_));
-}
-
-namespace {
-
-std::int64_t cellKey(std::int64_t cellX, std::int64_t cellY)
-{
-    return (cellX + (std::int64_t{1} << 31)) << 32 | (cellY + (std::int64_t{1} << 31));
-}
-
-}  // namespace
-
-std::int32_t PlacedMarkers::headOf(std::int64_t cellX, std::int64_t cellY) const
-{
-    const auto cell = cells_.find(cellKey(cellX, cellY));
-    return cell == cells_.end() ? kNone : cell->second.head;
-}
-
-// The margins hold the half pixel between a point and its pixel.
-void PlacedMarkers::cover(PlacedMarker marker)
-{
-    if (spacing_ > kMostCoveredSpacing) return;
-    if (coverage_.empty()) coverage_.assign(static_cast<std::size_t>(kCoverWidth) * kCoverHeight, 0);
-    const double surely = collides_.surelyCloseWithin() - kHalfDiagonal;
-    const double maybe = collides_.surelyApartBeyond() + kHalfDiagonal;
-    const int reach = static_cast<int>(std::ceil(maybe));
-    for (int dy = -reach; dy <= reach; ++dy) {
-        const int y = marker.y + dy + kCoverMargin;
-        if (y < 0 || y >= kCoverHeight) continue;
-        for (int dx = -reach; dx <= reach; ++dx) {
-            const int x = marker.x + dx + kCoverMargin;
-            if (x < 0 || x >= kCoverWidth) continue;
-            const double distance = std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy);
-            std::uint8_t& flags = coverage_[static_cast<std::size_t>(y) * kCoverWidth + static_cast<std::size_t>(x)];
-            if (distance < surely) flags |= kSurelyCollides;
-            if (distance <= maybe) flags |= kMayCollide;
-        }
-    }
-}
-
-void PlacedMarkers::add(PlacedMarker marker)
-{
-    cover(marker);
-    const auto row = static_cast<std::int32_t>(rows_.size());
-    rows_.push_back(marker);
-    next_.push_back(kNone);
-    Cell& cell = cells_[cellKey(cellOf(marker.x), cellOf(marker.y))];
-    if (cell.head == kNone)
-        cell.head = row;
-    else
-        next_[static_cast<std::size_t>(cell.tail)] = row;
-    cell.tail = row;
-}
-
-std::size_t PlacedMarkers::firstCollision(ScreenPoint point) const
-{
-    std::size_t first = rows_.size();
-    if (!(std::fabs(point.x) < kNoMarkerBeyond && std::fabs(point.y) < kNoMarkerBeyond)) return first;
-    const std::int64_t cellX = cellOf(point.x), cellY = cellOf(point.y);
-    for (std::int64_t y = cellY - 1; y <= cellY + 1; ++y) {
-        for (std::int64_t x = cellX - 1; x <= cellX + 1; ++x) {
-            // A cell lists its rows in ascending order: its first hit is its lowest.
-            for (std::int32_t row = headOf(x, y); row != kNone && static_cast<std::size_t>(row) < first;
-                 row = next_[static_cast<std::size_t>(row)]) {
-                if (collides_(rows_[static_cast<std::size_t>(row)], point)) {
-                    first = static_cast<std::size_t>(row);
-                    break;
-                }
-            }
-        }
-    }
-    return first;
-}
-
-bool PlacedMarkers::cellCollides(std::int64_t cellX, std::int64_t cellY, ScreenPoint point) const
-{
-    for (std::int32_t row = headOf(cellX, cellY); row != kNone; row = next_[static_cast<std::size_t>(row)])
-        if (collides_(rows_[static_cast<std::size_t>(row)], point)) return true;
-    return false;
-}
-
-bool PlacedMarkers::anyCollision(ScreenPoint point) const
-{
-    if (!(std::fabs(point.x) < kNoMarkerBeyond && std::fabs(point.y) < kNoMarkerBeyond)) return false;
-    if (const std::ptrdiff_t pixel = coverIndex(point); pixel >= 0 && !coverage_.empty()) {
-        const std::uint8_t flags = coverage_[static_cast<std::size_t>(pixel)];
-        if (flags & kSurelyCollides) return true;
-        if (!(flags & kMayCollide)) return false;
-    }
-    const std::int64_t cellX = cellOf(point.x), cellY = cellOf(point.y);
-    if (cellCollides(cellX, cellY, point)) return true;
-    for (std::int64_t y = cellY - 1; y <= cellY + 1; ++y)
-        for (std::int64_t x = cellX - 1; x <= cellX + 1; ++x)
-            if ((x != cellX || y != cellY) && cellCollides(x, y, point)) return true;
-    return false;
-}
 
 Markers::Markers(const MapFrame& frame, MarkerOptions options, GraphicsScreen& screen, RandomNumbers& random,
                  Console& console)
@@ -185,7 +35,10 @@ Markers::Markers(const MapFrame& frame, MarkerOptions options, GraphicsScreen& s
 ScreenPoint Markers::placeMarker(float codeLon, float codeLat)
 {
     const ScreenPoint final = findFreePlace(project(frame_, codeLon, codeLat));
-    placed_.add({toInteger(final.x, "placedMarkers"), toInteger(final.y, "placedMarkers")});
+    const PlacedMarker stored{toInteger(final.x, kMarkerPlace), toInteger(final.y, kMarkerPlace)};
+    placed_.add(stored);
+    if (stored.x < 0 || stored.x >= GraphicsScreen::kWidth || stored.y < 0 || stored.y >= GraphicsScreen::kHeight)
+        ++outsideCount_;
     draw(final);
     return final;
 }
@@ -203,20 +56,18 @@ ScreenPoint Markers::findFreePlace(ScreenPoint start)
     ScreenPoint point = start;
     float tryCount = 0;
     const auto move = [&] {
-        tryCount = storedSingle(tryCount + 1.0, "tryCount");
+        // Counted in a single, the moves stop rising at 2^24: never an overflow.
+        tryCount = static_cast<float>(tryCount + 1.0);
+        ++movesMade_;
         random_.reseedFromClock();
         const double u = random_.next();
-        point.x = storedSingle(u * radius - radius / 2.0 + point.x, "mapX");
+        point.x = storedSingle(u * radius - radius / 2.0 + point.x, kMarkerPlace);
         const double v = random_.next();
-        point.y = storedSingle(v * radius - radius / 2.0 + point.y, "mapY");
+        point.y = storedSingle(v * radius - radius / 2.0 + point.y, kMarkerPlace);
     };
     for (;;) {
-        // Past the limit every collision makes one move and then a new scan,
-        // and the move is the same whichever marker collided: only whether
-        // one does counts. The trace alone names the marker.
-        if (tryCount >= moveLimit && tryCount + 1 != 999999) {
-            if (!placed_.anyCollision(point)) return point;
-            move();
+        if (tryCount >= moveLimit && tryCount + 1 != kTraceAtMove) {
+            if (walkPastLimit(point, tryCount)) return point;
             continue;
         }
         const std::size_t row = placed_.firstCollision(point);
@@ -224,10 +75,63 @@ ScreenPoint Markers::findFreePlace(ScreenPoint start)
         do {
             const ScreenPoint beforeMove = point;
             move();
-            if (tryCount == 999999) printTrace(start, beforeMove, point, tryCount, row);
+            if (tryCount == kTraceAtMove) printTrace(start, beforeMove, point, tryCount, row);
             if (tryCount > moveLimit) break;
         } while (placed_.collides(row, point));
     }
+}
+
+// Past the limit every collision makes one move and then a new scan, and
+// the move is the same whichever marker collided: only whether one does
+// counts (the trace alone names the marker). Ends when the point is free,
+// or before the move that is traced.
+//
+// This is where a crowded run spends its time, so the loop keeps its state
+// in locals: the point, the moves as a whole number, the generator as a
+// copy handed back at the end. The point stays in singles: held in doubles,
+// g++ 12 vectorised the two moves and dropped their rounding to singles.
+bool Markers::walkPastLimit(ScreenPoint& point, float& tryCount)
+{
+    const double half = options_.markerRadius / 2.0;
+    // A number of the generator times the radius, as a whole number times this.
+    const double step = options_.markerRadius * 0x1p-24;
+    // Counted in a single, the moves stop rising at 2^24.
+    constexpr std::uint32_t kMostCounted = 1u << 24;
+    constexpr auto kTraced = static_cast<std::uint32_t>(kTraceAtMove);
+    auto moves = static_cast<std::uint32_t>(tryCount);
+    std::uint64_t made = 0;
+    RandomNumbers random = random_;
+    const PlacedMarkers::Coverage coverage = placed_.coverage();
+    float x = point.x, y = point.y;
+    bool free = false;
+    for (int sinceReading = 0;; ++sinceReading) {
+        const PlacedMarkers::Coverage::Verdict verdict = coverage.verdict(x, y);
+        if (verdict == PlacedMarkers::Coverage::kFree ||
+            (verdict == PlacedMarkers::Coverage::kUnsure && !placed_.anyCollisionInCells({x, y}))) {
+            free = true;
+            break;
+        }
+        if (moves + 1 == kTraced) break;
+        if (moves < kMostCounted) ++moves;
+        ++made;
+        // The coarse clock moves on every few milliseconds, hundreds of
+        // thousands of moves: read at every move, it would give the same
+        // hundredth over and over, at the cost of the rest of the move.
+        if (sinceReading == kMovesPerReading) sinceReading = 0;
+        if (sinceReading == 0)
+            random.reseedFromClock();
+        else
+            random.reseedFromLastReading();
+        // A point that collides lies within the 16-bit spacing of a 16-bit
+        // position: a move cannot take it out of the range of a single.
+        x = static_cast<float>(random.nextBits() * step - half + x);
+        y = static_cast<float>(random.nextBits() * step - half + y);
+    }
+    random_ = random;
+    point = {x, y};
+    tryCount = static_cast<float>(moves);
+    movesMade_ += made;
+    return free;
 }
 
 void Markers::printTrace(ScreenPoint start, ScreenPoint beforeMove, ScreenPoint moved, float tryCount, std::size_t row)

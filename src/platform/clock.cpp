@@ -25,16 +25,6 @@ std::int32_t parsedTimeOfDay(std::string_view text)
     return static_cast<std::int32_t>(value);
 }
 
-// SplitMix64's output step: a bijection that spreads every input bit over all 64.
-std::uint64_t mixed(std::uint64_t z)
-{
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
-    return z ^ (z >> 31);
-}
-
-constexpr std::uint64_t kGoldenGamma = 0x9E3779B97F4A7C15u;
-
 }  // namespace
 
 SystemClock::SystemClock()
@@ -67,24 +57,6 @@ std::int32_t SystemClock::hundredthsSinceMidnight()
     const std::int64_t hundredths = cachedSecondOfDay_ * 100 + now.tv_nsec / 10000000;
     // A leap second would run past midnight.
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(hundredths, 0, kHundredthsPerDay - 1));
-}
-
-RandomNumbers::RandomNumbers(Clock& clock) : clock_(clock), state_(mixed(kGoldenGamma)) {}
-
-void RandomNumbers::reseedFromClock()
-{
-    // The time needs 24 bits; the count fills the 40 below them, so no two
-    // (time, count) pairs share a seed.
-    const auto time = static_cast<std::uint64_t>(clock_.hundredthsSinceMidnight()) & 0xFFFFFFu;
-    ++reseeds_;
-    state_ = mixed((time << 40) | (reseeds_ & 0xFFFFFFFFFFu));
-}
-
-float RandomNumbers::next()
-{
-    state_ += kGoldenGamma;
-    const std::uint64_t bits = mixed(state_) >> 40;
-    return static_cast<float>(bits) * 0x1p-24f;
 }
 
 }  // namespace lokator

@@ -1,6 +1,7 @@
 #include "platform/console.h"
 
 #include <cerrno>
+#include <utility>
 
 #include "platform/cp437.h"
 #include "platform/run_error.h"
@@ -11,8 +12,12 @@ namespace {
 constexpr std::size_t kFlushThreshold = 1 << 16;
 }  // namespace
 
-Console::Console(std::FILE* out, std::FILE* err, bool outIsTerminal, bool errIsTerminal)
-    : out_(out), err_(err), outIsTerminal_(outIsTerminal), errIsTerminal_(errIsTerminal)
+Console::Console(std::FILE* out, std::FILE* err, bool outIsTerminal, bool errIsTerminal, ProgressLine::Seconds seconds)
+    : out_(out),
+      err_(err),
+      outIsTerminal_(outIsTerminal),
+      errIsTerminal_(errIsTerminal),
+      progress_(errIsTerminal ? err : nullptr, std::move(seconds))
 {
 }
 
@@ -73,6 +78,7 @@ void Console::nextZone()
 
 void Console::printEnding(std::string_view cp437)
 {
+    progress_.stop();
     flushOut();
     std::string buffer;
     put(cp437, buffer, errIsTerminal_);
@@ -82,6 +88,7 @@ void Console::printEnding(std::string_view cp437)
 
 void Console::newLineEnding()
 {
+    progress_.stop();
     flushOut();
     std::string buffer;
     breakLine(buffer);
@@ -96,10 +103,28 @@ void Console::flushOut() noexcept
         pending_.clear();
         return;
     }
+    std::size_t handed = pending_.size();
+    if (outIsTerminal_ && progress_.active()) {
+        const std::size_t lineEnd = pending_.rfind('\n');
+        handed = lineEnd == std::string::npos ? 0 : lineEnd + 1;
+    }
+    if (handed == 0 && !pending_.empty()) return;
+    // On the same terminal, the progress line would stand in the way.
+    if (outIsTerminal_ && handed != 0) progress_.clear();
     errno = 0;
-    const bool written = std::fwrite(pending_.data(), 1, pending_.size(), out_) == pending_.size();
-    pending_.clear();
+    const bool written = std::fwrite(pending_.data(), 1, handed, out_) == handed;
+    pending_.erase(0, handed);
     if (std::fflush(out_) != 0 || !written || std::ferror(out_)) outError_ = errno != 0 ? errno : EIO;
+}
+
+ProgressScope Console::showProgress(std::string_view label, std::uint64_t total)
+{
+    // What stands complete goes out before the counting starts.
+    if (progress_.canShow()) {
+        progress_.start(cp437ToUtf8(label), total);
+        flushOut();
+    }
+    return ProgressScope(progress_);
 }
 
 void Console::flush()

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/progress.h"
+
 namespace lokator {
 
 class Console {
@@ -15,7 +17,9 @@ public:
     // that runs past the right edge wraps; the line break goes into a stream
     // only when it is a terminal, so that a file or a pipe keeps every
     // message on one line. The cursor counts the same either way.
-    Console(std::FILE* out, std::FILE* err, bool outIsTerminal, bool errIsTerminal = false);
+    // `seconds` times the progress line (a test's own clock; by default the system's).
+    Console(std::FILE* out, std::FILE* err, bool outIsTerminal, bool errIsTerminal = false,
+            ProgressLine::Seconds seconds = {});
     ~Console();
     Console(const Console&) = delete;
     Console& operator=(const Console&) = delete;
@@ -41,6 +45,15 @@ public:
     void flush();
     int column() const { return column_; }
 
+    // The progress of a loop over the lines of `label` (code page 437), on
+    // standard error when that is a terminal; `total` is 0 when unknown.
+    // Standard output gets what it holds first; while the progress shows,
+    // a line of standard output is handed on only when it is complete, so
+    // that the progress line never stands on half of one.
+    ProgressScope showProgress(std::string_view label, std::uint64_t total = 0);
+    // Whether a progress line can show at all: standard error is a terminal.
+    bool showsProgress() const { return progress_.canShow(); }
+
 private:
     void put(std::string_view cp437, std::string& buffer, bool terminal);
     void breakLine(std::string& buffer);
@@ -54,6 +67,7 @@ private:
     std::string pending_;  // converted output not yet handed to `out_`
     int outError_ = 0;     // errno of the first failed write to `out_`
     bool outErrorRaised_ = false;
+    ProgressLine progress_;
 };
 
 }  // namespace lokator

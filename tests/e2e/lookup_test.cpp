@@ -85,7 +85,7 @@ TEST(Lookup, ScanOutcomesAndLineForms)
     dir.write("LISTE.TXT", list);
     const e2e::Result result = dir.lokator({"LISTE.TXT"});
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.err, "Hinweis: 9 von 17 Zeilen ohne eigene PLZ, siehe LOKATOR.LOG.\n");
     EXPECT_EQ(result.out,
               banner() + "LISTE.TXT\nPLZ werden herausgesucht" + std::string(17, '.') + " 17  PLZ ausgegeben.\n");
     const std::string gotKoo = dir.read("LOKATOR.KOO");
@@ -231,7 +231,7 @@ TEST(Lookup, TheLogNamesWhatWasNotFound)
     dir.write("LISTE.TXT", list);
     const e2e::Result result = dir.lokator({"LISTE.TXT"});
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.err, "Hinweis: 8 von 11 Zeilen ohne eigene PLZ, siehe LOKATOR.LOG.\n");
     const std::string got = dir.read("LOKATOR.LOG");
     EXPECT_EQ(got, log);
     for (std::size_t i = 0; i < std::size(rows); ++i) {

@@ -120,7 +120,26 @@ TEST(Markers, PlacementEdgeCases)
     }
 }
 
-TEST(Markers, RingsOfEachSpecification)
+// Outside the picture means a stored position, rounded, outside 0..639 and 0..479.
+TEST(Markers, CountsTheMarkersStoredOutsideThePicture)
+{
+    const struct {
+        Place place;
+        bool outside;
+    } cases[] = {
+        {{-0.4f, 10}, false}, {{-0.6f, 10}, true},   {{639.4f, 10}, false}, {{639.6f, 10}, true}, {{10, -0.4f}, false},
+        {{10, -0.6f}, true},  {{10, 479.4f}, false}, {{10, 479.6f}, true},  {{-50, 900}, true},   {{320, 240}, false},
+    };
+    Board s({0, 0, 0});
+    std::size_t outside = 0;
+    for (const auto& c : cases) {
+        s.place(c.place);
+        if (c.outside) ++outside;
+        EXPECT_EQ(s.markers.outsideCount(), outside) << c.place.x << ", " << c.place.y;
+    }
+}
+
+TEST(Markers, RingsOfEachMarkerArgument)
 {
     struct Case {
         MarkerOptions options;
@@ -185,16 +204,22 @@ TEST(Markers, TheGridPlacesLikeThePlainScan)
     }
     for (const MarkerOptions o : {MarkerOptions{4, 2, 6}, MarkerOptions{1, 1, 1}}) {
         Board s(o, 777777);
-        for (const Place& p : places) s.place(p);
+        std::vector<ScreenPoint> finals;
+        for (const Place& p : places) finals.push_back(s.place(p));
         FixedClock clock(777777);
         RandomNumbers random(clock);
         std::vector<Degrees> degrees;
         for (const Place& p : places) degrees.push_back({lonOf(p), latOf(p)});
-        const std::vector<PlacedMarker> reference = reference::plainScan(pixelFrame(), o, degrees, random);
+        std::vector<ScreenPoint> referenceFinals;
+        const std::vector<PlacedMarker> reference =
+            reference::plainScan(pixelFrame(), o, degrees, random, &referenceFinals);
         ASSERT_EQ(s.markers.placed().placedCount(), reference.size());
         for (std::size_t i = 0; i < reference.size(); ++i) {
             ASSERT_EQ(s.markers.placed().row(i).x, reference[i].x) << "marker " << i << ", radius " << o.markerRadius;
             ASSERT_EQ(s.markers.placed().row(i).y, reference[i].y) << "marker " << i << ", radius " << o.markerRadius;
+            // The unrounded place goes into the position list and the image maps.
+            ASSERT_EQ(finals[i].x, referenceFinals[i].x) << "marker " << i << ", radius " << o.markerRadius;
+            ASSERT_EQ(finals[i].y, referenceFinals[i].y) << "marker " << i << ", radius " << o.markerRadius;
         }
     }
 }

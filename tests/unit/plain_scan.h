@@ -12,8 +12,9 @@
 
 namespace lokator::reference {
 
+// The stored positions; with `finals`, the unrounded final ones as well.
 inline std::vector<PlacedMarker> plainScan(const MapFrame& frame, MarkerOptions o, const std::vector<Degrees>& places,
-                                           RandomNumbers& random)
+                                           RandomNumbers& random, std::vector<ScreenPoint>* finals = nullptr)
 {
     std::vector<PlacedMarker> table;
     const int r = o.markerRadius;
@@ -39,6 +40,7 @@ inline std::vector<PlacedMarker> plainScan(const MapFrame& frame, MarkerOptions 
             }
             if (scanIndex > table.size()) break;
         }
+        if (finals != nullptr) finals->push_back(m);
         table.push_back(
             {static_cast<std::int16_t>(std::nearbyint(m.x)), static_cast<std::int16_t>(std::nearbyint(m.y))});
     }

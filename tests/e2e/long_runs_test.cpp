@@ -1,0 +1,182 @@
+// Long and crowded runs: the closing hints on standard error, and the
+// progress line, which only a terminal ever sees.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+
+namespace {
+
+using e2e::Workdir;
+
+const std::map<std::string, std::string> kFixedClock = {{"LOKATOR_TIME", "4523100"}};
+const char* const kMapFiles[] = {"LOKATOR.BMP", "LOKATOR.PMP", "LOKATOR.MAP", "LOKATOR2.MAP",
+                                 "LOKATOR.KOO", "LOKATOR.PRI", "LOKATOR.LOG"};
+
+std::string repeated(int times, const std::string& line)
+{
+    std::string lines;
+    for (int i = 0; i < times; ++i) lines += line;
+    return lines;
+}
+
+// UTF-8 lines as an 80-column console shows them on a terminal.
+std::string wrappedAt80(const std::string& text)
+{
+    std::string wrapped;
+    int column = 0;
+    for (const char c : text) {
+        const bool starts = (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        if (c == '\n') {
+            column = -1;
+        } else if (starts && column == 80) {
+            wrapped += '\n';
+            column = 0;
+        }
+        wrapped += c;
+        if (starts) ++column;
+    }
+    return wrapped;
+}
+
+// The base data built from the bundled files, once for the whole suite.
+class LongRuns : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        base_ = new Workdir;
+        for (const char* file : {"LOKATOR.DAT", "LOKATOR.BUL", "LOKATOR.BRD", "LISTE.TXT"}) base_->copyData(file, file);
+        ASSERT_EQ(base_->lokator({"LISTE.TXT", "create"}).status, 0);
+    }
+    static void TearDownTestSuite()
+    {
+        delete base_;
+        base_ = nullptr;
+    }
+    static void copyBase(const Workdir& dir)
+    {
+        for (const char* file : {"LOKATOR.PLZ", "LOKATOR.PLG"}) dir.write(file, base_->read(file));
+    }
+    // Every code of the table once.
+    static std::string everyCode()
+    {
+        const std::string table = base_->read("LOKATOR.PLZ");
+        std::string list;
+        for (std::size_t at = 0; at < table.size(); at = table.find("\r\n", at) + 2)
+            list += table.substr(at, 5) + " Ort\r\n";
+        return list;
+    }
+    static Workdir* base_;
+};
+Workdir* LongRuns::base_ = nullptr;
+
+const std::string kOutside =
+    "Markierungen liegen au\xc3\x9f"
+    "erhalb des Bildes; ein kleinerer Radius hilft, z.b. '{1,1}'.\n";
+
+TEST_F(LongRuns, TheClosingHintsNameWhatWentAmiss)
+{
+    const struct {
+        const char* what;
+        std::string list;
+        std::vector<std::string> arguments;
+        std::string err;
+    } cases[] = {
+        {"all found", "01067 Dresden\r\n10117 Berlin\r\n", {}, ""},
+        {"some guessed, one without a number",
+         "01067 Dresden\r\n00001 Anfang\r\n10117 Berlin\r\nxxxxx keine\r\n",
+         {},
+         "Hinweis: 2 von 4 Zeilen ohne eigene PLZ, siehe LOKATOR.LOG.\n"},
+        {"none found, the last line without CR LF",
+         "00001 a\r\n99999 b",
+         {},
+         "Hinweis: 2 von 2 Zeilen ohne eigene PLZ, siehe LOKATOR.LOG.\n"},
+        {"a map run, every marker on the picture", "01067 Dresden\r\n10117 Berlin\r\n", {"KARTE", "{4,2}"}, ""},
+        {"a map run, one place three hundred times",
+         repeated(300, "10117 Berlin\r\n"),
+         {"KARTE", "{30,1}"},
+         "Hinweis: 133 von 300 " + kOutside},
+        {"a map run with both",
+         repeated(299, "10117 Berlin\r\n") + "00001 Anfang\r\n",
+         {"KARTE", "{30,1}"},
+         "Hinweis: 1 von 300 Zeilen ohne eigene PLZ, siehe LOKATOR.LOG.\nHinweis: 132 von 300 " + kOutside},
+        {"a map run without a marker argument",
+         "00001 Anfang\r\n",
+         {"KARTE"},
+         "Hinweis: 1 von 1 Zeilen ohne eigene PLZ, siehe LOKATOR.LOG.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Workdir dir;
+        copyBase(dir);
+        dir.write("LISTE.TXT", c.list);
+        std::vector<std::string> arguments = {"LISTE.TXT"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const e2e::Result result = dir.lokator(arguments, kFixedClock);
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.err, c.err);
+        EXPECT_EQ(result.out.find("Hinweis"), std::string::npos) << "standard output is as it was";
+        // N is the number of lines in LOKATOR.LOG.
+        const std::string log = dir.read("LOKATOR.LOG");
+        std::size_t logLines = 0;
+        for (std::size_t at = 0; (at = log.find("\r\n", at)) != std::string::npos; at += 2) ++logLines;
+        if (logLines != 0) {
+            EXPECT_NE(c.err.find("Hinweis: " + std::to_string(logLines) + " von "), std::string::npos);
+        }
+    }
+}
+
+// A run long enough for the progress line, with standard error into a file
+// and into a pipe: nothing but the closing hint arrives there.
+TEST_F(LongRuns, NoProgressReachesAFileOrAPipe)
+{
+    Workdir dir;
+    copyBase(dir);
+    dir.write("ALL.TXT", everyCode());
+    const e2e::Result result = dir.lokator({"ALL.TXT", "KARTE", "{4,2}"}, kFixedClock);
+    ASSERT_EQ(result.status, 0);
+    EXPECT_TRUE(std::regex_match(result.err, std::regex("(Hinweis: [0-9]+ von 8308 Markierungen [^\r\x1b]*\n)?")))
+        << result.err;
+
+    const e2e::Result piped =
+        dir.shell("LOKATOR_TIME=4523100 " LOKATOR_BINARY " ALL.TXT KARTE '{4,2}' 2>&1 | cat >PIPED.TXT");
+    ASSERT_EQ(piped.status, 0) << piped.err;
+    EXPECT_EQ(dir.read("PIPED.TXT"), result.out + result.err);
+}
+
+// On a pseudo-terminal the line shows, rewritten in place, and is erased
+// before the run's next output: without it the terminal shows what a run
+// without progress shows, and the files are the same.
+TEST_F(LongRuns, ProgressShowsOnATerminal)
+{
+    if (std::system("command -v script >/dev/null 2>&1") != 0) GTEST_SKIP() << "needs script(1) for a terminal";
+    Workdir plain, terminal;
+    for (const Workdir* dir : {&plain, &terminal}) {
+        copyBase(*dir);
+        dir->write("ALL.TXT", everyCode());
+    }
+    const e2e::Result reference = plain.lokator({"ALL.TXT", "KARTE", "{4,2}"}, kFixedClock);
+    ASSERT_EQ(reference.status, 0);
+    const e2e::Result shown = terminal.shell("script -qec \"LOKATOR_TIME=4523100 " LOKATOR_BINARY
+                                             " ALL.TXT KARTE '{4,2}'\" /dev/null </dev/null");
+    ASSERT_EQ(shown.status, 0) << shown.err;
+
+    const std::regex progress("\r[^\r\n]*\x1b\\[K");
+    const std::string& typescript = shown.out;
+    EXPECT_TRUE(std::regex_search(typescript, std::regex("\rALL\\.TXT: [0-9]+ von 8308 Zeilen, [0-9]+ s\x1b\\[K")))
+        << "no progress line in: " << typescript.substr(0, 2000);
+    std::string rest = std::regex_replace(typescript, progress, "");
+    // The terminal turns every line end into CR LF; the console wraps at 80
+    // columns there, the long hint too.
+    const std::string expected =
+        std::regex_replace("\x1b[2J\x1b[H" + reference.out + wrappedAt80(reference.err), std::regex("\n"), "\r\n");
+    EXPECT_EQ(rest, expected);
+    for (const char* file : kMapFiles) EXPECT_EQ(terminal.read(file), plain.read(file)) << file;
+}
+
+}  // namespace
