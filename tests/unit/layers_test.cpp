@@ -166,4 +166,34 @@ TEST(Layers, EverySourceFileIsListedInItsFoldersCMakeFile)
     }
 }
 
+// The tests too: a test file that no CMake file names would never run, and
+// nothing would say so. Each kind of test is listed in tests/CMakeLists.txt
+// by its folder and name, or in its folder's own CMake file by name.
+TEST(Layers, EveryTestFileIsListedInACMakeFile)
+{
+    const std::filesystem::path tests = std::filesystem::path(LOKATOR_SOURCE_DIR) / "tests";
+    auto wordsOf = [](const std::filesystem::path& file) {
+        std::set<std::string> words;
+        std::ifstream in(file);
+        for (std::string word; in >> word;) {
+            for (char& c : word)
+                if (c == '(' || c == ')') c = ' ';
+            std::istringstream parts(word);
+            for (std::string part; parts >> part;) words.insert(part);
+        }
+        return words;
+    };
+    const std::set<std::string> top = wordsOf(tests / "CMakeLists.txt");
+    for (const auto& entry : std::filesystem::directory_iterator(tests)) {
+        if (!entry.is_directory()) continue;
+        const std::string kind = entry.path().filename().string();
+        const std::set<std::string> own = wordsOf(entry.path() / "CMakeLists.txt");
+        for (const auto& file : sourcesIn(entry.path())) {
+            if (file.extension() != ".cpp") continue;
+            const std::string name = file.filename().string();
+            EXPECT_TRUE(top.count(kind + "/" + name) == 1 || own.count(name) == 1) << "tests/" << kind << "/" << name;
+        }
+    }
+}
+
 }  // namespace
