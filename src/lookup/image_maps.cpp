@@ -56,8 +56,10 @@ std::string areaLine(float a, float b, std::int16_t radius, const AreaTexts& tex
     const std::string coords = areaCoordinate(a) + "," + areaCoordinate(b) + "," + shortNumberText(radius);
     std::string line = " <area shape=" + quoted("circle", quote) + " coords=" + quoted(coords, quote) +
                        " alt=" + quoted(attributeValue(texts.altText), quote);
-    if (!texts.hrefText.empty() && isAllowedLink(texts.hrefText))
-        line += " href=" + quoted(attributeValue(texts.hrefText), quote);
+    // Decided on the link as written too, so that lokator-seite, which reads
+    // it from here, keeps it.
+    const std::string href = attributeValue(texts.hrefText);
+    if (!href.empty() && isAllowedLink(texts.hrefText) && isAllowedLink(href)) line += " href=" + quoted(href, quote);
     line += ">";
     return line;
 }
