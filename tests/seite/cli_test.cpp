@@ -182,6 +182,26 @@ TEST_F(SeiteCli, TakesTheLayoutOfTheBorderFileAndTheStatedOneWins)
     EXPECT_EQ(run("--layout=wide").out.substr(0, 12), "Karte breit ");
 }
 
+TEST_F(SeiteCli, TakesTheInstalledBorderFileWhenTheFolderHasNone)
+{
+    // Installed: bin/lokator-seite beside share/lokator/LOKATOR.PLG.
+    const fs::path prefix = dir_.string() + ".prefix";
+    fs::create_directories(prefix / "bin");
+    fs::create_directories(prefix / "share/lokator");
+    fs::copy_file(SEITE_BINARY, prefix / "bin/lokator-seite");
+    writeFile(prefix / "share/lokator/LOKATOR.PLG", kWideBorder);
+    writeRun(bitmapWithMarker(), kFullMap, kHalfMap);
+    fs::remove(dir_ / "LOKATOR.PLG");
+    const std::string command = "cd '" + dir_.string() + "' && '" + (prefix / "bin/lokator-seite").string() + "' >../" +
+                                dir_.filename().string() + ".out 2>&1";
+    const int raw = std::system(command.c_str());
+    const fs::path out = dir_.string() + ".out";
+    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 0) << readFile(out);
+    EXPECT_TRUE(readFile(out).starts_with("Karte breit (Norden oben): ")) << readFile(out);
+    fs::remove(out);
+    fs::remove_all(prefix);
+}
+
 TEST_F(SeiteCli, BadInputEndsWithAMessageAndLeavesThePagesOfBefore)
 {
     const std::string bitmap = bitmapWithMarker();

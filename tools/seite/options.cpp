@@ -110,7 +110,8 @@ std::string usageText()
            "(eine fehlende oder kurze Bitmap, eine Image-Map ohne ihre Schlusszeile,\n"
            "eine zu gro\xC3\x9F"
            "e Datei); 2, wenn eine Datei nicht gelesen oder geschrieben\n"
-           "werden kann.\n";
+           "werden kann (auch die Standardausgabe); 128 + die Nummer des Signals nach\n"
+           "SIGINT, SIGTERM oder SIGHUP.\n";
 }
 
 }  // namespace seite
