@@ -41,13 +41,6 @@ std::string runFile(std::string_view name, std::uint64_t limit, bool installed =
 
 }  // namespace
 
-const std::string& Site::bytesOf(std::string_view name) const
-{
-    for (const OutputFile& file : files)
-        if (file.name == name) return file.bytes;
-    throw std::logic_error("no output " + std::string(name));
-}
-
 Site buildSite(const RunFiles& run, std::optional<Layout> layout)
 {
     const Picture screen = readBitmap(run.bitmap);

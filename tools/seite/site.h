@@ -45,8 +45,6 @@ struct Site {
     // and the small page last, so that no page points at a file that is not
     // there yet.
     std::vector<OutputFile> files;
-
-    const std::string& bytesOf(std::string_view name) const;
 };
 
 // From the run's files; the layout as given, else the one the map run took
