@@ -12,6 +12,7 @@
 #include "map/map_frame.h"
 #include "map/markers.h"
 #include "support.h"
+#include "textio/link_rule.h"
 #include "textio/numforms.h"
 #include "textio/reading.h"
 
@@ -111,6 +112,7 @@ void checkAreaLine(const std::string& line)
     fuzz::check(line.compare(0, start.size(), start) == 0, "area line starts otherwise: " + line);
     std::size_t at = line.find('"', start.size());
     fuzz::check(at != std::string::npos && line.compare(at, 7, "\" alt=\"") == 0, "no alt after the coords: " + line);
+    fuzz::check(line.compare(at - 2, 2, ",0") != 0, "an area of radius 0: " + line);
     at += 7;
     const auto altEnd = line.find('"', at);
     fuzz::check(altEnd != std::string::npos, "alt value not closed: " + line);
@@ -118,6 +120,7 @@ void checkAreaLine(const std::string& line)
     if (rest.compare(0, 7, " href=\"") == 0) {
         const auto hrefEnd = rest.find('"', 7);
         fuzz::check(hrefEnd != std::string::npos, "href value not closed: " + line);
+        fuzz::check(lokator::isAllowedLink(rest.substr(7, hrefEnd - 7)), "an href that could run script: " + line);
         rest = rest.substr(hrefEnd + 1);
     }
     fuzz::check(rest == ">", "the area line goes on after its attributes: " + line);

@@ -4,24 +4,28 @@
 //
 // The input: one control byte, then the large map, NUL, the half-size map,
 // NUL, the bitmap (the rest, NULs and all). Control bits 0-1: the layout
-// (1 turned, 2 wide, else inferred); bit 2: the bitmap filled up with zero
-// bytes to the size a map run writes, so that short inputs reach the picture
-// steps; bit 3: one byte beyond that size.
+// (1 turned, 2 wide, else the border file's); bit 2: the bitmap filled up
+// with zero bytes to the size a map run writes, so that short inputs reach
+// the picture steps; bit 3: one byte beyond that size; bit 4: a border file
+// of a wide map instead of Germany's. No page holds a link that could run
+// script.
 #include <cctype>
 #include <filesystem>
 #include <optional>
 #include <set>
 #include <string>
 
+#include "image_map.h"
 #include "map/bitmap.h"
 #include "site.h"
 #include "support.h"
+#include "textio/link_rule.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const std::set<std::string> kInputs = {"LOKATOR.BMP", "LOKATOR.MAP", "LOKATOR2.MAP"};
+const std::set<std::string> kInputs = {"LOKATOR.BMP", "LOKATOR.MAP", "LOKATOR2.MAP", "LOKATOR.PLG"};
 const std::set<std::string> kOutputs = {"karte.png", "karte-klein.png", "karte.html", "index.html"};
 
 std::set<std::string> folderNames()
@@ -58,9 +62,12 @@ bool isPageText(std::string_view text)
 }
 
 // Every element line of the image map is `<tag name="value" ...>`: a raw
-// double quote in a value would end it early and break this form.
+// double quote in a value would end it early and break this form. Only the
+// attributes the page makes itself are there, and no link that could run
+// script.
 void checkElements(const std::string& page, const std::string& file)
 {
+    static const std::set<std::string> kMade = {"shape", "coords", "alt", "title", "href"};
     std::size_t pos = 0;
     while ((pos = page.find("\n<area", pos)) != std::string::npos) {
         pos += 6;
@@ -70,8 +77,14 @@ void checkElements(const std::string& page, const std::string& file)
             while (pos < page.size() && (std::isalpha(static_cast<unsigned char>(page[pos])) || page[pos] == '-'))
                 ++pos;
             fuzz::check(pos > name && page.compare(pos, 2, "=\"") == 0, file + ": an area attribute without its value");
+            const std::string attribute = page.substr(name, pos - name);
+            fuzz::check(kMade.count(attribute) == 1, file + ": an attribute the page does not make: " + attribute);
             const auto close = page.find('"', pos + 2);
             fuzz::check(close != std::string::npos && page.find('\n', pos) > close, file + ": an open area value");
+            const std::string value = page.substr(pos + 2, close - pos - 2);
+            fuzz::check(attribute != "href" || (lokator::isAllowedLink(value) &&
+                                                lokator::isAllowedLink(seite::decodeCharacterReferences(value))),
+                        file + ": a link that could run script: " + value);
             pos = close + 1;
         }
         fuzz::check(page.compare(pos, 2, ">\n") == 0, file + ": an area element that does not end its line");
@@ -96,9 +109,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::writeFile("LOKATOR.MAP", input[0]);
     fuzz::writeFile("LOKATOR2.MAP", input[1]);
     fuzz::writeFile("LOKATOR.BMP", bitmap);
+    const bool wideBorder = (control & 16) != 0;
+    fuzz::writeFile("LOKATOR.PLG", wideBorder ? " 0 \r\n 20 \r\n 50 \r\n 52 \r\n 0 \r\n"
+                                              : " 5.8 \r\n 15.1 \r\n 47.2 \r\n 55.1 \r\n 0 \r\n");
     std::optional<seite::Layout> taken;
     try {
-        taken = seite::writeSite(layout);
+        taken = seite::writeSite(layout).layout;
     } catch (const seite::InputError&) {
     }
     const std::set<std::string> names = folderNames();
@@ -109,7 +125,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::set<std::string> expected = kInputs;
     expected.insert(kOutputs.begin(), kOutputs.end());
     fuzz::check(names == expected, "not exactly the four files written, or a temporary file left");
-    fuzz::check(!layout || *taken == *layout, "a layout other than the one asked for");
+    fuzz::check(*taken == layout.value_or(wideBorder ? seite::Layout::Wide : seite::Layout::Turned),
+                "a layout other than the one asked for or the border file's");
     for (const char* file : {"karte.png", "karte-klein.png"})
         fuzz::check(fuzz::readFile(file).starts_with("\x89PNG\r\n\x1A\n"), std::string(file) + " is no PNG");
     for (const std::string file : {"karte.html", "index.html"}) {

@@ -1,10 +1,12 @@
 #include "lookup/image_maps.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "lookup/lookup.h"
 #include "platform/files.h"
 #include "textio/file_names.h"
+#include "textio/link_rule.h"
 #include "textio/numforms.h"
 #include "textio/reading.h"
 
@@ -54,7 +56,10 @@ std::string areaLine(float a, float b, std::int16_t radius, const AreaTexts& tex
     const std::string coords = areaCoordinate(a) + "," + areaCoordinate(b) + "," + shortNumberText(radius);
     std::string line = " <area shape=" + quoted("circle", quote) + " coords=" + quoted(coords, quote) +
                        " alt=" + quoted(attributeValue(texts.altText), quote);
-    if (!texts.hrefText.empty()) line += " href=" + quoted(attributeValue(texts.hrefText), quote);
+    // Decided on the link as written too, so that lokator-seite, which reads
+    // it from here, keeps it.
+    const std::string href = attributeValue(texts.hrefText);
+    if (!href.empty() && isAllowedLink(texts.hrefText) && isAllowedLink(href)) line += " href=" + quoted(href, quote);
     line += ">";
     return line;
 }
@@ -100,14 +105,15 @@ std::string areaCoordinate(float value)
     return text;
 }
 
+// An area of radius 0 takes no click at all: 1 is the least.
 std::int16_t fullAreaRadius(std::int16_t markerRadius)
 {
-    return static_cast<std::int16_t>(markerRadius > 1 ? markerRadius - 2 : markerRadius);
+    return std::max<std::int16_t>(static_cast<std::int16_t>(markerRadius > 1 ? markerRadius - 2 : markerRadius), 1);
 }
 
 std::int16_t halfAreaRadius(std::int16_t markerRadius)
 {
-    return toInteger(std::floor(markerRadius / 2.0 + 0.5) - 1, "areaRadius");
+    return std::max<std::int16_t>(toInteger(std::floor(markerRadius / 2.0 + 0.5) - 1, "areaRadius"), 1);
 }
 
 std::string fullAreaLine(float mapX, float mapY, std::int16_t markerRadius, const FrameView& frame,

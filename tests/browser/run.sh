@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The browser test of lokator-seite: installs what it needs, makes a map run
 # with {4,2} on the bundled base data and a list of labelled links, writes the
-# pages and lets seite.test.mjs click through them in headless Chromium.
+# pages and lets seite.test.mjs click through them in headless Chromium; a
+# second run's list holds links that would run script.
 # Arguments: lokator, lokator-seite, the data folder, the input list, a work folder.
 set -euo pipefail
 lokator=$(realpath "$1") seite=$(realpath "$2") data=$(realpath "$3") list=$(realpath "$4")
@@ -25,5 +26,36 @@ if ! LOKATOR_TIME=4523100 "$lokator" ORTE.TXT KARTE create '{4,2}' >lokator.out 
 fi
 "$seite"
 
-SEITE_PAGES="$pages" SEITE_LIST=ORTE.TXT SEITE_DEPS="$work/deps" SEITE_CHROMIUM="$browser" \
-  node --test --test-reporter=spec "$here/seite.test.mjs"
+# A second run with links that would run script, each beside one that must
+# still work; {2,2}, whose image-map areas used to be of radius 0.
+hostile="$work/hostile"
+rm -rf "$hostile"
+mkdir -p "$hostile"
+cp LOKATOR.PLZ LOKATOR.PLG "$hostile/"
+cd "$hostile"
+{
+  printf '10117 drop javascript\tjavascript:alert(1)\r\n'
+  printf '20095 drop mixed case\tJaVaScRiPt:alert(2)\r\n'
+  printf '80331 drop tab inside\tjava\tscript:alert(3)\r\n'
+  printf '50667 drop control characters\t\001\002 javascript:alert(4)\r\n'
+  printf '60311 drop decimal colon\tjavascript&#58;alert(5)\r\n'
+  printf '01067 drop hexadecimal colon\tjavascript&#x3A;alert(6)\r\n'
+  printf '24103 drop named colon\tjavascript&colon;alert(7)\r\n'
+  printf '70173 drop data\tdata:text/html,<script>alert(8)</script>\r\n'
+  printf '66111 drop vbscript\tvbscript:msgbox(9)\r\n'
+  printf '99084 drop blanks and a tab before\t  \013javascript:alert(10)\r\n'
+  printf '28195 keep https\thttps://orte.test/eins\r\n'
+  printf '30159 keep capitals\tHTTPS://ORTE.TEST/zwei?a=1&b=2\r\n'
+  printf '04109 keep relative\tziel.html#drei\r\n'
+  printf '90402 keep blanks before\t  https://orte.test/vier\r\n'
+} >HOSTILE.TXT
+printf '<!DOCTYPE html><title>Ziel</title>\n' >ziel.html
+if ! LOKATOR_TIME=4523100 "$lokator" HOSTILE.TXT KARTE '{2,2}' >lokator.out 2>&1; then
+  echo "the map run with hostile links failed:" >&2
+  cat lokator.out >&2
+  exit 1
+fi
+"$seite"
+
+SEITE_PAGES="$pages" SEITE_LIST=ORTE.TXT SEITE_HOSTILE="$hostile" SEITE_HOSTILE_LIST=HOSTILE.TXT \
+  SEITE_DEPS="$work/deps" SEITE_CHROMIUM="$browser" node --test --test-reporter=spec "$here/seite.test.mjs"

@@ -3,7 +3,9 @@
 // a marker's ring around every such spot.
 //
 // Set by run.sh: SEITE_PAGES (the folder of the map run and the pages),
-// SEITE_LIST (the input list there), SEITE_DEPS (the npm packages),
+// SEITE_LIST (the input list there), SEITE_HOSTILE and SEITE_HOSTILE_LIST
+// (a run whose labels say whether its link must be dropped or kept),
+// SEITE_DEPS (the npm packages),
 // SEITE_CHROMIUM (the browser); SEITE_SCREENSHOT, when set, gets a copy of
 // the screenshot of karte.html.
 import assert from 'node:assert/strict';
@@ -221,4 +223,70 @@ test('index.html: every place leads to its link, open land to karte.html', testT
   assert.ok(farthest > 10, 'no open land between the places');
   await open('index.html');
   await clickLeadsTo('index.html', land[0], land[1], pageUrl('karte.html'), 'open land');
+});
+
+// The hostile run: "drop ..." labels a link that could run script, "keep
+// ..." one that must still work.
+const hostile = env('SEITE_HOSTILE');
+const hostileUrl = (name) => pathToFileURL(path.join(hostile, name)).href;
+const hostilePlaces = fs
+  .readFileSync(path.join(hostile, env('SEITE_HOSTILE_LIST')), 'latin1')
+  .split('\r\n')
+  .filter((line) => line.length > 0)
+  .map((line) => {
+    const tab = line.indexOf('\t', 6);
+    const label = line.slice(6, tab);
+    const link = line.slice(tab + 1);
+    return { label, keep: label.startsWith('keep'), url: label.startsWith('keep') ? new URL(link, hostileUrl('karte.html')).href : null };
+  });
+
+test('no hostile link runs script, and every kept link still leads to its place', testTimeout, async () => {
+  const dialogs = [];
+  const onDialog = (dialog) => {
+    dialogs.push(dialog.message());
+    dialog.dismiss().catch(() => {});
+  };
+  page.on('dialog', onDialog);
+  try {
+    for (const name of ['karte.html', 'index.html']) {
+      await page.goto(hostileUrl(name), { waitUntil: 'load' });
+      const found = (await areas()).filter((a) => a.shape === 'circle');
+      assert.equal(found.length, hostilePlaces.length, `${name}: one area per line of the list`);
+      const links = await page.$$eval('map area', (elements) => elements.map((a) => a.getAttribute('href')));
+      for (const [i, place] of hostilePlaces.entries()) {
+        assert.equal(found[i].title, place.label, `${name} area ${i + 1}: the label stays`);
+        if (place.keep) assert.equal(found[i].href, place.url, `${name}: ${place.label}`);
+        else assert.equal(links[i], null, `${name}: ${place.label} kept its link ${links[i]}`);
+      }
+      // Whatever the page holds, no link of it may lead to script.
+      for (const href of await page.$$eval('a[href], area[href]', (elements) => elements.map((a) => a.href))) {
+        assert.ok(['http:', 'https:', 'file:', 'mailto:', 'tel:', 'ftp:'].includes(new URL(href).protocol), `${name}: ${href}`);
+      }
+    }
+
+    // A click on each place of the large map, on its centre and inside the
+    // ring of {2,2}, whose areas in the image maps used to have radius 0.
+    for (const [i, place] of hostilePlaces.entries()) {
+      for (const [dx, dy] of [[0, 0], [1.5, 0], [0, -1.5]]) {
+        await page.goto(hostileUrl('karte.html'), { waitUntil: 'load' });
+        const area = (await areas()).filter((a) => a.shape === 'circle')[i];
+        const box = await pictureBox();
+        await page.mouse.click(box.x + area.coords[0] + dx, box.y + area.coords[1] + dy);
+        if (place.keep) {
+          try {
+            await page.waitForURL(place.url, { timeout });
+          } catch {
+            assert.fail(`${place.label}: a click ${dx},${dy} from its centre stayed at ${page.url()} instead of ${place.url}`);
+          }
+        } else {
+          await page.waitForTimeout(300);
+          assert.deepEqual(dialogs, [], `${place.label}: a click ran script`);
+          assert.equal(page.url(), hostileUrl('karte.html'), `${place.label}: a click led somewhere`);
+        }
+      }
+    }
+    assert.deepEqual(dialogs, [], 'a link ran script');
+  } finally {
+    page.off('dialog', onDialog);
+  }
 });

@@ -49,8 +49,9 @@ TEST(HostileInput, AListNameNeverReachesTheCommandInterpreter)
 }
 
 // Labels and links are written as given, but a quote or an angle bracket
-// in them becomes a reference: a link may say javascript:, yet no text can
-// close its attribute and open another one or a tag of its own.
+// in them becomes a reference: no text can close its attribute and open
+// another one or a tag of its own, and a link that could run script (or
+// that its references could make one) is left out, its label kept.
 TEST(HostileInput, LabelsAndLinksStayInsideTheirAttributes)
 {
     const struct {
@@ -58,9 +59,9 @@ TEST(HostileInput, LabelsAndLinksStayInsideTheirAttributes)
         const char* attributes;  // of the area line, after its coords
     } cases[] = {
         {"10117 \"><script>alert(1)</script>\tjavascript:alert(\"x\")",
-         " alt=\"&quot;&gt;&lt;script&gt;alert(1)&lt;/script&gt;\" href=\"javascript:alert(&quot;x&quot;)\">"},
+         " alt=\"&quot;&gt;&lt;script&gt;alert(1)&lt;/script&gt;\">"},
         {"20095 Hamburg\" onmouseover=\"alert(1)\t\" onclick=\"alert(2)",
-         " alt=\"Hamburg&quot; onmouseover=&quot;alert(1)\" href=\"&quot; onclick=&quot;alert(2)\">"},
+         " alt=\"Hamburg&quot; onmouseover=&quot;alert(1)\">"},
         {"80331 M\x81nchen & Umgebung &amp; mehr\thttps://example.org/?a=1&b=<2>",
          " alt=\"M\x81nchen &amp; Umgebung &amp; mehr\" href=\"https://example.org/?a=1&amp;b=&lt;2&gt;\">"},
         {"01067 '><img src=x onerror=alert(1)>", " alt=\"'&gt;&lt;img src=x onerror=alert(1)&gt;\">"},

@@ -1,6 +1,8 @@
 // From a map run on the bundled base data to the files of the web page.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -10,7 +12,34 @@
 
 namespace {
 
+namespace fs = std::filesystem;
 using e2e::Workdir;
+
+const char* const kTurned =
+    "Karte gedreht (Norden rechts): karte.png, karte-klein.png, karte.html und index.html geschrieben\n";
+
+// A folder with the bundled base data built, for map runs of its own.
+class SeiteMapRun : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        base_ = new Workdir;
+        for (const char* file : {"LOKATOR.DAT", "LOKATOR.BUL", "LOKATOR.BRD"}) base_->copyData(file, file);
+        base_->write("L.TXT", "10117 Berlin\r\n");
+        ASSERT_EQ(base_->lokator({"L.TXT", "create"}).status, 0);
+    }
+    static void TearDownTestSuite()
+    {
+        delete base_;
+        base_ = nullptr;
+    }
+    static void withBaseData(const Workdir& dir)
+    {
+        for (const char* file : {"LOKATOR.PLZ", "LOKATOR.PLG"}) dir.write(file, base_->read(file));
+    }
+    static Workdir* base_;
+};
+Workdir* SeiteMapRun::base_ = nullptr;
 
 int colourAt(const std::string& bmp, int x, int y)
 {
@@ -43,7 +72,7 @@ TEST(SeiteRun, TurnsTheBitmapOfAMapRunIntoPicturesAndPages)
     ASSERT_EQ(dir.lokator({"LISTE.TXT", "KARTE", "create", "{4,2}"}, {{"LOKATOR_TIME", "4523100"}}).status, 0);
     const e2e::Result result = dir.seite();
     ASSERT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.out, "turned layout: karte.png, karte-klein.png, karte.html and index.html written\n");
+    EXPECT_EQ(result.out, kTurned);
 
     // Every pixel of the turned picture, in the bitmap's own colours.
     const std::string bmp = dir.read("LOKATOR.BMP");
@@ -81,8 +110,9 @@ TEST(SeiteRun, TurnsTheBitmapOfAMapRunIntoPicturesAndPages)
     const std::string largePage = dir.read("karte.html");
     const auto largeAreas = linesStarting(largePage, "<area shape=\"circle\" coords=\"");
     ASSERT_EQ(largeAreas.size(), places) << largePage;
+    // The hit areas are the rings of radius 4 as drawn, and half of them.
     for (const std::string& area : largeAreas) {
-        EXPECT_NE(area.find(",2\" "), std::string::npos) << area;
+        EXPECT_NE(area.find(",4\" "), std::string::npos) << area;
         EXPECT_NE(area.find(" title=\""), std::string::npos) << area;
     }
     EXPECT_NE(largePage.find(" alt=\"M\xC3\xBCnchen\" title=\"M\xC3\xBCnchen\" href=\"https://www.muenchen.de/\">"),
@@ -90,7 +120,7 @@ TEST(SeiteRun, TurnsTheBitmapOfAMapRunIntoPicturesAndPages)
     const std::string smallPage = dir.read("index.html");
     const auto smallAreas = linesStarting(smallPage, "<area shape=\"circle\" coords=\"");
     ASSERT_EQ(smallAreas.size(), places);
-    for (const std::string& area : smallAreas) EXPECT_NE(area.find(",1\" "), std::string::npos) << area;
+    for (const std::string& area : smallAreas) EXPECT_NE(area.find(",2\" "), std::string::npos) << area;
     EXPECT_NE(smallPage.find("<area shape=\"rect\" coords=\"1,1,240,320\""), std::string::npos);
 }
 
@@ -118,7 +148,10 @@ TEST(SeiteRun, FindsTheWideLayoutOfAWideMap)
         ASSERT_EQ(run.status, 0) << c.what << run.err;
         const e2e::Result result = dir.seite();
         ASSERT_EQ(result.status, 0) << c.what << result.err;
-        EXPECT_EQ(result.out, "wide layout: karte.png, karte-klein.png, karte.html and index.html written\n") << c.what;
+        EXPECT_EQ(result.out,
+                  "Karte breit (Norden oben): karte.png, karte-klein.png, karte.html und index.html "
+                  "geschrieben\n")
+            << c.what;
 
         const std::string bmp = dir.read("LOKATOR.BMP");
         const auto large = seite_test::decodePng(dir.read("karte.png"));
@@ -132,6 +165,163 @@ TEST(SeiteRun, FindsTheWideLayoutOfAWideMap)
                     ADD_FAILURE() << c.what << ": karte.png pixel " << x << "," << y;
         EXPECT_NE(dir.read("index.html").find("<area shape=\"rect\" coords=\"1,1,320,240\""), std::string::npos)
             << c.what;
+    }
+}
+
+// The areas of a page or an image map, in their order.
+std::vector<std::string> circleAreas(const std::string& text, const std::string& start)
+{
+    std::vector<std::string> found;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (line.starts_with(start)) found.push_back(line);
+    return found;
+}
+
+TEST_F(SeiteMapRun, NoLinkThatCouldRunScriptReachesAnImageMapOrAPage)
+{
+    struct Case {
+        std::string link;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"javascript:alert(7)", false},
+        {"JaVaScRiPt:alert(7)", false},
+        {"java\tscript:alert(7)", false},
+        {"\x01\x02 javascript:alert(7)", false},
+        {"javascript&#58;alert(7)", false},
+        {"javascript&#x3A;alert(7)", false},
+        {"javascript&colon;alert(7)", false},
+        {"data:text/html,x", false},
+        {"vbscript:msgbox(7)", false},
+        {"https://orte.test/a?b=1&c=2", true},
+        {"orte/b.html#c", true},
+        {"mailto:post@orte.test", true},
+    };
+    const char* const codes[] = {"10117", "20095", "80331", "50667", "60311", "01067",
+                                 "24103", "70173", "66111", "99084", "28195", "30159"};
+    static_assert(std::size(codes) == std::size(cases));
+    Workdir dir;
+    withBaseData(dir);
+    std::string list;
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        list += std::string(codes[i]) + " Ort\t" + cases[i].link + "\r\n";
+    dir.write("H.TXT", list);
+    ASSERT_EQ(dir.lokator({"H.TXT", "KARTE", "{4,2}"}, {{"LOKATOR_TIME", "600"}}).status, 0);
+    // An attribute added by hand does not reach a page either.
+    std::string full = dir.read("LOKATOR.MAP");
+    full.insert(full.find(" alt=\"Ort\""), " onclick=\"alert(7)\"");
+    dir.write("LOKATOR.MAP", full);
+    const e2e::Result result = dir.seite();
+    ASSERT_EQ(result.status, 0) << result.err;
+
+    const std::pair<const char*, const char*> files[] = {{"LOKATOR.MAP", " <area shape=\"circle\""},
+                                                         {"LOKATOR2.MAP", " <area shape=\"circle\""},
+                                                         {"karte.html", "<area shape=\"circle\""},
+                                                         {"index.html", "<area shape=\"circle\""}};
+    for (const auto& [file, start] : files) {
+        const std::vector<std::string> areas = circleAreas(dir.read(file), start);
+        ASSERT_EQ(areas.size(), std::size(cases)) << file;
+        for (std::size_t i = 0; i < areas.size(); ++i) {
+            EXPECT_EQ(areas[i].find(" href=") != std::string::npos, cases[i].kept) << file << ": " << areas[i];
+            EXPECT_NE(areas[i].find("Ort\""), std::string::npos) << file << ": the label stays: " << areas[i];
+        }
+    }
+    EXPECT_EQ(dir.read("karte.html").find("onclick"), std::string::npos);
+}
+
+TEST_F(SeiteMapRun, MarkersPushedFarTakeTheLayoutOfTheBorderFile)
+{
+    // Crowded markers pushed past 480 across: the areas would fit the wide
+    // layout, the border file says turned.
+    std::string list = "10117 Berlin\r\n";
+    for (int i = 1; i <= 60; ++i) list += "02826 M" + std::to_string(i) + "\r\n";
+    for (const char* time : {"0", "600", "100000", "2000000", "4523100", "6000000", "8639999"}) {
+        Workdir dir;
+        withBaseData(dir);
+        dir.write("K.TXT", list);
+        ASSERT_EQ(dir.lokator({"K.TXT", "KARTE", "{4,2}"}, {{"LOKATOR_TIME", time}}).status, 0) << time;
+        const e2e::Result result = dir.seite();
+        ASSERT_EQ(result.status, 0) << time << result.err;
+        EXPECT_EQ(result.out, kTurned) << time;
+        EXPECT_EQ(seite_test::pngHeader(dir.read("karte.png")).width, 480u) << time;
+    }
+}
+
+TEST_F(SeiteMapRun, EveryAreaCanBeClicked)
+{
+    struct Case {
+        std::vector<std::string> marker;    // the {r,a} given, if any
+        const char *full, *half;            // radius in the image maps
+        const char *largePage, *smallPage;  // and in the pages: the ring drawn
+    };
+    const Case cases[] = {
+        {{"{2,2}"}, ",1\"", ",1\"", ",2\"", ",1\""},
+        {{"{1,1}"}, ",1\"", ",1\"", ",1\"", ",1\""},
+        {{}, ",1\"", ",1\"", ",1\"", ",1\""},
+        {{"{3,1}"}, ",1\"", ",1\"", ",3\"", ",2\""},
+    };
+    for (const Case& c : cases) {
+        const std::string what = c.marker.empty() ? "no {r,a}" : c.marker[0];
+        Workdir dir;
+        withBaseData(dir);
+        dir.write("L.TXT", "10117 Berlin\thttps://orte.test/b\r\n80331 M\x81nchen\thttps://orte.test/m\r\n");
+        std::vector<std::string> arguments = {"L.TXT", "KARTE"};
+        arguments.insert(arguments.end(), c.marker.begin(), c.marker.end());
+        ASSERT_EQ(dir.lokator(arguments, {{"LOKATOR_TIME", "600"}}).status, 0) << what;
+        ASSERT_EQ(dir.seite().status, 0) << what;
+        const std::pair<const char*, const char*> files[] = {{"LOKATOR.MAP", c.full},
+                                                             {"LOKATOR2.MAP", c.half},
+                                                             {"karte.html", c.largePage},
+                                                             {"index.html", c.smallPage}};
+        for (const auto& [file, radius] : files) {
+            const auto areas =
+                circleAreas(dir.read(file),
+                            std::string(file).ends_with(".MAP") ? " <area shape=\"circle\"" : "<area shape=\"circle\"");
+            ASSERT_EQ(areas.size(), 2u) << what << " " << file;
+            for (const std::string& area : areas) {
+                const auto coords = area.find("coords=\"");
+                const auto end = area.find('"', coords + 8);
+                EXPECT_TRUE(area.substr(0, end + 1).ends_with(radius)) << what << " " << file << ": " << area;
+            }
+        }
+    }
+}
+
+TEST_F(SeiteMapRun, AFailedWriteLeavesThePagesOfBefore)
+{
+    struct Case {
+        const char* what;
+        const char* command;  // run in the folder before lokator-seite
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a folder where karte.html goes", "rm karte.html && mkdir karte.html &&",
+         "lokator-seite: karte.html kann nicht ersetzt werden: Zugriff verweigert\n"},
+        {"a limit on the file size", "ulimit -f 3 &&",
+         "lokator-seite: karte.png kann nicht geschrieben werden: Diskette/Festplatte voll\n"},
+    };
+    for (const Case& c : cases) {
+        Workdir dir;
+        withBaseData(dir);
+        dir.write("L.TXT", "10117 Berlin\r\n");
+        ASSERT_EQ(dir.lokator({"L.TXT", "KARTE", "{4,2}"}, {{"LOKATOR_TIME", "600"}}).status, 0);
+        ASSERT_EQ(dir.seite().status, 0);
+        std::map<std::string, std::string> before;
+        for (const char* page : {"karte.png", "karte-klein.png", "karte.html", "index.html"})
+            before[page] = dir.read(page);
+        dir.write("L.TXT", "20095 Hamburg\r\n80331 M\x81nchen\r\n");
+        ASSERT_EQ(dir.lokator({"L.TXT", "KARTE", "{4,2}"}, {{"LOKATOR_TIME", "600"}}).status, 0);
+
+        const e2e::Result result = dir.shell(std::string(c.command) + " '" SEITE_BINARY "'");
+        EXPECT_EQ(result.status, 2) << c.what;
+        EXPECT_EQ(result.err, c.message) << c.what;
+        for (const auto& [page, bytes] : before)
+            if (fs::is_regular_file(dir.path() / page)) {
+                EXPECT_EQ(dir.read(page), bytes) << c.what << ": " << page;
+            }
+        for (const auto& entry : fs::directory_iterator(dir.path()))
+            EXPECT_NE(entry.path().filename().string().front(), '.') << c.what << ": " << entry.path();
     }
 }
 

@@ -1,14 +1,20 @@
 // lokator-seite run in a folder as a map run leaves it.
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "decoded_png.h"
 #include "map/bitmap.h"
@@ -44,6 +50,13 @@ const std::string kHalfMap =
     "title=\"Karte der Orte\" href=\"karte.html\">\r\n"
     "</map>\r\n";
 
+// Bounds of Germany and no outline: the map run lays it out turned.
+const std::string kTallBorder = " 5.8 \r\n 15.1 \r\n 47.2 \r\n 55.1 \r\n 0 \r\n";
+const std::string kWideBorder = " 0 \r\n 20 \r\n 50 \r\n 52 \r\n 0 \r\n";
+
+const char* const kSummary =
+    "Karte gedreht (Norden rechts): karte.png, karte-klein.png, karte.html und index.html geschrieben\n";
+
 std::string bitmapWithMarker()
 {
     lokator::Surface screen(lokator::GraphicsScreen::kWidth, lokator::GraphicsScreen::kHeight);
@@ -70,12 +83,15 @@ protected:
         writeFile(dir_ / "LOKATOR.BMP", bitmap);
         writeFile(dir_ / "LOKATOR.MAP", fullMap);
         writeFile(dir_ / "LOKATOR2.MAP", halfMap);
+        writeFile(dir_ / "LOKATOR.PLG", kTallBorder);
     }
 
-    Result run(const std::string& arguments = "") const
+    // `before` goes in front of the command, in the same shell.
+    Result run(const std::string& arguments = "", const std::string& before = "") const
     {
-        const std::string command = "cd '" + dir_.string() + "' && '" SEITE_BINARY "' " + arguments + " >../" +
-                                    dir_.filename().string() + ".out 2>../" + dir_.filename().string() + ".err";
+        const std::string command = "cd '" + dir_.string() + "' && " + before + " '" SEITE_BINARY "' " + arguments +
+                                    " >../" + dir_.filename().string() + ".out 2>../" + dir_.filename().string() +
+                                    ".err";
         const int raw = std::system(command.c_str());
         Result result;
         result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -104,8 +120,8 @@ TEST_F(SeiteCli, WritesThePicturesAndPagesAndNothingElse)
     const Result result = run();
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err, "");
-    EXPECT_EQ(result.out, "turned layout: karte.png, karte-klein.png, karte.html and index.html written\n");
-    EXPECT_EQ(names(), (std::set<std::string>{"LOKATOR.BMP", "LOKATOR.MAP", "LOKATOR2.MAP", "karte.png",
+    EXPECT_EQ(result.out, kSummary);
+    EXPECT_EQ(names(), (std::set<std::string>{"LOKATOR.BMP", "LOKATOR.MAP", "LOKATOR2.MAP", "LOKATOR.PLG", "karte.png",
                                               "karte-klein.png", "karte.html", "index.html"}));
 
     const auto large = seite_test::decodePng(readFile(dir_ / "karte.png"));
@@ -120,12 +136,14 @@ TEST_F(SeiteCli, WritesThePicturesAndPagesAndNothingElse)
     EXPECT_EQ(small.height, 320);
     EXPECT_EQ(small.colourAt(10, 309), 0xFCFCFCu);
 
+    // The hit areas are the drawn ring of radius 4, and half of it.
     const std::string largePage = readFile(dir_ / "karte.html");
     EXPECT_NE(largePage.find("<img src=\"karte.png\" width=\"480\" height=\"640\""), std::string::npos);
-    EXPECT_NE(largePage.find("<area shape=\"circle\" coords=\"200,340,2\" alt=\"Ort\" title=\"Ort\""),
+    EXPECT_NE(largePage.find("<area shape=\"circle\" coords=\"200,340,4\" alt=\"Ort\" title=\"Ort\""),
               std::string::npos);
     const std::string smallPage = readFile(dir_ / "index.html");
     EXPECT_NE(smallPage.find("<img src=\"karte-klein.png\" width=\"240\" height=\"320\""), std::string::npos);
+    EXPECT_NE(smallPage.find("<area shape=\"circle\" coords=\"100,170,2\""), std::string::npos);
     EXPECT_NE(smallPage.find("coords=\"1,1,240,320\""), std::string::npos);
     const auto mode = fs::status(dir_ / "karte.html").permissions();
     EXPECT_NE(mode & fs::perms::others_read, fs::perms::none) << "a page is for others to read";
@@ -136,25 +154,52 @@ TEST_F(SeiteCli, FindsTheRunsFilesWithoutRegardToCase)
     writeFile(dir_ / "lokator.bmp", bitmapWithMarker());
     writeFile(dir_ / "Lokator.Map", kFullMap);
     writeFile(dir_ / "lokator2.map", kHalfMap);
+    writeFile(dir_ / "lokator.plg", kTallBorder);
     const Result result = run();
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_TRUE(fs::exists(dir_ / "index.html"));
 }
 
-TEST_F(SeiteCli, TheLayoutStatedWinsAndAWidePictureIsNotTurned)
+TEST_F(SeiteCli, TakesTheLayoutOfTheBorderFileAndTheStatedOneWins)
 {
     writeRun(bitmapWithMarker(), kFullMap, kHalfMap);
-    const Result result = run("--layout=wide");
+    writeFile(dir_ / "LOKATOR.PLG", kWideBorder);
+    Result result = run();
     ASSERT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.out.substr(0, 12), "wide layout:");
+    EXPECT_TRUE(result.out.starts_with("Karte breit (Norden oben): ")) << result.out;
     const auto header = seite_test::pngHeader(readFile(dir_ / "karte.png"));
     EXPECT_EQ(header.width, 640u);
     EXPECT_EQ(header.height, 480u);
     const std::string smallPage = readFile(dir_ / "index.html");
     EXPECT_NE(smallPage.find("<img src=\"karte-klein.png\" width=\"320\" height=\"240\""), std::string::npos);
     EXPECT_NE(smallPage.find("coords=\"1,1,320,240\""), std::string::npos) << "the fallback covers the picture";
-    EXPECT_EQ(run("--layout turned").status, 0);
+
+    result = run("--layout turned");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, kSummary);
     EXPECT_EQ(seite_test::pngHeader(readFile(dir_ / "karte.png")).width, 480u);
+    writeFile(dir_ / "LOKATOR.PLG", kTallBorder);
+    EXPECT_EQ(run("--layout=wide").out.substr(0, 12), "Karte breit ");
+}
+
+TEST_F(SeiteCli, TakesTheInstalledBorderFileWhenTheFolderHasNone)
+{
+    // Installed: bin/lokator-seite beside share/lokator/LOKATOR.PLG.
+    const fs::path prefix = dir_.string() + ".prefix";
+    fs::create_directories(prefix / "bin");
+    fs::create_directories(prefix / "share/lokator");
+    fs::copy_file(SEITE_BINARY, prefix / "bin/lokator-seite");
+    writeFile(prefix / "share/lokator/LOKATOR.PLG", kWideBorder);
+    writeRun(bitmapWithMarker(), kFullMap, kHalfMap);
+    fs::remove(dir_ / "LOKATOR.PLG");
+    const std::string command = "cd '" + dir_.string() + "' && '" + (prefix / "bin/lokator-seite").string() + "' >../" +
+                                dir_.filename().string() + ".out 2>&1";
+    const int raw = std::system(command.c_str());
+    const fs::path out = dir_.string() + ".out";
+    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 0) << readFile(out);
+    EXPECT_TRUE(readFile(out).starts_with("Karte breit (Norden oben): ")) << readFile(out);
+    fs::remove(out);
+    fs::remove_all(prefix);
 }
 
 TEST_F(SeiteCli, BadInputEndsWithAMessageAndLeavesThePagesOfBefore)
@@ -162,40 +207,63 @@ TEST_F(SeiteCli, BadInputEndsWithAMessageAndLeavesThePagesOfBefore)
     const std::string bitmap = bitmapWithMarker();
     struct Case {
         const char* what;
-        const char* bitmap;  // nullptr: none; "short": cut; "header": another header
-        std::string fullMap, halfMap;
+        std::string bitmap;  // "none", "short", "header", "sparse", "zero", "fifo", or "" for the good one
+        std::string fullMap, halfMap, border;
         const char* message;
     };
+    const std::string big = "big";  // an image map beyond the limit, sparse
     const Case cases[] = {
-        {"no bitmap", nullptr, kFullMap, kHalfMap,
-         "lokator-seite: LOKATOR.BMP not found: run 'lokator LIST KARTE {r,a}' in this folder first\n"},
-        {"short bitmap", "short", kFullMap, kHalfMap,
-         "lokator-seite: LOKATOR.BMP holds 100000 bytes, a map run writes 153718: the run did not finish it\n"},
-        {"another header", "header", kFullMap, kHalfMap,
-         "lokator-seite: LOKATOR.BMP is not the bitmap of a map run (640 x 480 pixels, 16 colours, 153718 "
-         "bytes)\n"},
-        {"map without its end", "", kFullMap.substr(0, kFullMap.size() - 8), kHalfMap,
-         "lokator-seite: LOKATOR.MAP lacks its closing line </map>: the map run that wrote it ended early\n"},
-        {"half map without its end", "", kFullMap, kHalfMap.substr(0, kHalfMap.size() - 8),
-         "lokator-seite: LOKATOR2.MAP lacks its closing line </map>: the map run that wrote it ended early\n"},
-        {"maps of two runs", "", kFullMap, "<map name=\"LOKATOR2\" id=\"LOKATOR2\">\r\n</map>\r\n",
-         "lokator-seite: LOKATOR.MAP has 1 places and LOKATOR2.MAP 0: they are not of the same map run\n"},
+        {"no bitmap", "none", kFullMap, kHalfMap, kTallBorder,
+         "LOKATOR.BMP nicht gefunden: zuerst 'lokator LISTE KARTE {r,a}' in diesem Ordner aufrufen"},
+        {"short bitmap", "short", kFullMap, kHalfMap, kTallBorder,
+         "LOKATOR.BMP hat 100000 Bytes, ein Kartenlauf schreibt 153718: der Lauf hat sie nicht fertig geschrieben"},
+        {"another header", "header", kFullMap, kHalfMap, kTallBorder,
+         "LOKATOR.BMP ist nicht die Bitmap eines Kartenlaufs (640 x 480 Pixel, 16 Farben, 153718 Bytes)"},
+        {"a sparse bitmap of 3 GB", "sparse", kFullMap, kHalfMap, kTallBorder,
+         "LOKATOR.BMP hat 3000000000 Bytes und ist nicht die Bitmap eines Kartenlaufs (640 x 480 Pixel, 16 "
+         "Farben, 153718 Bytes)"},
+        {"a link to /dev/zero", "zero", kFullMap, kHalfMap, kTallBorder,
+         "LOKATOR.BMP ist keine gew\xC3\xB6hnliche Datei, wie ein Kartenlauf sie schreibt"},
+        {"a FIFO", "fifo", kFullMap, kHalfMap, kTallBorder,
+         "LOKATOR.BMP ist keine gew\xC3\xB6hnliche Datei, wie ein Kartenlauf sie schreibt"},
+        {"an image map beyond the limit", "", kFullMap, big, kTallBorder,
+         "LOKATOR2.MAP hat 67108865 Bytes, mehr als die 67108864 Bytes, die lokator-seite liest"},
+        {"map without its end", "", kFullMap.substr(0, kFullMap.size() - 8), kHalfMap, kTallBorder,
+         "LOKATOR.MAP hat keine Schlusszeile </map>: der Kartenlauf, der sie schrieb, endete vorzeitig"},
+        {"half map without its end", "", kFullMap, kHalfMap.substr(0, kHalfMap.size() - 8), kTallBorder,
+         "LOKATOR2.MAP hat keine Schlusszeile </map>: der Kartenlauf, der sie schrieb, endete vorzeitig"},
+        {"maps of two runs", "", kFullMap, "<map name=\"LOKATOR2\" id=\"LOKATOR2\">\r\n</map>\r\n", kTallBorder,
+         "LOKATOR.MAP hat 1 Orte und LOKATOR2.MAP 0: sie sind nicht vom selben Kartenlauf"},
+        {"no border file", "", kFullMap, kHalfMap, "",
+         "LOKATOR.PLG nicht gefunden: zuerst 'lokator LISTE KARTE {r,a}' in diesem Ordner aufrufen"},
+        {"a border file cut short", "", kFullMap, kHalfMap, " 5.8 \r\n 15.1 \r\n",
+         "LOKATOR.PLG endet vor der letzten Zahl"},
     };
     for (const Case& c : cases) {
         fs::remove_all(dir_);
         fs::create_directory(dir_);
         std::string bytes = bitmap;
-        if (c.bitmap != nullptr && std::string(c.bitmap) == "short") bytes.resize(100000);
-        if (c.bitmap != nullptr && std::string(c.bitmap) == "header") bytes[28] = 8;
+        if (c.bitmap == "short") bytes.resize(100000);
+        if (c.bitmap == "header") bytes[28] = 8;
         writeRun(bytes, c.fullMap, c.halfMap);
-        if (c.bitmap == nullptr) fs::remove(dir_ / "LOKATOR.BMP");
+        if (c.halfMap == big) fs::resize_file(dir_ / "LOKATOR2.MAP", (64u << 20) + 1);
+        if (c.bitmap == "none" || c.bitmap == "zero" || c.bitmap == "fifo") fs::remove(dir_ / "LOKATOR.BMP");
+        if (c.bitmap == "sparse") fs::resize_file(dir_ / "LOKATOR.BMP", 3000000000u);
+        if (c.bitmap == "zero") fs::create_symlink("/dev/zero", dir_ / "LOKATOR.BMP");
+        if (c.bitmap == "fifo") {
+            ASSERT_EQ(::mkfifo((dir_ / "LOKATOR.BMP").c_str(), 0600), 0);
+        }
+        if (c.border.empty())
+            fs::remove(dir_ / "LOKATOR.PLG");
+        else
+            writeFile(dir_ / "LOKATOR.PLG", c.border);
         writeFile(dir_ / "karte.html", "before");
         writeFile(dir_ / "index.html", "before too");
         const auto before = names();
 
         const Result result = run();
         EXPECT_EQ(result.status, 1) << c.what;
-        EXPECT_EQ(result.err, c.message) << c.what;
+        EXPECT_EQ(result.err, "lokator-seite: " + std::string(c.message) + "\n") << c.what;
         EXPECT_EQ(result.out, "") << c.what;
         EXPECT_EQ(names(), before) << c.what;
         EXPECT_EQ(readFile(dir_ / "karte.html"), "before") << c.what;
@@ -203,44 +271,210 @@ TEST_F(SeiteCli, BadInputEndsWithAMessageAndLeavesThePagesOfBefore)
     }
 }
 
-TEST_F(SeiteCli, AFileThatCannotBeWrittenLeavesNoTemporaryFile)
+// The files of an earlier run, to be found again byte for byte.
+std::map<std::string, std::string> earlierPages(const fs::path& dir)
+{
+    const std::map<std::string, std::string> pages = {{"karte.png", "old large picture"},
+                                                      {"karte-klein.png", "old small picture"},
+                                                      {"karte.html", "old large page"},
+                                                      {"index.html", "old small page"}};
+    for (const auto& [name, bytes] : pages) writeFile(dir / name, bytes);
+    return pages;
+}
+
+TEST_F(SeiteCli, AFailedRenamePutsBackWhatTheOnesBeforeItReplaced)
+{
+    // A folder under the name of each page in turn: the renames before it
+    // have gone through when it fails.
+    for (const char* blocked : {"karte.png", "karte.html", "index.html"}) {
+        for (const bool hadPages : {true, false}) {
+            fs::remove_all(dir_);
+            fs::create_directory(dir_);
+            writeRun(bitmapWithMarker(), kFullMap, kHalfMap);
+            std::map<std::string, std::string> pages;
+            if (hadPages) pages = earlierPages(dir_);
+            pages.erase(blocked);
+            fs::remove(dir_ / blocked);
+            fs::create_directory(dir_ / blocked);
+            const auto before = names();
+
+            const Result result = run();
+            const std::string what = std::string(blocked) + (hadPages ? " after a run" : " in a new folder");
+            EXPECT_EQ(result.status, 2) << what;
+            EXPECT_EQ(result.err,
+                      "lokator-seite: " + std::string(blocked) + " kann nicht ersetzt werden: Zugriff verweigert\n")
+                << what;
+            EXPECT_EQ(result.out, "") << what;
+            EXPECT_EQ(names(), before) << what << ": a temporary file left, or a page of this run";
+            for (const auto& [name, bytes] : pages) EXPECT_EQ(readFile(dir_ / name), bytes) << what << ": " << name;
+        }
+    }
+}
+
+TEST_F(SeiteCli, AFullDiskEndsWithItsMessageAndLosesNothing)
 {
     writeRun(bitmapWithMarker(), kFullMap, kHalfMap);
-    fs::create_directory(dir_ / "karte.html");
-    const Result result = run();
+    const auto pages = earlierPages(dir_);
+    const auto before = names();
+    // One block of 512 bytes: the large picture is larger. The limit is a signal
+    // that would end the run without a word.
+    const Result result = run("", "ulimit -f 1 &&");
     EXPECT_EQ(result.status, 2);
-    EXPECT_NE(result.err.find("lokator-seite: cannot rename into karte.html: "), std::string::npos) << result.err;
-    for (const std::string& name : names()) EXPECT_NE(name.front(), '.') << name;
-    EXPECT_FALSE(fs::exists(dir_ / "index.html")) << "the small page leads to the large one";
+    EXPECT_EQ(result.err, "lokator-seite: karte.png kann nicht geschrieben werden: Diskette/Festplatte voll\n");
+    EXPECT_EQ(names(), before);
+    for (const auto& [name, bytes] : pages) EXPECT_EQ(readFile(dir_ / name), bytes) << name;
+}
+
+TEST_F(SeiteCli, TemporaryFilesOfAKilledRunAreClearedAtTheStart)
+{
+    writeRun(bitmapWithMarker(), kFullMap, kHalfMap);
+    writeFile(dir_ / ".karte.png.Ab12Cd", "half a picture");
+    writeFile(dir_ / "karte.html", "the page that replaced the one kept aside");
+    writeFile(dir_ / ".karte.html.xY34zW.alt", "the page kept aside");
+    writeFile(dir_ / ".index.html.Qr56St.alt", "a page moved aside and not put back");
+    writeFile(dir_ / ".karte.png.notours", "someone else's");
+    writeFile(dir_ / ".LOKATOR.MAP.Ab12Cd", "not a file of the site");
+    // Cleared even when the run then fails on its input.
+    fs::remove(dir_ / "LOKATOR.MAP");
+    const Result result = run();
+    EXPECT_EQ(result.status, 1) << result.err;
+    EXPECT_EQ(names(), (std::set<std::string>{"LOKATOR.BMP", "LOKATOR2.MAP", "LOKATOR.PLG", "karte.html", "index.html",
+                                              ".karte.png.notours", ".LOKATOR.MAP.Ab12Cd"}));
+    EXPECT_EQ(readFile(dir_ / "karte.html"), "the page that replaced the one kept aside");
+    EXPECT_EQ(readFile(dir_ / "index.html"), "a page moved aside and not put back");
+}
+
+// The four outputs, and whether they are those of before (all of them) or
+// the new ones (none of them).
+std::optional<bool> allOld(const fs::path& dir, const std::map<std::string, std::string>& pages)
+{
+    int old = 0;
+    for (const auto& [name, bytes] : pages) old += readFile(dir / name) == bytes;
+    if (old == 0) return false;
+    if (old == static_cast<int>(pages.size())) return true;
+    return std::nullopt;
+}
+
+TEST_F(SeiteCli, ASignalLeavesTheFilesOfBeforeOrAllTheNewOnes)
+{
+    writeRun(bitmapWithMarker(), kFullMap, kHalfMap);
+    const std::map<std::string, int> signals = {{"INT", 2}, {"TERM", 15}, {"HUP", 1}};
+    for (const auto& [signal, number] : signals) {
+        for (const char* delay : {"0", "0.002", "0.005", "0.01", "0.02", "0.05"}) {
+            const auto pages = earlierPages(dir_);
+            const auto before = names();
+            const std::string command =
+                "cd '" + dir_.string() + "'; '" SEITE_BINARY "' >/dev/null 2>&1 & pid=$!; sleep " + delay + "; kill -" +
+                signal + " $pid 2>/dev/null; wait $pid; echo $? >../" + dir_.filename().string() + ".status";
+            std::system(command.c_str());
+            const fs::path statusFile = dir_.string() + ".status";
+            const std::string status = readFile(statusFile);
+            fs::remove(statusFile);
+            const std::string what = signal + " after " + delay + " s";
+            EXPECT_EQ(names(), before) << what << ": a temporary file left";
+            const auto old = allOld(dir_, pages);
+            ASSERT_TRUE(old.has_value()) << what << ": some pages of before, some new";
+            if (*old)
+                EXPECT_EQ(status, std::to_string(128 + number) + "\n") << what;
+            else
+                EXPECT_TRUE(status == "0\n" || status == std::to_string(128 + number) + "\n") << what << status;
+        }
+    }
+}
+
+TEST_F(SeiteCli, HostileLinksAndAttributesOfItsOwnNeverReachAPage)
+{
+    struct Case {
+        std::string href;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"https://ort.test/?a=1&amp;b=2", true},
+        {"seite.html#ort", true},
+        {"MAILTO:post@ort.test", true},
+        {"javascript:alert(7)", false},
+        {"JaVaScRiPt:alert(7)", false},
+        {"java\tscript:alert(7)", false},
+        {" \x01javascript:alert(7)", false},
+        {"javascript&#58;alert(7)", false},
+        {"javascript&#x3A;alert(7)", false},
+        {"javascript&colon;alert(7)", false},
+        {"data:text/html,&lt;script&gt;alert(7)&lt;/script&gt;", false},
+        {"vbscript:msgbox(7)", false},
+    };
+    std::string full = "<map name=\"LOKATOR\" id=\"LOKATOR\">\r\n";
+    std::string half = "<map name=\"LOKATOR2\" id=\"LOKATOR2\">\r\n";
+    for (const Case& c : cases) {
+        full += " <area shape=\"circle\" coords=\"200,340,2\" alt=\"Ort\" onclick=\"alert(7)\" href=\"" + c.href +
+                "\" style=\"x\">\r\n";
+        half += " <area shape=\"circle\" coords=\"100,170,1\" alt=\"Ort\" href=\"" + c.href + "\">\r\n";
+    }
+    writeRun(bitmapWithMarker(), full + "</map>\r\n", half + kHalfMap.substr(kHalfMap.find(" <area shape=\"rect\"")));
+    const Result result = run();
+    ASSERT_EQ(result.status, 0) << result.err;
+    for (const char* page : {"karte.html", "index.html"}) {
+        const std::string html = readFile(dir_ / page);
+        EXPECT_EQ(html.find("onclick"), std::string::npos) << page;
+        EXPECT_EQ(html.find("style=\"x\""), std::string::npos) << page;
+        std::vector<std::string> areas;
+        std::istringstream lines(html);
+        for (std::string line; std::getline(lines, line);)
+            if (line.starts_with("<area shape=\"circle\"")) areas.push_back(line);
+        ASSERT_EQ(areas.size(), std::size(cases)) << page;
+        for (std::size_t i = 0; i < areas.size(); ++i) {
+            const bool hasLink = areas[i].find(" href=") != std::string::npos;
+            EXPECT_EQ(hasLink, cases[i].kept) << page << ": " << areas[i];
+            if (cases[i].kept) {
+                EXPECT_NE(areas[i].find(" href=\"" + cases[i].href + "\">"), std::string::npos) << areas[i];
+            }
+            EXPECT_NE(areas[i].find(" title=\"Ort\""), std::string::npos) << "the label stays: " << areas[i];
+        }
+    }
 }
 
 TEST_F(SeiteCli, CommandLine)
 {
     const Result help = run("--help");
     EXPECT_EQ(help.status, 0);
-    EXPECT_TRUE(help.out.starts_with("Usage: lokator-seite [--layout=turned|wide]\n")) << help.out;
-    for (const char* part : {"karte.png", "karte-klein.png", "karte.html", "index.html", "--layout=LAYOUT",
-                             "code page 437", "Exit status"})
+    EXPECT_TRUE(help.out.starts_with("Aufruf: lokator-seite [--layout=turned|wide]\n")) << help.out;
+    for (const char* part :
+         {"karte.png", "karte-klein.png", "karte.html", "index.html", "--layout=LAGE", "LOKATOR.PLG", "67108864 Bytes",
+          "16777216 Bytes", "153718 Bytes", "Codepage 437", "javascript:", "Status"})
         EXPECT_NE(help.out.find(part), std::string::npos) << part;
     EXPECT_EQ(run("-h").out, help.out);
+    const Result version = run("--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_TRUE(std::regex_match(version.out, std::regex("lokator-seite [0-9]+\\.[0-9]+\\.[0-9]+\n"))) << version.out;
+
+    // Standard output that cannot be written is a write error like any other.
+    for (const char* arguments : {"--help", "--version"}) {
+        const std::string command = "cd '" + dir_.string() + "' && '" SEITE_BINARY "' " + arguments +
+                                    " >/dev/full 2>../" + dir_.filename().string() + ".err";
+        const int raw = std::system(command.c_str());
+        EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 2) << arguments;
+        const fs::path err = dir_.string() + ".err";
+        EXPECT_EQ(readFile(err),
+                  "lokator-seite: die Standardausgabe kann nicht geschrieben werden: Diskette/Festplatte voll\n")
+            << arguments;
+        fs::remove(err);
+    }
 
     struct Case {
         const char* arguments;
         const char* message;
     };
     const Case cases[] = {
-        {"--layout=up", "lokator-seite: unknown layout 'up' (turned or wide)\n"},
-        {"--layout", "lokator-seite: option '--layout' needs turned or wide\n"},
-        {"--colour", "lokator-seite: unknown option '--colour'\n"},
+        {"--layout=up", "lokator-seite: unbekannte Lage 'up' (turned oder wide)\n"},
+        {"--layout", "lokator-seite: Option '--layout' braucht turned oder wide\n"},
+        {"--colour", "lokator-seite: unbekannte Option '--colour'\n"},
         {"LISTE.TXT",
-         "lokator-seite: unexpected argument 'LISTE.TXT' (the files of the map run are read in this "
-         "folder)\n"},
+         "lokator-seite: unerwartetes Argument 'LISTE.TXT' (die Dateien des Kartenlaufs werden in diesem "
+         "Ordner gelesen)\n"},
     };
     for (const Case& c : cases) {
         const Result result = run(c.arguments);
         EXPECT_EQ(result.status, 1) << c.arguments;
-        EXPECT_EQ(result.err, std::string(c.message) + "Try 'lokator-seite --help' for more information.\n")
-            << c.arguments;
+        EXPECT_EQ(result.err, std::string(c.message) + "Mehr mit 'lokator-seite --help'.\n") << c.arguments;
         EXPECT_TRUE(names().empty()) << c.arguments;
     }
 }

@@ -1,8 +1,8 @@
-// The image maps read back: complete files only, texts made UTF-8, and the
-// layout they were written for.
+// The image maps read back: complete files only, texts made UTF-8, no link
+// that could run script, and the hit areas of the rings drawn.
 #include <gtest/gtest.h>
 
-#include <limits>
+#include <optional>
 #include <string>
 
 #include "image_map.h"
@@ -21,20 +21,16 @@ const std::string kBerlin =
 const std::string kLeipzig = " <area shape=\"circle\" coords=\"-3.5,307.7069,2\" alt=\"Leipzig\">\r\n";
 const std::string kClosing = "</map>\r\n";
 
-std::string valueOf(const seite::Area& area, const char* name)
-{
-    const std::string* value = area.find(name);
-    return value == nullptr ? "(none)" : *value;
-}
+std::string valueOf(const std::optional<std::string>& value) { return value ? *value : "(none)"; }
 
 TEST(ParseImageMap, ReadsTheAreasOfACompleteFile)
 {
     const ImageMap map = seite::parseImageMap(kOpening + kBerlin + kLeipzig + kClosing, "LOKATOR.MAP");
     EXPECT_EQ(map.name, "LOKATOR");
     ASSERT_EQ(map.areas.size(), 2u);
-    EXPECT_EQ(valueOf(map.areas[0], "alt"), "Berlin &amp; Umland");
-    EXPECT_EQ(valueOf(map.areas[0], "href"), "https://a.test/?x=1&amp;y=2");
-    EXPECT_EQ(valueOf(map.areas[1], "href"), "(none)");
+    EXPECT_EQ(valueOf(map.areas[0].alt), "Berlin &amp; Umland");
+    EXPECT_EQ(valueOf(map.areas[0].href), "https://a.test/?x=1&amp;y=2");
+    EXPECT_EQ(valueOf(map.areas[1].href), "(none)");
     const auto circles = map.circles();
     ASSERT_EQ(circles.size(), 2u);
     EXPECT_DOUBLE_EQ(circles[0].x, 374.4448);
@@ -50,13 +46,13 @@ TEST(ParseImageMap, ReadsTheAreasOfACompleteFile)
     EXPECT_EQ(half.name, "LOKATOR2");
     ASSERT_EQ(half.areas.size(), 1u);
     EXPECT_TRUE(half.circles().empty());
-    EXPECT_EQ(valueOf(half.areas[0], "title"), "Karte der Orte");
+    EXPECT_EQ(valueOf(half.areas[0].title), "Karte der Orte");
 
     // Ended by CR LF, a lone LF is part of a label (it cannot stay in a page).
     const ImageMap stray = seite::parseImageMap(
         kOpening + " <area shape=\"circle\" coords=\"1,2,2\" alt=\"a\nb\">\r\n" + kClosing, "LOKATOR.MAP");
     ASSERT_EQ(stray.areas.size(), 1u);
-    EXPECT_EQ(valueOf(stray.areas[0], "alt"),
+    EXPECT_EQ(valueOf(stray.areas[0].alt),
               "a\xEF\xBF\xBD"
               "b");
 }
@@ -69,19 +65,29 @@ TEST(ParseImageMap, RefusesFilesThatAMapRunDoesNotLeave)
         const char* message;
     };
     const Case cases[] = {
-        {"empty", "", "LOKATOR.MAP is empty"},
-        {"run ended after an area", kOpening + kBerlin, "LOKATOR.MAP lacks its closing line </map>"},
-        {"run ended in an area line", kOpening + kBerlin.substr(0, 30), "LOKATOR.MAP lacks its closing line </map>"},
-        {"only the opening line", kOpening, "LOKATOR.MAP lacks its closing line </map>"},
-        {"text after the end", kOpening + kClosing + kBerlin, "LOKATOR.MAP line 3 follows the closing line"},
-        {"no opening line", kBerlin + kClosing, "LOKATOR.MAP does not begin with the line <map name=...>"},
-        {"not an area", kOpening + "<p>hello</p>\r\n" + kClosing, "LOKATOR.MAP line 2 is not an area line"},
+        {"empty", "", "LOKATOR.MAP ist leer"},
+        {"run ended after an area", kOpening + kBerlin, "LOKATOR.MAP hat keine Schlusszeile </map>"},
+        {"run ended in an area line", kOpening + kBerlin.substr(0, 30), "LOKATOR.MAP hat keine Schlusszeile </map>"},
+        {"only the opening line", kOpening, "LOKATOR.MAP hat keine Schlusszeile </map>"},
+        {"text after the end", kOpening + kClosing + kBerlin, "LOKATOR.MAP Zeile 3 folgt der Schlusszeile"},
+        {"no opening line", kBerlin + kClosing, "LOKATOR.MAP beginnt nicht mit der Zeile <map name=...>"},
+        {"not an area", kOpening + "<p>hello</p>\r\n" + kClosing,
+         "LOKATOR.MAP Zeile 2 ist keine Zeile einer Fl\xC3\xA4"},
         {"a quote too many", kOpening + " <area shape=\"circle\" coords=\"1,2,3\" alt=\"a\"b\">\r\n" + kClosing,
-         "LOKATOR.MAP line 2 is not an area line"},
+         "LOKATOR.MAP Zeile 2 ist keine Zeile einer Fl\xC3\xA4"},
         {"no coordinates", kOpening + " <area shape=\"circle\" alt=\"a\">\r\n" + kClosing,
-         "LOKATOR.MAP line 2 is an area without shape or coordinates"},
+         "LOKATOR.MAP Zeile 2 ist eine Fl\xC3\xA4"
+         "che ohne Form oder Koordinaten"},
         {"two coordinates", kOpening + " <area shape=\"circle\" coords=\"1,2\" alt=\"a\">\r\n" + kClosing,
-         "LOKATOR.MAP line 2 has no circle coordinates"},
+         "LOKATOR.MAP Zeile 2 hat keine Kreiskoordinaten x,y,Radius"},
+        {"not a number", kOpening + " <area shape=\"circle\" coords=\"1,2,nan\" alt=\"a\">\r\n" + kClosing,
+         "LOKATOR.MAP Zeile 2 hat keine Kreiskoordinaten x,y,Radius"},
+        {"four circle coordinates", kOpening + " <area shape=\"circle\" coords=\"1,2,3,4\" alt=\"a\">\r\n" + kClosing,
+         "LOKATOR.MAP Zeile 2 hat keine Kreiskoordinaten x,y,Radius"},
+        {"a rectangle of three", kOpening + " <area shape=\"rect\" coords=\"1,2,3\" alt=\"a\">\r\n" + kClosing,
+         "LOKATOR.MAP Zeile 2 hat keine Rechteckkoordinaten links,oben,rechts,unten"},
+        {"another shape", kOpening + " <area shape=\"poly\" coords=\"1,2,3,4,5,6\" alt=\"a\">\r\n" + kClosing,
+         "LOKATOR.MAP Zeile 2 hat die Form 'poly', ein Kartenlauf schreibt nur circle und rect"},
     };
     for (const Case& c : cases) {
         try {
@@ -133,73 +139,125 @@ TEST(ParseImageMap, DecidesTheEncodingForTheWholeFile)
     const std::string utf8Area = " <area shape=\"circle\" coords=\"1,2,2\" alt=\"K\xC3\xB6ln\">\r\n";
     const std::string cp437Area = " <area shape=\"circle\" coords=\"3,4,2\" alt=\"M\x81nchen\">\r\n";
     const ImageMap utf8 = seite::parseImageMap(kOpening + utf8Area + kClosing, "LOKATOR.MAP");
-    EXPECT_EQ(valueOf(utf8.areas[0], "alt"), "K\xC3\xB6ln");
+    EXPECT_EQ(valueOf(utf8.areas[0].alt), "K\xC3\xB6ln");
     const ImageMap mixed = seite::parseImageMap(kOpening + utf8Area + cp437Area + kClosing, "LOKATOR.MAP");
-    EXPECT_EQ(valueOf(mixed.areas[0], "alt"), "K\xE2\x94\x9C\xE2\x95\xA2ln");
-    EXPECT_EQ(valueOf(mixed.areas[1], "alt"), "M\xC3\xBCnchen");
+    EXPECT_EQ(valueOf(mixed.areas[0].alt), "K\xE2\x94\x9C\xE2\x95\xA2ln");
+    EXPECT_EQ(valueOf(mixed.areas[1].alt), "M\xC3\xBCnchen");
     // The map's name goes into the page beside the areas: the same rule.
     const ImageMap named =
         seite::parseImageMap("<map name=\"K\x94ln\x01\" id=\"K\x94ln\">\r\n" + utf8Area + kClosing, "LOKATOR.MAP");
     EXPECT_EQ(named.name, "K\xC3\xB6ln\xEF\xBF\xBD");
-    EXPECT_EQ(valueOf(named.areas[0], "alt"), "K\xE2\x94\x9C\xE2\x95\xA2ln");
+    EXPECT_EQ(valueOf(named.areas[0].alt), "K\xE2\x94\x9C\xE2\x95\xA2ln");
 }
 
-seite::Picture blankScreen()
+TEST(ParseImageMap, TakesOnlyWhatItReadsAndNoLinkThatCouldRunScript)
 {
-    seite::Picture screen;
-    screen.width = lokator::GraphicsScreen::kWidth;
-    screen.height = lokator::GraphicsScreen::kHeight;
-    screen.pixels.assign(static_cast<std::size_t>(screen.width) * screen.height, 0);
-    return screen;
-}
-
-// A marker of radius 4 (area radius 2) at a screen point.
-void drawMarker(seite::Picture& screen, int x, int y)
-{
-    for (int dy = -4; dy <= 4; ++dy)
-        for (int dx = -4; dx <= 4; ++dx)
-            if (dx * dx + dy * dy >= 9 && dx * dx + dy * dy <= 16) screen.pixels[(y + dy) * screen.width + x + dx] = 15;
-}
-
-TEST(InferLayout, FromTheAreasAndWhereTheMarkersAre)
-{
-    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-    constexpr double kInf = std::numeric_limits<double>::infinity();
     struct Case {
         const char* what;
-        std::vector<seite::Circle> circles;
-        std::vector<std::pair<int, int>> markers;  // screen points
-        Layout layout;
+        std::string attributes;
+        std::string href;  // "(none)": dropped
     };
     const Case cases[] = {
-        {"no areas", {}, {}, Layout::Turned},
-        {"beyond 480 across", {{600, 100, 2}, {100, 100, 2}}, {}, Layout::Wide},
-        {"beyond 480 down", {{100, 100, 2}, {100, 600, 2}}, {}, Layout::Turned},
-        {"beyond 480 down despite markers", {{100, 600, 2}}, {{100, 100}}, Layout::Turned},
-        // Areas that fit both: turned, area (200, 340) is screen (300, 200).
-        {"markers where turned areas lie", {{200, 340, 2}, {50, 100, 2}}, {{300, 200}, {540, 50}}, Layout::Turned},
-        {"markers where wide areas lie", {{200, 340, 2}, {50, 100, 2}}, {{200, 340}, {50, 100}}, Layout::Wide},
-        {"fit both, nothing drawn", {{200, 340, 2}}, {}, Layout::Turned},
-        {"outside both", {{-10, 700, 2}}, {}, Layout::Turned},
-        // Numbers a map run never writes: they add no ink, or all of it to
-        // both layouts alike, and the markers still decide.
-        {"far off, not numbers, huge rings",
-         {{200, 340, 2},
-          {1e300, 1, 2},
-          {kNaN, 20, 2},
-          {20, kNaN, 2},
-          {10, 10, 1e9},
-          {700, 20, 1e12},
-          {5, 5, kInf},
-          {5, 5, -kInf},
-          {-kInf, 5, 2}},
-         {{200, 340}},
-         Layout::Wide},
+        {"a link", "href=\"https://a.test/?x=1&amp;y=2\"", "https://a.test/?x=1&amp;y=2"},
+        {"a relative link", "href=\"orte/a.html#b\"", "orte/a.html#b"},
+        {"javascript", "href=\"javascript:alert(7)\"", "(none)"},
+        {"mixed case", "href=\"JaVaScRiPt:alert(7)\"", "(none)"},
+        {"a TAB inside", "href=\"java\tscript:alert(7)\"", "(none)"},
+        {"control characters before", "href=\"\x01\x02 javascript:alert(7)\"", "(none)"},
+        {"a decimal colon", "href=\"javascript&#58;alert(7)\"", "(none)"},
+        {"a hexadecimal colon", "href=\"javascript&#x3A;alert(7)\"", "(none)"},
+        {"a named colon", "href=\"javascript&colon;alert(7)\"", "(none)"},
+        {"data", "href=\"data:text/html,x\"", "(none)"},
+        {"vbscript", "href=\"vbscript:msgbox(7)\"", "(none)"},
+        {"the first of two", "href=\"javascript:alert(7)\" href=\"https://a.test/\"", "(none)"},
     };
     for (const Case& c : cases) {
-        seite::Picture screen = blankScreen();
-        for (const auto& [x, y] : c.markers) drawMarker(screen, x, y);
-        EXPECT_EQ(seite::inferLayout(c.circles, screen), c.layout) << c.what;
+        const ImageMap map = seite::parseImageMap(kOpening + " <area shape=\"circle\" coords=\"1,2,2\" alt=\"A\" " +
+                                                      c.attributes + " onclick=\"alert(7)\">\r\n" + kClosing,
+                                                  "LOKATOR.MAP");
+        ASSERT_EQ(map.areas.size(), 1u) << c.what;
+        EXPECT_EQ(valueOf(map.areas[0].href), c.href) << c.what;
+        EXPECT_EQ(valueOf(map.areas[0].alt), "A") << c.what << ": the label stays";
+    }
+}
+
+TEST(DecodeCharacterReferences, AsABrowserReadsAnAttribute)
+{
+    struct Case {
+        std::string text, decoded;
+    };
+    const Case cases[] = {
+        {"javascript&#58;x", "javascript:x"},
+        {"javascript&#x3A;x", "javascript:x"},
+        {"javascript&#X3a;x", "javascript:x"},
+        {"javascript&colon;x", "javascript:x"},
+        {"a&#58b", "a:b"},
+        {"&#106;ava", "java"},
+        {"K&ouml;ln &amp; Bonn", "K&ouml;ln & Bonn"},
+        {"&#252;", "\xC3\xBC"},
+        {"&#0;&#99999999;", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"& &# &#x; &;", "& &# &#x; &;"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(seite::decodeCharacterReferences(c.text), c.decoded) << c.text;
+}
+
+TEST(CoordinateText, ReadsBackAsWrittenByTheMapRun)
+{
+    const std::pair<double, const char*> cases[] = {{374.4448, "374.4448"}, {200, "200"},    {-3.5, "-3.5"},
+                                                    {0.25, ".25"},          {-0.5, "-.5"},   {0, "0"},
+                                                    {81.29234, "81.29234"}, {1e6, "1000000"}};
+    for (const auto& [value, text] : cases) EXPECT_EQ(seite::coordinateText(value), text) << value;
+}
+
+seite::Picture blankPicture(int width, int height)
+{
+    seite::Picture picture;
+    picture.width = width;
+    picture.height = height;
+    picture.pixels.assign(static_cast<std::size_t>(width) * height, 0);
+    return picture;
+}
+
+TEST(TakeDrawnRadii, TheRingAsDrawnAndAtLeastOne)
+{
+    // Markers as the map run draws them, {r,a}: rings r, r - 1, ... a of
+    // them, a single pixel for {1,1}, nothing without {r,a}.
+    struct Case {
+        const char* what;
+        int markerRadius, rings;
+        double fullArea, halfArea;  // as the image maps give them
+        double full, half;          // the hit areas of the pages
+    };
+    const Case cases[] = {
+        {"{4,2}", 4, 2, 2, 1, 4, 2}, {"{5,1}", 5, 1, 3, 2, 5, 3},    {"{3,1}", 3, 1, 1, 1, 3, 2},
+        {"{3,3}", 3, 3, 1, 1, 3, 2}, {"{2,2}", 2, 2, 1, 1, 2, 1},    {"{2,2} of before", 2, 2, 0, 0, 2, 1},
+        {"{1,1}", 1, 1, 1, 1, 1, 1}, {"no {r,a}", 0, 0, 1, 1, 1, 1}, {"{30,1}", 30, 1, 28, 14, 30, 15},
+    };
+    for (const Layout layout : {Layout::Turned, Layout::Wide}) {
+        for (const Case& c : cases) {
+            const bool turned = layout == Layout::Turned;
+            lokator::Surface screen(lokator::GraphicsScreen::kWidth, lokator::GraphicsScreen::kHeight);
+            // The marker at screen 300.4, 200.2: turned, the areas lie at
+            // 200.2, 339.6 north up.
+            if (c.markerRadius == 1 && c.rings == 1) lokator::setPixel(screen, 300.4f, 200.2f, 15);
+            for (int k = 0; k < c.rings; ++k) lokator::drawCircle(screen, 300.4f, 200.2f, c.markerRadius - k, 15);
+            seite::Picture picture = blankPicture(screen.width, screen.height);
+            picture.pixels = screen.pixels;
+            const seite::Picture northUp = seite::northUp(picture, layout);
+            const std::string coords = turned ? "200.2,339.6," : "300.4,200.2,";
+            const std::string half = turned ? "100,170," : "150,100,";
+            ImageMap full = seite::parseImageMap(kOpening + " <area shape=\"circle\" coords=\"" + coords +
+                                                     seite::coordinateText(c.fullArea) + "\" alt=\"a\">\r\n" + kClosing,
+                                                 "LOKATOR.MAP");
+            ImageMap small = seite::parseImageMap(
+                kOpening + " <area shape=\"circle\" coords=\"" + half + seite::coordinateText(c.halfArea) +
+                    "\" alt=\"a\">\r\n" + " <area shape=\"rect\" coords=\"1,1,240,320\" alt=\"b\">\r\n" + kClosing,
+                "LOKATOR2.MAP");
+            seite::takeDrawnRadii(full, small, northUp, layout);
+            EXPECT_EQ(full.areas[0].coords[2], c.full) << c.what << (turned ? " turned" : " wide");
+            EXPECT_EQ(small.areas[0].coords[2], c.half) << c.what << (turned ? " turned" : " wide");
+            EXPECT_EQ(small.areas[1].coords, (std::vector<double>{1, 1, 240, 320})) << "the rectangle stays";
+        }
     }
 }
 
@@ -210,11 +268,11 @@ TEST(FitFallbackArea, StretchesTheRectangleOverAWidePicture)
         " <area shape=\"rect\" coords=\"1,1,240,320\" alt=\"b\" href=\"karte.html\">\r\n</map>\r\n";
     ImageMap wide = seite::parseImageMap(half, "LOKATOR2.MAP");
     seite::fitFallbackArea(wide, 320, 240);
-    EXPECT_EQ(valueOf(wide.areas[0], "coords"), "1,1,240");
-    EXPECT_EQ(valueOf(wide.areas[1], "coords"), "1,1,320,240");
+    EXPECT_EQ(wide.areas[0].coords, (std::vector<double>{1, 1, 240}));
+    EXPECT_EQ(wide.areas[1].coords, (std::vector<double>{1, 1, 320, 240}));
     ImageMap turned = seite::parseImageMap(half, "LOKATOR2.MAP");
     seite::fitFallbackArea(turned, 240, 320);
-    EXPECT_EQ(valueOf(turned.areas[1], "coords"), "1,1,240,320");
+    EXPECT_EQ(turned.areas[1].coords, (std::vector<double>{1, 1, 240, 320}));
 }
 
 }  // namespace

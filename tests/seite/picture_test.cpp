@@ -63,15 +63,16 @@ TEST(ReadBitmap, RefusesWhatAMapRunDoesNotLeave)
         return bytes;
     };
     const Case cases[] = {
-        {"empty", "", "LOKATOR.BMP holds 0 bytes, a map run writes 153718: the run did not finish it"},
+        {"empty", "",
+         "LOKATOR.BMP hat 0 Bytes, ein Kartenlauf schreibt 153718: der Lauf hat sie nicht fertig geschrieben"},
         {"cut short", good.substr(0, good.size() - 1),
-         "LOKATOR.BMP holds 153717 bytes, a map run writes 153718: the run did not finish it"},
-        {"header only", good.substr(0, 54), "LOKATOR.BMP holds 54 bytes"},
-        {"a byte too many", good + '\0', "LOKATOR.BMP is not the bitmap of a map run"},
-        {"another signature", changed(1, 'A'), "LOKATOR.BMP is not the bitmap of a map run"},
-        {"another width", changed(18, 127), "LOKATOR.BMP is not the bitmap of a map run"},
-        {"8 bits per pixel", changed(28, 8), "LOKATOR.BMP is not the bitmap of a map run"},
-        {"compressed", changed(30, 2), "LOKATOR.BMP is not the bitmap of a map run"},
+         "LOKATOR.BMP hat 153717 Bytes, ein Kartenlauf schreibt 153718: der Lauf hat sie nicht fertig geschrieben"},
+        {"header only", good.substr(0, 54), "LOKATOR.BMP hat 54 Bytes"},
+        {"a byte too many", good + '\0', "LOKATOR.BMP ist nicht die Bitmap eines Kartenlaufs"},
+        {"another signature", changed(1, 'A'), "LOKATOR.BMP ist nicht die Bitmap eines Kartenlaufs"},
+        {"another width", changed(18, 127), "LOKATOR.BMP ist nicht die Bitmap eines Kartenlaufs"},
+        {"8 bits per pixel", changed(28, 8), "LOKATOR.BMP ist nicht die Bitmap eines Kartenlaufs"},
+        {"compressed", changed(30, 2), "LOKATOR.BMP ist nicht die Bitmap eines Kartenlaufs"},
     };
     for (const Case& c : cases) {
         try {

@@ -15,7 +15,9 @@ TEST(ImageMaps, AreaRadiusOfEachFile)
     struct Row {
         std::int16_t markerRadius, full, half;
     };
-    const std::vector<Row> rows = {{0, 0, -1}, {1, 1, 0}, {2, 0, 0}, {3, 1, 1}, {4, 2, 1}, {5, 3, 2}, {30, 28, 14}};
+    // Never below 1: an area of radius 0 cannot be clicked.
+    const std::vector<Row> rows = {{0, 1, 1}, {1, 1, 1}, {2, 1, 1},    {3, 1, 1}, {4, 2, 1},
+                                   {5, 3, 2}, {6, 4, 2}, {30, 28, 14}, {-3, 1, 1}};
     for (const auto& row : rows) {
         EXPECT_EQ(fullAreaRadius(row.markerRadius), row.full) << row.markerRadius;
         EXPECT_EQ(halfAreaRadius(row.markerRadius), row.half) << row.markerRadius;
@@ -32,13 +34,35 @@ TEST(ImageMaps, AreaLinesOfBothLayouts)
     EXPECT_EQ(halfAreaLine(300, 200, 4, turned, berlin), R"( <area shape="circle" coords="100,170,1" alt="Berlin">)");
     // Unrounded at full size; at half size halves round upwards (117 -> 59).
     EXPECT_EQ(fullAreaLine(406.6667f, 233.3333f, 0, turned, {"", "x.html"}),
-              R"( <area shape="circle" coords="233.3333,233.3333,0" alt="" href="x.html">)");
+              R"( <area shape="circle" coords="233.3333,233.3333,1" alt="" href="x.html">)");
     EXPECT_EQ(halfAreaLine(523, 117, 0, turned, {"", ""}), R"( <area shape="circle" coords="59,59,1" alt="">)");
 
     FrameView wide = turned;
     wide.wideLayout = true;
     EXPECT_EQ(fullAreaLine(300, 200, 5, wide, berlin), R"( <area shape="circle" coords="300,200,3" alt="Berlin">)");
     EXPECT_EQ(halfAreaLine(301, 200, 5, wide, berlin), R"( <area shape="circle" coords="151,100,2" alt="Berlin">)");
+}
+
+TEST(ImageMaps, OnlyLinksThatCannotRunScriptBecomeAnHref)
+{
+    FrameView turned;
+    turned.screenWidth = 640;
+    struct Case {
+        std::string link, line;
+    };
+    const std::vector<Case> cases = {
+        {"https://a.test/?x=1&y=2",
+         R"( <area shape="circle" coords="200,340,2" alt="A" href="https://a.test/?x=1&amp;y=2">)"},
+        {"seite.html#ort", R"( <area shape="circle" coords="200,340,2" alt="A" href="seite.html#ort">)"},
+        {"JaVaScRiPt:alert(7)", R"( <area shape="circle" coords="200,340,2" alt="A">)"},
+        {"javascript&#58;alert(7)", R"( <area shape="circle" coords="200,340,2" alt="A">)"},
+        {"\x01 javascript:alert(7)", R"( <area shape="circle" coords="200,340,2" alt="A">)"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(fullAreaLine(300, 200, 4, turned, {"A", c.link}), c.line) << c.link;
+        const std::string half = halfAreaLine(300, 200, 4, turned, {"A", c.link});
+        EXPECT_EQ(half.find("href") != std::string::npos, c.line.find("href") != std::string::npos) << half;
+    }
 }
 
 TEST(ImageMaps, MarkersOffThePictureKeepTheirSign)

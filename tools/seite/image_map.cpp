@@ -7,6 +7,7 @@
 #include "platform/cp437.h"
 #include "platform/line_ends.h"
 #include "platform/utf8.h"
+#include "textio/link_rule.h"
 
 namespace seite {
 namespace {
@@ -14,7 +15,19 @@ namespace {
 using lokator::isValidUtf8;
 
 constexpr std::string_view kClosingLine = "</map>";
-constexpr std::string_view kFallbackCoords = "1,1,240,320";
+const std::vector<double> kFallbackCoords = {1, 1, 240, 320};
+
+struct Attribute {
+    std::string_view name, value;  // as written
+};
+
+const std::string_view* valueOf(const std::vector<Attribute>& attributes, std::string_view name)
+{
+    // As a browser takes it: the first of the name counts.
+    for (const Attribute& a : attributes)
+        if (a.name == name) return &a.value;
+    return nullptr;
+}
 
 bool isNameChar(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-'; }
 
@@ -39,7 +52,7 @@ std::optional<std::vector<Attribute>> parseTag(std::string_view line, std::strin
         if (!separated || n == 0 || line.substr(n, 2) != "=\"") return std::nullopt;
         const auto close = line.find('"', n + 2);
         if (close == std::string_view::npos) return std::nullopt;
-        attributes.push_back({std::string(line.substr(0, n)), std::string(line.substr(n + 2, close - n - 2))});
+        attributes.push_back({line.substr(0, n), line.substr(n + 2, close - n - 2)});
         line.remove_prefix(close + 1);
     }
 }
@@ -52,18 +65,20 @@ std::optional<double> number(std::string_view text)
     return value;
 }
 
-std::optional<Circle> circleOf(const Area& area)
+// "x,y,r" or "l,t,r,b": `count` finite numbers.
+std::optional<std::vector<double>> numbers(std::string_view text, std::size_t count)
 {
-    const std::string* shape = area.find("shape");
-    const std::string* coords = area.find("coords");
-    if (shape == nullptr || *shape != "circle" || coords == nullptr) return std::nullopt;
-    const std::string_view text = *coords;
-    const auto first = text.find(','), second = text.find(',', first + 1);
-    if (second == std::string_view::npos) return std::nullopt;
-    const auto x = number(text.substr(0, first)), y = number(text.substr(first + 1, second - first - 1)),
-               r = number(text.substr(second + 1));
-    if (!x || !y || !r) return std::nullopt;
-    return Circle{*x, *y, *r};
+    std::vector<double> values;
+    while (true) {
+        const auto comma = text.find(',');
+        const auto value = number(text.substr(0, comma));
+        if (!value || !std::isfinite(*value)) return std::nullopt;
+        values.push_back(*value);
+        if (comma == std::string_view::npos) break;
+        text.remove_prefix(comma + 1);
+    }
+    if (values.size() != count) return std::nullopt;
+    return values;
 }
 
 bool forbiddenControl(char32_t cp) { return (cp < 0x20 && cp != '\t') || (cp >= 0x7F && cp <= 0x9F); }
@@ -84,44 +99,96 @@ std::string pageText(std::string_view bytes, bool isUtf8)
     return clean;
 }
 
-// Ink of the colour 15 in the square around a point, at most a ring's width
-// beyond the marker radius (the area radius is two less). The square is cut
-// to the screen while still in double: coordinates far off, or not numbers
-// at all, would not fit an int and could make the loop endless.
-int inkAround(const Picture& screen, double x, double y, double areaRadius)
+struct NamedReference {
+    std::string_view name;
+    char32_t cp;
+};
+// The references that make the characters a link's scheme is built from,
+// and the common ones; any other name is left as it stands.
+constexpr NamedReference kNamedReferences[] = {
+    {"amp", '&'},  {"lt", '<'},     {"gt", '>'},     {"quot", '"'},  {"apos", '\''},    {"colon", ':'},
+    {"sol", '/'},  {"quest", '?'},  {"num", '#'},    {"Tab", '\t'},  {"NewLine", '\n'}, {"nbsp", 0xA0},
+    {"lpar", '('}, {"rpar", ')'},   {"period", '.'}, {"comma", ','}, {"semi", ';'},     {"equals", '='},
+    {"excl", '!'}, {"percnt", '%'}, {"plus", '+'},   {"bsol", '\\'},
+};
+
+void appendUtf8(std::string& out, char32_t cp)
 {
-    const double reach = std::ceil(areaRadius) + 3;
-    const double left = std::max(std::floor(x) - reach, 0.0),
-                 right = std::min(std::floor(x) + reach, screen.width - 1.0);
-    const double top = std::max(std::floor(y) - reach, 0.0),
-                 bottom = std::min(std::floor(y) + reach, screen.height - 1.0);
-    if (!(left <= right && top <= bottom)) return 0;  // a NaN fails here as well
-    int ink = 0;
-    for (int py = static_cast<int>(top); py <= static_cast<int>(bottom); ++py)
-        for (int px = static_cast<int>(left); px <= static_cast<int>(right); ++px)
-            if (screen.at(px, py) == kInkColour) ++ink;
-    return ink;
+    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) || cp == 0) cp = 0xFFFD;
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | cp >> 6);
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | cp >> 12);
+        out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | cp >> 18);
+        out += static_cast<char>(0x80 | (cp >> 12 & 0x3F));
+        out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isHexDigit(char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+// A numeric reference at the start of `text` ("&#" already seen at 0, 1);
+// a browser takes it without its ";" as well.
+std::optional<std::pair<char32_t, std::size_t>> numericReference(std::string_view text)
+{
+    std::size_t i = 2;
+    const bool hex = i < text.size() && (text[i] == 'x' || text[i] == 'X');
+    if (hex) ++i;
+    const std::size_t first = i;
+    std::uint32_t cp = 0;
+    while (i < text.size() && (hex ? isHexDigit(text[i]) : isDigit(text[i]))) {
+        const char c = text[i];
+        const std::uint32_t digit = isDigit(c) ? c - '0' : (c | 0x20) - 'a' + 10;
+        cp = std::min<std::uint32_t>(cp * (hex ? 16 : 10) + digit, 0x110000);
+        ++i;
+    }
+    if (i == first) return std::nullopt;
+    if (i < text.size() && text[i] == ';') ++i;
+    return std::pair{char32_t{cp}, i};
+}
+
+// The radius of the outermost ring drawn around a marker's centre pixel:
+// the four points of a ring on the axes are all ink.
+int ringRadiusAt(const Picture& picture, int x, int y)
+{
+    auto ink = [&](int px, int py) {
+        return px >= 0 && py >= 0 && px < picture.width && py < picture.height && picture.at(px, py) == kInkColour;
+    };
+    for (int r = 3; r >= 2; --r)
+        for (int oy = -1; oy <= 1; ++oy)
+            for (int ox = -1; ox <= 1; ++ox) {
+                const int cx = x + ox, cy = y + oy;
+                if (ink(cx + r, cy) && ink(cx - r, cy) && ink(cx, cy + r) && ink(cx, cy - r)) return r;
+            }
+    return 1;
+}
+
+// The centre pixel of a full-size area on the north-up picture: the screen
+// pixel the marker was drawn at (halves to even, as the screen rounds),
+// turned as the picture is.
+std::pair<int, int> centrePixel(const Picture& northUp, Layout layout, double x, double y)
+{
+    auto pixel = [](double v) { return static_cast<int>(std::clamp(std::nearbyint(v), -1e6, 1e6)); };
+    if (layout == Layout::Wide) return {pixel(x), pixel(y)};
+    const int screenX = pixel(northUp.height - y), screenY = pixel(x);
+    return {screenY, northUp.height - 1 - screenX};
 }
 
 }  // namespace
-
-const std::string* Area::find(std::string_view name) const
-{
-    for (const Attribute& a : attributes)
-        if (a.name == name) return &a.value;
-    return nullptr;
-}
-
-std::string* Area::find(std::string_view name)
-{
-    return const_cast<std::string*>(static_cast<const Area&>(*this).find(name));
-}
 
 std::vector<Circle> ImageMap::circles() const
 {
     std::vector<Circle> found;
     for (const Area& area : areas)
-        if (const auto circle = circleOf(area)) found.push_back(*circle);
+        if (area.shape == Shape::Circle) found.push_back({area.coords[0], area.coords[1], area.coords[2]});
     return found;
 }
 
@@ -130,36 +197,62 @@ ImageMap parseImageMap(std::string_view bytes, std::string_view file)
     const std::string name(file);
     // As lokator reads its text files: the first line end decides.
     const std::vector<std::string_view> lines = lokator::splitLines(bytes);
-    if (lines.empty()) throw InputError(name + " is empty: the map run did not get to write it");
+    if (lines.empty()) throw InputError(name + " ist leer: der Kartenlauf kam nicht dazu, sie zu schreiben");
     // A run that ended early leaves the file without its closing line, and
     // perhaps with half an area line before it.
     std::size_t closing = 1;
     while (closing < lines.size() && lines[closing] != kClosingLine) ++closing;
     if (closing >= lines.size())
-        throw InputError(name + " lacks its closing line </map>: the map run that wrote it ended early");
+        throw InputError(name + " hat keine Schlusszeile </map>: der Kartenlauf, der sie schrieb, endete vorzeitig");
     for (std::size_t line = closing + 1; line < lines.size(); ++line)
         if (!lines[line].empty())
-            throw InputError(name + " line " + std::to_string(line + 1) + " follows the closing line </map>");
+            throw InputError(name + " Zeile " + std::to_string(line + 1) + " folgt der Schlusszeile </map>");
 
     // The name is written into the page as well, so it is page text too.
     const bool utf8 = isValidUtf8(bytes);
     ImageMap map;
-    if (const auto opening = parseTag(lines[0], "map")) {
-        const Area element{*opening};
-        if (const std::string* mapName = element.find("name")) map.name = pageText(*mapName, utf8);
-    }
-    if (map.name.empty()) throw InputError(name + " does not begin with the line <map name=...> of an image map");
+    if (const auto opening = parseTag(lines[0], "map"))
+        if (const std::string_view* mapName = valueOf(*opening, "name")) map.name = pageText(*mapName, utf8);
+    if (map.name.empty()) throw InputError(name + " beginnt nicht mit der Zeile <map name=...> einer Image-Map");
 
     for (std::size_t line = 1; line < closing; ++line) {
-        const std::string where = name + " line " + std::to_string(line + 1);
-        auto attributes = parseTag(lines[line], "area");
-        if (!attributes) throw InputError(where + " is not an area line as a map run writes it");
-        Area area{std::move(*attributes)};
-        for (Attribute& a : area.attributes) a.value = pageText(a.value, utf8);
-        const std::string* shape = area.find("shape");
-        if (shape == nullptr || area.find("coords") == nullptr)
-            throw InputError(where + " is an area without shape or coordinates");
-        if (*shape == "circle" && !circleOf(area)) throw InputError(where + " has no circle coordinates x,y,radius");
+        const std::string where = name + " Zeile " + std::to_string(line + 1);
+        const auto attributes = parseTag(lines[line], "area");
+        if (!attributes)
+            throw InputError(where +
+                             " ist keine Zeile einer Fl\xC3\xA4"
+                             "che, wie ein Kartenlauf sie schreibt");
+        const std::string_view* shape = valueOf(*attributes, "shape");
+        const std::string_view* coords = valueOf(*attributes, "coords");
+        if (shape == nullptr || coords == nullptr)
+            throw InputError(where +
+                             " ist eine Fl\xC3\xA4"
+                             "che ohne Form oder Koordinaten");
+        Area area;
+        if (*shape == "circle") {
+            area.shape = Shape::Circle;
+            auto values = numbers(*coords, 3);
+            if (!values) throw InputError(where + " hat keine Kreiskoordinaten x,y,Radius");
+            area.coords = std::move(*values);
+        } else if (*shape == "rect") {
+            area.shape = Shape::Rect;
+            auto values = numbers(*coords, 4);
+            if (!values) throw InputError(where + " hat keine Rechteckkoordinaten links,oben,rechts,unten");
+            area.coords = std::move(*values);
+        } else {
+            throw InputError(where + " hat die Form '" + pageText(*shape, utf8) +
+                             "', ein Kartenlauf schreibt nur circle und rect");
+        }
+        if (const std::string_view* alt = valueOf(*attributes, "alt")) area.alt = pageText(*alt, utf8);
+        if (const std::string_view* title = valueOf(*attributes, "title")) area.title = pageText(*title, utf8);
+        // Decided on the bytes, on the page text and on what a browser reads
+        // in it, so that no step in between can make a scheme.
+        if (const std::string_view* href = valueOf(*attributes, "href")) {
+            std::string text = pageText(*href, utf8);
+            if (lokator::isAllowedLink(*href) && lokator::isAllowedLink(text) &&
+                lokator::isAllowedLink(decodeCharacterReferences(text)))
+                area.href = std::move(text);
+        }
         map.areas.push_back(std::move(area));
     }
     return map;
@@ -167,37 +260,74 @@ ImageMap parseImageMap(std::string_view bytes, std::string_view file)
 
 std::string textAsUtf8(std::string_view bytes) { return pageText(bytes, isValidUtf8(bytes)); }
 
-Layout inferLayout(const std::vector<Circle>& circles, const Picture& screen)
+std::string decodeCharacterReferences(std::string_view text)
 {
-    // Turned, the areas address 480 x 640; wide, 640 x 480.
-    auto inside = [](const Circle& c, double width, double height) {
-        return c.x >= 0 && c.y >= 0 && c.x <= width && c.y <= height;
-    };
-    const double across = screen.height, down = screen.width;
-    bool onlyTurned = false, onlyWide = false;
-    for (const Circle& c : circles) {
-        const bool turned = inside(c, across, down), wide = inside(c, down, across);
-        onlyTurned = onlyTurned || (turned && !wide);
-        onlyWide = onlyWide || (wide && !turned);
+    std::string decoded;
+    decoded.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        if (text[i] != '&') {
+            decoded += text[i++];
+            continue;
+        }
+        const std::string_view rest = text.substr(i);
+        if (rest.size() > 1 && rest[1] == '#') {
+            if (const auto reference = numericReference(rest)) {
+                appendUtf8(decoded, reference->first);
+                i += reference->second;
+                continue;
+            }
+        }
+        bool found = false;
+        for (const NamedReference& named : kNamedReferences) {
+            if (rest.substr(1).starts_with(named.name) && rest.substr(1 + named.name.size()).starts_with(';')) {
+                appendUtf8(decoded, named.cp);
+                i += named.name.size() + 2;
+                found = true;
+                break;
+            }
+        }
+        if (!found) decoded += text[i++];
     }
-    if (onlyTurned != onlyWide) return onlyWide ? Layout::Wide : Layout::Turned;
+    return decoded;
+}
 
-    long turnedInk = 0, wideInk = 0;
-    for (const Circle& c : circles) {
-        turnedInk += inkAround(screen, screen.width - c.y, c.x, c.radius);
-        wideInk += inkAround(screen, c.x, c.y, c.radius);
+std::string coordinateText(double value)
+{
+    // Fixed, as lokator writes them: no exponent. The longest double fits.
+    char buffer[512];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed).ptr;
+    std::string text(buffer, end);
+    if (text.starts_with("0.")) text.erase(0, 1);
+    if (text.starts_with("-0.")) text.erase(1, 1);
+    return text;
+}
+
+void takeDrawnRadii(ImageMap& fullMap, ImageMap& halfMap, const Picture& northUp, Layout layout)
+{
+    std::vector<double> radii;
+    for (Area& area : fullMap.areas) {
+        if (area.shape != Shape::Circle) continue;
+        // A ring of radius r has an area of radius r - 2 from 4 on; below,
+        // the picture tells.
+        double radius = area.coords[2] + 2;
+        if (area.coords[2] < 2) {
+            const auto [x, y] = centrePixel(northUp, layout, area.coords[0], area.coords[1]);
+            radius = ringRadiusAt(northUp, x, y);
+        }
+        area.coords[2] = std::max(radius, 1.0);
+        radii.push_back(area.coords[2]);
     }
-    return wideInk > turnedInk ? Layout::Wide : Layout::Turned;
+    std::size_t next = 0;
+    for (Area& area : halfMap.areas)
+        if (area.shape == Shape::Circle && next < radii.size())
+            area.coords[2] = std::max(std::ceil(radii[next++] / 2), 1.0);
 }
 
 void fitFallbackArea(ImageMap& halfMap, int width, int height)
 {
-    for (Area& area : halfMap.areas) {
-        const std::string* shape = area.find("shape");
-        std::string* coords = area.find("coords");
-        if (shape != nullptr && *shape == "rect" && coords != nullptr && *coords == kFallbackCoords)
-            *coords = "1,1," + std::to_string(width) + "," + std::to_string(height);
-    }
+    for (Area& area : halfMap.areas)
+        if (area.shape == Shape::Rect && area.coords == kFallbackCoords)
+            area.coords = {1, 1, static_cast<double>(width), static_cast<double>(height)};
 }
 
 }  // namespace seite

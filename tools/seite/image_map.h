@@ -1,7 +1,7 @@
 #pragma once
 // The image maps of a map run, LOKATOR.MAP and LOKATOR2.MAP, read back for a
 // page: one circle per place, and on the half-size map the rectangle that
-// leads to the large one.
+// leads to the large one. Only the values read here reach a page.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,16 +11,14 @@
 
 namespace seite {
 
-struct Attribute {
-    std::string name;
-    std::string value;  // UTF-8, with its character references as written
-};
+enum class Shape { Circle, Rect };
 
 struct Area {
-    std::vector<Attribute> attributes;  // in the order of the file
-
-    const std::string* find(std::string_view name) const;
-    std::string* find(std::string_view name);
+    Shape shape = Shape::Circle;
+    std::vector<double> coords;  // circle: x, y, radius; rect: left, top, right, bottom
+    // UTF-8, with their character references as written. A link that could
+    // run script is not kept (see lokator::isAllowedLink).
+    std::optional<std::string> alt, title, href;
 };
 
 struct Circle {
@@ -36,19 +34,29 @@ struct ImageMap {
 
 // The bytes of an image map file named `file` (for the messages). The file
 // must be complete: its opening line, area lines and the closing "</map>".
-// Its texts are the input list's bytes, which lokator writes unchanged: a
-// file that is valid UTF-8 as a whole is taken as UTF-8, any other as code
-// page 437 (see textAsUtf8).
+// Of an area only its shape, coordinates, alt, title and href are taken;
+// any other attribute is left out. Its texts are the input list's bytes,
+// which lokator writes unchanged: a file that is valid UTF-8 as a whole is
+// taken as UTF-8, any other as code page 437 (see textAsUtf8).
 ImageMap parseImageMap(std::string_view bytes, std::string_view file);
 
 // Valid UTF-8 is taken as it is, anything else as code page 437. Control
 // characters other than TAB, which a page may not hold, become U+FFFD.
 std::string textAsUtf8(std::string_view bytes);
 
-// The areas as the map run wrote them: coordinates that fit only one layout
-// decide; otherwise the layout under which more ink lies around the areas'
-// centres on the screen, and turned when that ties as well (no areas, say).
-Layout inferLayout(const std::vector<Circle>& fullSizeCircles, const Picture& screen);
+// The text with its character references (&#58;, &#x3A;, &colon; and the
+// like) replaced by their characters, as a browser reads an attribute.
+std::string decodeCharacterReferences(std::string_view text);
+
+// A coordinate as the page writes it: the shortest text that reads back as
+// the same double, without a leading zero, as lokator writes its own.
+std::string coordinateText(double value);
+
+// The areas of both maps (the n-th circle of one is the n-th of the other)
+// take the radius of the marker drawn on the north-up picture at full size
+// as their hit area, at least 1: an image map's radius is smaller than the
+// ring, and is 1 for every marker of radius 3 and less.
+void takeDrawnRadii(ImageMap& fullMap, ImageMap& halfMap, const Picture& northUp, Layout layout);
 
 // The half-size map's fallback rectangle covers the turned picture; in the
 // wide layout it is made to cover the whole picture as well.

@@ -1,11 +1,15 @@
 // lokator-seite: the web page of a map run; see usageText().
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <string>
 #include <vector>
 
+#include "file_io.h"
 #include "options.h"
+#include "platform/interruption.h"
 #include "site.h"
 
 namespace {
@@ -14,26 +18,35 @@ constexpr int kExitOk = 0;
 constexpr int kExitBadInput = 1;  // the command line, or files a complete map run does not leave
 constexpr int kExitFileError = 2;
 
-bool writeOut(const std::string& text)
+// A write error of standard output (a full disk, /dev/full) is reported
+// like any other: the caller would otherwise take the text for given.
+int writeOut(const std::string& text)
 {
-    return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
+    if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0) return kExitOk;
+    const int error = errno;
+    std::fprintf(stderr, "lokator-seite: die Standardausgabe kann nicht geschrieben werden: %s\n",
+                 seite::errorText(error).c_str());
+    return kExitFileError;
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    // A file that reaches the size limit is a full disk: the write fails and
+    // the run ends with its message and puts back what it replaced, where
+    // the signal would kill it without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
+    lokator::undoOnInterruption();
     try {
         const seite::Options options = seite::parseOptions(std::vector<std::string>(argv + 1, argv + argc));
-        if (options.help) return writeOut(seite::usageText()) ? kExitOk : kExitFileError;
+        if (options.help) return writeOut(seite::usageText());
+        if (options.version) return writeOut("lokator-seite " LOKATOR_VERSION "\n");
 
-        const seite::Layout layout = seite::writeSite(options.layout);
-        return writeOut(std::string(layout == seite::Layout::Turned ? "turned" : "wide") +
-                        " layout: karte.png, karte-klein.png, karte.html and index.html written\n")
-                   ? kExitOk
-                   : kExitFileError;
+        const seite::Site site = seite::writeSite(options.layout);
+        return writeOut(seite::summaryLine(site));
     } catch (const seite::UsageError& e) {
-        std::fprintf(stderr, "lokator-seite: %s\nTry 'lokator-seite --help' for more information.\n", e.what());
+        std::fprintf(stderr, "lokator-seite: %s\nMehr mit 'lokator-seite --help'.\n", e.what());
         return kExitBadInput;
     } catch (const seite::InputError& e) {
         std::fprintf(stderr, "lokator-seite: %s\n", e.what());

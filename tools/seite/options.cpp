@@ -1,5 +1,7 @@
 #include "options.h"
 
+#include "site.h"
+
 namespace seite {
 namespace {
 
@@ -7,7 +9,7 @@ Layout layoutNamed(const std::string& name)
 {
     if (name == "turned") return Layout::Turned;
     if (name == "wide") return Layout::Wide;
-    throw UsageError("unknown layout '" + name + "' (turned or wide)");
+    throw UsageError("unbekannte Lage '" + name + "' (turned oder wide)");
 }
 
 }  // namespace
@@ -19,15 +21,18 @@ Options parseOptions(const std::vector<std::string>& arguments)
         const std::string& arg = arguments[i];
         if (arg == "-h" || arg == "--help") {
             options.help = true;
+        } else if (arg == "--version") {
+            options.version = true;
         } else if (arg.starts_with("--layout=")) {
             options.layout = layoutNamed(arg.substr(9));
         } else if (arg == "--layout") {
-            if (i + 1 == arguments.size()) throw UsageError("option '--layout' needs turned or wide");
+            if (i + 1 == arguments.size()) throw UsageError("Option '--layout' braucht turned oder wide");
             options.layout = layoutNamed(arguments[++i]);
         } else if (arg.starts_with("-")) {
-            throw UsageError("unknown option '" + arg + "'");
+            throw UsageError("unbekannte Option '" + arg + "'");
         } else {
-            throw UsageError("unexpected argument '" + arg + "' (the files of the map run are read in this folder)");
+            throw UsageError("unerwartetes Argument '" + arg +
+                             "' (die Dateien des Kartenlaufs werden in diesem Ordner gelesen)");
         }
     }
     return options;
@@ -35,45 +40,78 @@ Options parseOptions(const std::vector<std::string>& arguments)
 
 std::string usageText()
 {
-    return "Usage: lokator-seite [--layout=turned|wide]\n"
-           "Make a web page of a map run. Run it in the folder where\n"
-           "'lokator LIST KARTE {r,a}' left LOKATOR.BMP, LOKATOR.MAP and LOKATOR2.MAP;\n"
-           "it writes beside them:\n"
+    return "Aufruf: lokator-seite [--layout=turned|wide]\n"
+           "Macht eine Webseite aus einem Kartenlauf. Aufzurufen in dem Ordner, in dem\n"
+           "'lokator LISTE KARTE {r,a}' LOKATOR.BMP, LOKATOR.MAP und LOKATOR2.MAP\n"
+           "hinterlassen hat; schreibt daneben:\n"
            "\n"
-           "  karte.png        the map north up at full size, indexed with the\n"
-           "                   bitmap's own 16 colours\n"
-           "  karte-klein.png  the same at half size; a block of 2 x 2 pixels keeps\n"
-           "                   colour 15 (border and markers) when any of them has it,\n"
-           "                   so one-pixel lines survive\n"
-           "  karte.html       the large interactive map: karte.png with the areas of\n"
-           "                   LOKATOR.MAP, each label shown on hover\n"
-           "  index.html       the small map: karte-klein.png with the areas of\n"
-           "                   LOKATOR2.MAP; a click beside the places opens karte.html\n"
+           "  karte.png        die Karte genordet in voller Gr\xC3\xB6\xC3\x9F"
+           "e, indiziert mit den\n"
+           "                   16 Farben der Bitmap\n"
+           "  karte-klein.png  dieselbe in halber Gr\xC3\xB6\xC3\x9F"
+           "e; ein Block von 2 x 2 Pixeln beh\xC3\xA4lt\n"
+           "                   die Farbe 15 (Grenze und Marker), wenn eines sie hat,\n"
+           "                   so bleiben Linien von einem Pixel erhalten\n"
+           "  karte.html       die gro\xC3\x9F"
+           "e interaktive Karte: karte.png mit den Fl\xC3\xA4"
+           "chen aus\n"
+           "                   LOKATOR.MAP, jeder Name zeigt sich unter dem Zeiger\n"
+           "  index.html       die kleine Karte: karte-klein.png mit den Fl\xC3\xA4"
+           "chen aus\n"
+           "                   LOKATOR2.MAP; ein Klick neben die Orte \xC3\xB6"
+           "ffnet karte.html\n"
            "\n"
-           "Each file is written under a temporary name and renamed once all four are\n"
-           "complete: bad input leaves the files of before as they were. The names of\n"
-           "the run's files are found without regard to case.\n"
+           "Die Lage der Karte auf dem Bildschirm von 640 x 480 Pixeln nimmt es wie der\n"
+           "Kartenlauf aus LOKATOR.PLG (aus dem Ordner, sonst die mit lokator\n"
+           "installierte). Eine Fl\xC3\xA4"
+           "che nimmt als Klickfl\xC3\xA4"
+           "che den Radius des gezeichneten\n"
+           "Rings, mindestens 1. Ein Link wird nur \xC3\xBC"
+           "bernommen, wenn er mit http://,\n"
+           "https://, mailto:, tel: oder ftp:// beginnt oder relativ ist (vor dem\n"
+           "ersten /, ? oder # weder : noch &); jeder andere (javascript: und dergleichen)\n"
+           "f\xC3\xA4llt weg, der Name bleibt. Von einer Fl\xC3\xA4"
+           "che werden nur shape, coords, alt,\n"
+           "title und href gelesen, nichts sonst gelangt in die Seiten.\n"
            "\n"
-           "  --layout=LAYOUT  how the run laid the map on its 640 x 480 screen:\n"
-           "                   'turned' (north to the right, a map taller than wide\n"
-           "                   such as Germany's; the page shows it turned back,\n"
-           "                   480 x 640) or 'wide' (north up, shown as it is).\n"
-           "                   Without it the layout is read from LOKATOR.MAP: an area\n"
-           "                   beyond 480 across means wide, one beyond 480 down\n"
-           "                   means turned; when the areas fit both, the layout\n"
-           "                   under which more of colour 15 lies around the areas'\n"
-           "                   centres in the bitmap (the markers), and turned when\n"
-           "                   that ties as well (no areas).\n"
-           "  -h, --help       show this help and exit\n"
+           "Jede Datei wird unter einem vor\xC3\xBC"
+           "bergehenden Namen geschrieben und erst\n"
+           "umbenannt, wenn alle fertig sind; scheitert eine Umbenennung, kommen die\n"
+           "schon ersetzten Dateien zur\xC3\xBC"
+           "ck. Fehlerhafte Eingaben, Schreibfehler und\n"
+           "SIGINT, SIGTERM oder SIGHUP lassen die Dateien von vorher, wie sie waren;\n"
+           "vor\xC3\xBC"
+           "bergehende Dateien eines abgebrochenen Laufs (.karte.png.* und so\n"
+           "weiter) werden beim n\xC3\xA4"
+           "chsten Lauf entfernt. Die Namen der Dateien des\n"
+           "Kartenlaufs werden ohne Ansehen der Gro\xC3\x9F- und Kleinschreibung gefunden.\n"
+           "Gelesen werden nur gew\xC3\xB6hnliche Dateien: LOKATOR.BMP von genau 153718 Bytes,\n"
+           "LOKATOR.MAP und LOKATOR2.MAP von h\xC3\xB6"
+           "chstens " +
+           std::to_string(kImageMapLimit) + " Bytes (64 MiB) je Datei,\nLOKATOR.PLG von h\xC3\xB6" + "chstens " +
+           std::to_string(kBorderFileLimit) +
+           " Bytes (16 MiB).\n"
            "\n"
-           "Labels and links are the bytes of the input list: an image map that is\n"
-           "valid UTF-8 is taken as UTF-8, any other as code page 437. The pages are\n"
-           "UTF-8; control characters other than TAB become U+FFFD.\n"
+           "  --layout=LAGE    die Lage, statt der aus LOKATOR.PLG: 'turned' (Norden\n"
+           "                   rechts, f\xC3\xBCr eine Karte h\xC3\xB6her als breit wie die\n"
+           "                   Deutschlands; die Seite zeigt sie zur\xC3\xBC"
+           "ckgedreht, 480 x 640)\n"
+           "                   oder 'wide' (Norden oben, so gezeigt, wie sie ist)\n"
+           "  -h, --help       diese Hilfe zeigen und enden\n"
+           "  --version        die Version zeigen und enden\n"
            "\n"
-           "Exit status: 0 when the pages are written; 1 on a bad command line or on\n"
-           "input that a complete map run does not leave (a missing or short bitmap,\n"
-           "an image map without its closing line); 2 when a file cannot be read or\n"
-           "written.\n";
+           "Namen und Links sind die Bytes der Eingabeliste: eine Image-Map, die\n"
+           "g\xC3\xBCltiges UTF-8 ist, wird als UTF-8 genommen, jede andere als Codepage 437.\n"
+           "Die Seiten sind UTF-8; Steuerzeichen au\xC3\x9F"
+           "er TAB werden zu U+FFFD.\n"
+           "\n"
+           "Status: 0, wenn die Seiten geschrieben sind; 1 bei einem falschen Aufruf\n"
+           "oder bei Eingaben, die ein vollst\xC3\xA4ndiger Kartenlauf nicht hinterl\xC3\xA4sst\n"
+           "(eine fehlende oder kurze Bitmap, eine Image-Map ohne ihre Schlusszeile,\n"
+           "eine zu gro\xC3\x9F"
+           "e Datei); 2, wenn eine Datei nicht gelesen oder geschrieben\n"
+           "werden kann (auch die Standardausgabe); 128 + die Nummer des Signals nach\n"
+           "SIGINT, SIGTERM oder SIGHUP.\n";
 }
 
 }  // namespace seite

@@ -16,7 +16,8 @@ public:
 
 struct Options {
     bool help = false;
-    std::optional<Layout> layout;  // none: read from the image maps and the bitmap
+    bool version = false;
+    std::optional<Layout> layout;  // none: the map run's, from LOKATOR.PLG
 };
 
 Options parseOptions(const std::vector<std::string>& arguments);

@@ -13,29 +13,34 @@ std::string attribute(std::string_view name, std::string_view value)
     return text;
 }
 
-// An area without a link can take no alt text, so its label goes into the
-// title alone. A link without a label is named by itself: a link needs a
-// name, and the title of an area is what the hover shows.
+std::string coordsOf(const Area& area)
+{
+    std::string text;
+    for (const double value : area.coords) {
+        if (!text.empty()) text += ',';
+        text += coordinateText(value);
+    }
+    return text;
+}
+
+// Made of the values read alone. An area without a link can take no alt
+// text, so its label goes into the title alone. A link without a label is
+// named by itself: a link needs a name, and the title of an area is what
+// the hover shows.
 std::string areaElement(const Area& area)
 {
-    const std::string* alt = area.find("alt");
-    const std::string* href = area.find("href");
-    std::string label = alt != nullptr ? *alt : std::string();
-    if (label.empty() && href != nullptr) label = *href;
-    const bool hasTitle = area.find("title") != nullptr;
-
+    std::string label = area.alt.value_or("");
+    if (label.empty() && area.href) label = *area.href;
     std::string element = "<area";
-    for (const Attribute& a : area.attributes) {
-        if (a.name == "alt") {
-            if (href == nullptr) continue;
-            element += attribute("alt", label);
-            if (!hasTitle) element += attribute("title", label);
-        } else {
-            element += attribute(a.name, a.value);
-        }
+    element += attribute("shape", area.shape == Shape::Circle ? "circle" : "rect");
+    element += attribute("coords", coordsOf(area));
+    if (area.href) {
+        element += attribute("alt", label);
+        element += attribute("title", area.title.value_or(label));
+        element += attribute("href", *area.href);
+    } else if (area.title || !label.empty()) {
+        element += attribute("title", area.title.value_or(label));
     }
-    if (alt == nullptr && href != nullptr) element += attribute("alt", label);
-    if ((alt == nullptr || href == nullptr) && !hasTitle && !label.empty()) element += attribute("title", label);
     return element + ">\n";
 }
 

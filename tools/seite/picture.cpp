@@ -25,15 +25,15 @@ Picture blankLike(const Picture& picture, int width, int height)
 Picture readBitmap(std::string_view bytes)
 {
     if (bytes.size() < lokator::kBitmapFileSize)
-        throw InputError("LOKATOR.BMP holds " + std::to_string(bytes.size()) + " bytes, a map run writes " +
-                         std::to_string(lokator::kBitmapFileSize) + ": the run did not finish it");
+        throw InputError("LOKATOR.BMP hat " + std::to_string(bytes.size()) + " Bytes, ein Kartenlauf schreibt " +
+                         std::to_string(lokator::kBitmapFileSize) + ": der Lauf hat sie nicht fertig geschrieben");
     const auto& header = lokator::kBitmapHeader;
     const auto differs = std::mismatch(header.begin(), header.end(), bytes.begin(), [](std::uint8_t want, char got) {
         return want == static_cast<std::uint8_t>(got);
     });
     if (differs.first != header.end() || bytes.size() != lokator::kBitmapFileSize)
-        throw InputError("LOKATOR.BMP is not the bitmap of a map run (640 x 480 pixels, 16 colours, " +
-                         std::to_string(lokator::kBitmapFileSize) + " bytes)");
+        throw InputError("LOKATOR.BMP ist nicht die Bitmap eines Kartenlaufs (640 x 480 Pixel, 16 Farben, " +
+                         std::to_string(lokator::kBitmapFileSize) + " Bytes)");
 
     Picture screen;
     screen.width = kScreenWidth;

@@ -35,11 +35,11 @@ std::string pngBytes(const Picture& picture)
     png_image image = describe(picture);
     png_alloc_size_t size = 0;
     if (png_image_write_to_memory(&image, nullptr, &size, 0, picture.pixels.data(), 0, colormap.data()) == 0)
-        throw std::runtime_error(std::string("PNG encoder: ") + image.message);
+        throw std::runtime_error(std::string("PNG-Kodierer: ") + image.message);
     std::string bytes(size, '\0');
     image = describe(picture);
     if (png_image_write_to_memory(&image, bytes.data(), &size, 0, picture.pixels.data(), 0, colormap.data()) == 0)
-        throw std::runtime_error(std::string("PNG encoder: ") + image.message);
+        throw std::runtime_error(std::string("PNG-Kodierer: ") + image.message);
     bytes.resize(size);
     return bytes;
 }

@@ -1,70 +1,100 @@
 #include "site.h"
 
+#include "border_frame.h"
 #include "file_io.h"
 #include "image_map.h"
+#include "map/bitmap.h"
 #include "page.h"
 #include "platform/host_paths.h"
+#include "platform/installed_data.h"
 #include "png_writer.h"
 #include "textio/file_names.h"
 
 namespace seite {
 namespace {
 
-// The run's files are found as lokator finds its own: without regard to case.
-std::string runFile(std::string_view name)
+const std::string kRunFirst = "zuerst 'lokator LISTE KARTE {r,a}' in diesem Ordner aufrufen";
+
+// A file of the run, found as lokator finds its own: without regard to
+// case; the border file also installed with the program. Its size is
+// checked before it is read.
+std::string runFile(std::string_view name, std::uint64_t limit, bool installed = false)
 {
-    ReadResult file = readWholeFile(lokator::hostPath(name));
-    if (!file.found)
-        throw InputError(std::string(name) + " not found: run 'lokator LIST KARTE {r,a}' in this folder first");
+    std::string path = lokator::hostPath(name);
+    ReadResult file = readWholeFile(path, limit);
+    if (!file.found && installed) {
+        path = lokator::installedDataFile(name);
+        if (!path.empty()) file = readWholeFile(path, limit);
+    }
+    const std::string shown(name);
+    if (!file.found) throw InputError(shown + " nicht gefunden: " + kRunFirst);
+    if (!file.regular) throw InputError(shown + " ist keine gewöhnliche Datei, wie ein Kartenlauf sie schreibt");
+    if (file.tooLarge && name == lokator::files::kBitmap)
+        throw InputError(shown + " hat " + std::to_string(file.size) +
+                         " Bytes und ist nicht die Bitmap eines Kartenlaufs (640 x 480 Pixel, 16 Farben, " +
+                         std::to_string(lokator::kBitmapFileSize) + " Bytes)");
+    if (file.tooLarge)
+        throw InputError(shown + " hat " + std::to_string(file.size) + " Bytes, mehr als die " + std::to_string(limit) +
+                         " Bytes, die lokator-seite liest");
     return std::move(file.bytes);
 }
 
 }  // namespace
 
-Site buildSite(std::string_view bitmap, std::string_view fullMap, std::string_view halfMap,
-               std::optional<Layout> layout)
+Site buildSite(const RunFiles& run, std::optional<Layout> layout)
 {
-    const Picture screen = readBitmap(bitmap);
-    const ImageMap large = parseImageMap(fullMap, "LOKATOR.MAP");
-    ImageMap small = parseImageMap(halfMap, "LOKATOR2.MAP");
+    const Picture screen = readBitmap(run.bitmap);
+    ImageMap large = parseImageMap(run.fullMap, "LOKATOR.MAP");
+    ImageMap small = parseImageMap(run.halfMap, "LOKATOR2.MAP");
     const std::size_t places = large.circles().size();
     if (small.circles().size() != places)
-        throw InputError("LOKATOR.MAP has " + std::to_string(places) + " places and LOKATOR2.MAP " +
-                         std::to_string(small.circles().size()) + ": they are not of the same map run");
+        throw InputError("LOKATOR.MAP hat " + std::to_string(places) + " Orte und LOKATOR2.MAP " +
+                         std::to_string(small.circles().size()) + ": sie sind nicht vom selben Kartenlauf");
+    const BorderFrame border = readBorderFrame(run.border);
 
     Site site;
-    site.layout = layout ? *layout : inferLayout(large.circles(), screen);
+    site.layout = layout ? *layout : border.frame.wideLayout ? Layout::Wide : Layout::Turned;
     const Picture full = northUp(screen, site.layout);
     const Picture half = halved(full);
+    takeDrawnRadii(large, small, full, site.layout);
     fitFallbackArea(small, half.width, half.height);
 
-    site.largePicture = pngBytes(full);
-    site.smallPicture = pngBytes(half);
-    site.largePage = mapPage(large, {kLargePicture, full.width, full.height}, "Karte der Orte",
-                             "<p>Der Name eines Ortes zeigt sich, wenn der Zeiger auf ihm ruht; ein Klick folgt "
-                             "seinem Link.</p>\n");
-    site.smallPage = mapPage(small, {kSmallPicture, half.width, half.height}, "Karte der Orte",
-                             "<p><a href=\"karte.html\">Zur gro\xC3\x9F"
-                             "en interaktiven Karte</a></p>\n");
+    site.files.push_back({kLargePicture, pngBytes(full)});
+    site.files.push_back({kSmallPicture, pngBytes(half)});
+    site.files.push_back({kLargePage, mapPage(large, {kLargePicture, full.width, full.height}, "Karte der Orte",
+                                              "<p>Der Name eines Ortes zeigt sich, wenn der Zeiger auf ihm ruht; "
+                                              "ein Klick folgt seinem Link.</p>\n")});
+    site.files.push_back({kSmallPage, mapPage(small, {kSmallPicture, half.width, half.height}, "Karte der Orte",
+                                              "<p><a href=\"karte.html\">Zur gro\xC3\x9F"
+                                              "en interaktiven Karte</a></p>\n")});
     return site;
 }
 
-Layout writeSite(std::optional<Layout> layout)
+Site writeSite(std::optional<Layout> layout)
 {
-    const std::string bitmap = runFile(lokator::files::kBitmap);
-    const std::string fullMap = runFile(lokator::files::kImageMap);
-    const std::string halfMap = runFile(lokator::files::kHalfImageMap);
-    const Site site = buildSite(bitmap, fullMap, halfMap, layout);
+    for (const std::string_view name : kOutputs) removeStaleTemporaries(std::string(name));
+    RunFiles run;
+    run.bitmap = runFile(lokator::files::kBitmap, lokator::kBitmapFileSize);
+    run.fullMap = runFile(lokator::files::kImageMap, kImageMapLimit);
+    run.halfMap = runFile(lokator::files::kHalfImageMap, kImageMapLimit);
+    run.border = runFile(lokator::files::kBorder, kBorderFileLimit, true);
+    Site site = buildSite(run, layout);
 
-    // The pictures before the pages, and the small page last: no page
-    // points at a file that is not there yet.
     OutputFiles out;
-    out.stage(std::string(kLargePicture), site.largePicture);
-    out.stage(std::string(kSmallPicture), site.smallPicture);
-    out.stage(std::string(kLargePage), site.largePage);
-    out.stage(std::string(kSmallPage), site.smallPage);
+    for (const OutputFile& file : site.files) out.stage(std::string(file.name), file.bytes);
     out.commit();
-    return site.layout;
+    return site;
+}
+
+std::string summaryLine(const Site& site)
+{
+    std::string names;
+    for (std::size_t i = 0; i < site.files.size(); ++i) {
+        if (i > 0) names += i + 1 == site.files.size() ? " und " : ", ";
+        names += site.files[i].name;
+    }
+    return std::string(site.layout == Layout::Turned ? "Karte gedreht (Norden rechts)" : "Karte breit (Norden oben)") +
+           ": " + names + " geschrieben\n";
 }
 
 }  // namespace seite

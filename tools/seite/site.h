@@ -1,8 +1,11 @@
 #pragma once
 // The files of the web page, made from the files of a map run.
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "picture.h"
 
@@ -13,21 +16,49 @@ inline constexpr std::string_view kSmallPicture = "karte-klein.png";
 inline constexpr std::string_view kLargePage = "karte.html";
 inline constexpr std::string_view kSmallPage = "index.html";
 
-struct Site {
-    Layout layout = Layout::Turned;
-    std::string largePicture, smallPicture;  // PNG
-    std::string largePage, smallPage;        // HTML
+// Every file the site writes. Their stale temporary files are looked for
+// under these names; the site puts them in place in the order of
+// Site::files.
+inline constexpr std::array kOutputs = {kLargePicture, kSmallPicture, kLargePage, kSmallPage};
+
+// The most a map run's image map or border file may hold; a larger one is
+// refused before it is read (the bitmap has its one size).
+inline constexpr std::uint64_t kImageMapLimit = 64ull << 20;
+inline constexpr std::uint64_t kBorderFileLimit = 16ull << 20;
+
+// The bytes of the run's files.
+struct RunFiles {
+    std::string bitmap;   // LOKATOR.BMP
+    std::string fullMap;  // LOKATOR.MAP
+    std::string halfMap;  // LOKATOR2.MAP
+    std::string border;   // LOKATOR.PLG
 };
 
-// From the bytes of LOKATOR.BMP, LOKATOR.MAP and LOKATOR2.MAP; the layout as
-// given, or inferred. Input that a complete map run does not leave throws
-// InputError.
-Site buildSite(std::string_view bitmap, std::string_view fullMap, std::string_view halfMap,
-               std::optional<Layout> layout);
+struct OutputFile {
+    std::string_view name;  // one of kOutputs
+    std::string bytes;
+};
 
-// The site from the run's files in the working folder, written beside them;
-// returns the layout it took. Throws InputError as buildSite does, and
-// FileError when a file cannot be read or written.
-Layout writeSite(std::optional<Layout> layout);
+struct Site {
+    Layout layout = Layout::Turned;
+    // In the order they are put in place: the pictures before the pages,
+    // and the small page last, so that no page points at a file that is not
+    // there yet.
+    std::vector<OutputFile> files;
+};
+
+// From the run's files; the layout as given, else the one the map run took
+// from the border file. Input that a complete map run does not leave throws
+// InputError.
+Site buildSite(const RunFiles& run, std::optional<Layout> layout);
+
+// The run's files from the working folder (LOKATOR.PLG as lokator finds it:
+// there, else the copy installed with the program), the site written
+// beside them; returns the site it wrote. Throws InputError as buildSite
+// does, and FileError when a file cannot be read or written.
+Site writeSite(std::optional<Layout> layout);
+
+// The console line of a site written.
+std::string summaryLine(const Site& site);
 
 }  // namespace seite

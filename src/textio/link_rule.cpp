@@ -1,0 +1,44 @@
+#include "textio/link_rule.h"
+
+#include <string>
+
+namespace lokator {
+namespace {
+
+constexpr std::string_view kAllowedSchemes[] = {"http://", "https://", "mailto:", "tel:", "ftp://"};
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool startsWithIgnoringCase(std::string_view text, std::string_view prefix)
+{
+    if (text.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i)
+        if (lower(text[i]) != prefix[i]) return false;
+    return true;
+}
+
+// As a browser reads a link: it drops these anywhere, and C0 controls,
+// blanks and DEL before the scheme.
+std::string asBrowserReadsIt(std::string_view link)
+{
+    std::string kept;
+    kept.reserve(link.size());
+    for (const char c : link)
+        if (c != '\t' && c != '\n' && c != '\r') kept += c;
+    std::size_t start = 0;
+    while (start < kept.size() && (static_cast<unsigned char>(kept[start]) <= 0x20 || kept[start] == 0x7F)) ++start;
+    return kept.substr(start);
+}
+
+}  // namespace
+
+bool isAllowedLink(std::string_view link)
+{
+    const std::string text = asBrowserReadsIt(link);
+    for (const std::string_view scheme : kAllowedSchemes)
+        if (startsWithIgnoringCase(text, scheme)) return true;
+    const std::string_view beforePath = std::string_view(text).substr(0, text.find_first_of("/?#"));
+    return beforePath.find_first_of(":&") == std::string_view::npos;
+}
+
+}  // namespace lokator

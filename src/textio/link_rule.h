@@ -1,0 +1,18 @@
+#pragma once
+// Which link texts may become an href: a link is written into pages that
+// others open, and a browser runs a javascript: link (in any case, split by
+// TABs, behind blanks or control characters, its colon written as a
+// character reference) as script.
+#include <string_view>
+
+namespace lokator {
+
+// True for a link that starts, once TAB, LF and CR are taken out anywhere
+// and blanks and control characters at its start, with http://, https://,
+// mailto:, tel: or ftp:// (any case), and for a relative link: one whose
+// part before its first "/", "?" or "#" holds neither ":" nor "&" (so that
+// no character reference can make a scheme of it). Anything else keeps its
+// label and gets no link.
+bool isAllowedLink(std::string_view link);
+
+}  // namespace lokator

@@ -1,0 +1,64 @@
+#include "textio/link_rule.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace lokator {
+namespace {
+
+TEST(LinkRule, KeepsLinksThatCannotRunScript)
+{
+    const std::vector<std::string> kept = {
+        "https://www.berlin.de/",
+        "http://a.test/x?y=1&z=2",
+        "HTTPS://A.TEST/",
+        "mailto:post@a.test",
+        "MailTo:post@a.test?subject=a&body=b",
+        "tel:+49301234",
+        "ftp://a.test/pub",
+        " \t https://a.test/",
+        "ht\ttp\r\ns://a.test/",
+        "seite.html",
+        "orte/berlin.html?bezirk=mitte&plz=10117#karte",
+        "../karte.html",
+        "/orte/a:b",
+        "#oben",
+        "?a&b",
+        "M\x81nchen.html",
+        "",
+    };
+    for (const std::string& link : kept) EXPECT_TRUE(isAllowedLink(link)) << link;
+}
+
+TEST(LinkRule, DropsEveryOtherScheme)
+{
+    const std::vector<std::string> dropped = {
+        "javascript:alert(7)",
+        "JaVaScRiPt:alert(7)",
+        "java\tscript:alert(7)",
+        "java\nscript:alert(7)",
+        "java\rscript:alert(7)",
+        " javascript:alert(7)",
+        std::string("\0javascript:alert(7)", 20),
+        "\x01\x1F\x7F javascript:alert(7)",
+        "javascript&#58;alert(7)",
+        "javascript&#x3A;alert(7)",
+        "javascript&#X3a;alert(7)",
+        "javascript&colon;alert(7)",
+        "&#106;avascript:alert(7)",
+        "jav&#x09;ascript:alert(7)",
+        "data:text/html,<script>alert(7)</script>",
+        "vbscript:msgbox(7)",
+        "file:///etc/passwd",
+        "http:alert(7)",
+        "https:\\\\a.test",
+        "\xFFjavascript:alert(7)",
+        "a&b.html",
+    };
+    for (const std::string& link : dropped) EXPECT_FALSE(isAllowedLink(link)) << link;
+}
+
+}  // namespace
+}  // namespace lokator
