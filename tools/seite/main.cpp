@@ -27,9 +27,11 @@ int main(int argc, char** argv)
         const seite::Options options = seite::parseOptions(std::vector<std::string>(argv + 1, argv + argc));
         if (options.help) return writeOut(seite::usageText()) ? kExitOk : kExitFileError;
 
-        const seite::Layout layout = seite::writeSite(options.layout);
+        const seite::Layout layout = seite::writeSite(options.layout, options.style);
         return writeOut(std::string(layout == seite::Layout::Turned ? "turned" : "wide") +
-                        " layout: karte.png, karte-klein.png, karte.html and index.html written\n")
+                        " layout: karte.png, karte-klein.png, karte.html, karte-klein.html, index.html, "
+                        "orte.geojson and orte.csv written\n" +
+                        seite::serverFilesNote())
                    ? kExitOk
                    : kExitFileError;
     } catch (const seite::UsageError& e) {

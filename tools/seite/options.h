@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "index_page.h"
 #include "picture.h"
 
 namespace seite {
@@ -17,6 +18,7 @@ public:
 struct Options {
     bool help = false;
     std::optional<Layout> layout;  // none: read from the image maps and the bitmap
+    PageStyle style;               // --titel, --farbe, --hintergrund
 };
 
 Options parseOptions(const std::vector<std::string>& arguments);

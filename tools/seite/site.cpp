@@ -49,12 +49,25 @@ Site buildSite(std::string_view bitmap, std::string_view fullMap, std::string_vi
     return site;
 }
 
-Layout writeSite(std::optional<Layout> layout)
+Layout writeSite(std::optional<Layout> layout, const PageStyle& style)
 {
     const std::string bitmap = runFile(lokator::files::kBitmap);
     const std::string fullMap = runFile(lokator::files::kImageMap);
     const std::string halfMap = runFile(lokator::files::kHalfImageMap);
-    const Site site = buildSite(bitmap, fullMap, halfMap, layout);
+    Site site = buildSite(bitmap, fullMap, halfMap, layout);
+
+    // index.html and its data files.
+    const std::vector<PlaceLine> places =
+        readPlaces(readRunFile(lokator::files::kCoordinates, kMaxRunFileBytes),
+                   readRunFile(lokator::files::kLookupLog, kMaxRunFileBytes), fullMap);
+    const BorderFrame border = readBorderFrame(readRunFile(lokator::files::kBorder, kMaxRunFileBytes));
+    const IndexFiles index = buildIndexFiles(places, border, style);
+    if (style.ink || style.background) {
+        Picture full = northUp(readBitmap(bitmap), site.layout);
+        applyColours(full, style);
+        site.largePicture = pngBytes(full);
+        site.smallPicture = pngBytes(halved(full));
+    }
 
     // The pictures before the pages, and the small page last: no page
     // points at a file that is not there yet.
@@ -63,6 +76,9 @@ Layout writeSite(std::optional<Layout> layout)
     out.stage(std::string(kSmallPicture), site.smallPicture);
     out.stage(std::string(kLargePage), site.largePage);
     out.stage(std::string(kSmallPage), site.smallPage);
+    out.stage(std::string(kGeoJson), index.geoJson);
+    out.stage(std::string(kCsv), index.csv);
+    out.stage(std::string(kIndexPage), index.page);
     out.commit();
     return site.layout;
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "index_page.h"
 #include "picture.h"
 
 namespace seite {
@@ -11,7 +12,7 @@ namespace seite {
 inline constexpr std::string_view kLargePicture = "karte.png";
 inline constexpr std::string_view kSmallPicture = "karte-klein.png";
 inline constexpr std::string_view kLargePage = "karte.html";
-inline constexpr std::string_view kSmallPage = "index.html";
+inline constexpr std::string_view kSmallPage = "karte-klein.html";
 
 struct Site {
     Layout layout = Layout::Turned;
@@ -28,6 +29,8 @@ Site buildSite(std::string_view bitmap, std::string_view fullMap, std::string_vi
 // The site from the run's files in the working folder, written beside them;
 // returns the layout it took. Throws InputError as buildSite does, and
 // FileError when a file cannot be read or written.
-Layout writeSite(std::optional<Layout> layout);
+// With index.html and its data files from LOKATOR.KOO, LOKATOR.LOG and
+// LOKATOR.PLG, in the style given.
+Layout writeSite(std::optional<Layout> layout, const PageStyle& style = {});
 
 }  // namespace seite
