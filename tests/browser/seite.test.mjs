@@ -123,7 +123,7 @@ async function clickLeadsTo(name, x, y, url, what) {
 
 test('both pages are valid HTML5 in UTF-8, with no script and nothing from elsewhere', testTimeout, async () => {
   const validator = new HtmlValidate({ extends: ['html-validate:recommended', 'html-validate:document'] });
-  for (const name of ['karte.html', 'index.html']) {
+  for (const name of ['karte.html', 'karte-klein.html']) {
     const report = await validator.validateFile(path.join(pages, name));
     const messages = report.results.flatMap((r) => r.messages.map((m) => `${m.line}:${m.column} ${m.ruleId}: ${m.message}`));
     assert.deepEqual(messages, [], `${name} is not valid`);
@@ -193,8 +193,8 @@ test('karte.html: every place shows its label on hover, sits on its marker and l
   }
 });
 
-test('index.html: every place leads to its link, open land to karte.html', testTimeout, async () => {
-  await open('index.html');
+test('karte-klein.html: every place leads to its link, open land to karte.html', testTimeout, async () => {
+  await open('karte-klein.html');
   const box = await pictureBox();
   assert.deepEqual([box.width, box.height], [240, 320], 'the small picture is not shown at its size');
   const found = await areas();
@@ -205,8 +205,8 @@ test('index.html: every place leads to its link, open land to karte.html', testT
 
   for (const [i, area] of circles.entries()) {
     assert.equal(area.title, places[i].label, `area ${i + 1}: the label shown on hover`);
-    await open('index.html');
-    await clickLeadsTo('index.html', area.coords[0], area.coords[1], places[i].link, places[i].label);
+    await open('karte-klein.html');
+    await clickLeadsTo('karte-klein.html', area.coords[0], area.coords[1], places[i].link, places[i].label);
   }
 
   // Open land: the point of the picture's middle band farthest from every place.
@@ -219,6 +219,6 @@ test('index.html: every place leads to its link, open land to karte.html', testT
     }
   }
   assert.ok(farthest > 10, 'no open land between the places');
-  await open('index.html');
-  await clickLeadsTo('index.html', land[0], land[1], pageUrl('karte.html'), 'open land');
+  await open('karte-klein.html');
+  await clickLeadsTo('karte-klein.html', land[0], land[1], pageUrl('karte.html'), 'open land');
 });

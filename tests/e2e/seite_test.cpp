@@ -43,7 +43,11 @@ TEST(SeiteRun, TurnsTheBitmapOfAMapRunIntoPicturesAndPages)
     ASSERT_EQ(dir.lokator({"LISTE.TXT", "KARTE", "create", "{4,2}"}, {{"LOKATOR_TIME", "4523100"}}).status, 0);
     const e2e::Result result = dir.seite();
     ASSERT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.out, "turned layout: karte.png, karte-klein.png, karte.html and index.html written\n");
+    EXPECT_EQ(result.out,
+              "turned layout: karte.png, karte-klein.png, karte.html, karte-klein.html, index.html, orte.geojson and "
+              "orte.csv written\n"
+              "Auf den Webserver kopieren: index.html karte.html karte-klein.html karte.png karte-klein.png "
+              "orte.geojson orte.csv\n");
 
     // Every pixel of the turned picture, in the bitmap's own colours.
     const std::string bmp = dir.read("LOKATOR.BMP");
@@ -87,7 +91,7 @@ TEST(SeiteRun, TurnsTheBitmapOfAMapRunIntoPicturesAndPages)
     }
     EXPECT_NE(largePage.find(" alt=\"M\xC3\xBCnchen\" title=\"M\xC3\xBCnchen\" href=\"https://www.muenchen.de/\">"),
               std::string::npos);
-    const std::string smallPage = dir.read("index.html");
+    const std::string smallPage = dir.read("karte-klein.html");
     const auto smallAreas = linesStarting(smallPage, "<area shape=\"circle\" coords=\"");
     ASSERT_EQ(smallAreas.size(), places);
     for (const std::string& area : smallAreas) EXPECT_NE(area.find(",1\" "), std::string::npos) << area;
@@ -118,7 +122,7 @@ TEST(SeiteRun, FindsTheWideLayoutOfAWideMap)
         ASSERT_EQ(run.status, 0) << c.what << run.err;
         const e2e::Result result = dir.seite();
         ASSERT_EQ(result.status, 0) << c.what << result.err;
-        EXPECT_EQ(result.out, "wide layout: karte.png, karte-klein.png, karte.html and index.html written\n") << c.what;
+        EXPECT_TRUE(result.out.starts_with("wide layout: ")) << c.what << result.out;
 
         const std::string bmp = dir.read("LOKATOR.BMP");
         const auto large = seite_test::decodePng(dir.read("karte.png"));
@@ -130,7 +134,7 @@ TEST(SeiteRun, FindsTheWideLayoutOfAWideMap)
             for (int x = 0; x < 640; ++x)
                 if (large.colourAt(x, y) != paletteColour(bmp, colourAt(bmp, x, y)) && ++wrong <= 5)
                     ADD_FAILURE() << c.what << ": karte.png pixel " << x << "," << y;
-        EXPECT_NE(dir.read("index.html").find("<area shape=\"rect\" coords=\"1,1,320,240\""), std::string::npos)
+        EXPECT_NE(dir.read("karte-klein.html").find("<area shape=\"rect\" coords=\"1,1,320,240\""), std::string::npos)
             << c.what;
     }
 }

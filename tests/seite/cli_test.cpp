@@ -70,6 +70,17 @@ protected:
         writeFile(dir_ / "LOKATOR.BMP", bitmap);
         writeFile(dir_ / "LOKATOR.MAP", fullMap);
         writeFile(dir_ / "LOKATOR2.MAP", halfMap);
+        writeIndexInputs();
+    }
+
+    // What index.html reads besides: the coordinates of the one place, no
+    // guessed line, the border file's bounds.
+    void writeIndexInputs(const char* koo = "LOKATOR.KOO", const char* log = "LOKATOR.LOG",
+                          const char* plg = "LOKATOR.PLG") const
+    {
+        writeFile(dir_ / koo, "10117  13.39  52.52\r\n");
+        writeFile(dir_ / log, "");
+        writeFile(dir_ / plg, " 5.85 \r\n 15.02 \r\n 47.27 \r\n 55.06 \r\n 0 \r\n");
     }
 
     Result run(const std::string& arguments = "") const
@@ -104,9 +115,15 @@ TEST_F(SeiteCli, WritesThePicturesAndPagesAndNothingElse)
     const Result result = run();
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err, "");
-    EXPECT_EQ(result.out, "turned layout: karte.png, karte-klein.png, karte.html and index.html written\n");
-    EXPECT_EQ(names(), (std::set<std::string>{"LOKATOR.BMP", "LOKATOR.MAP", "LOKATOR2.MAP", "karte.png",
-                                              "karte-klein.png", "karte.html", "index.html"}));
+    EXPECT_EQ(result.out,
+              "turned layout: karte.png, karte-klein.png, karte.html, karte-klein.html, index.html, orte.geojson and "
+              "orte.csv written\n"
+              "Auf den Webserver kopieren: index.html karte.html karte-klein.html karte.png karte-klein.png "
+              "orte.geojson orte.csv\n");
+    EXPECT_EQ(names(),
+              (std::set<std::string>{"LOKATOR.BMP", "LOKATOR.MAP", "LOKATOR2.MAP", "LOKATOR.KOO", "LOKATOR.LOG",
+                                     "LOKATOR.PLG", "karte.png", "karte-klein.png", "karte.html", "karte-klein.html",
+                                     "index.html", "orte.geojson", "orte.csv"}));
 
     const auto large = seite_test::decodePng(readFile(dir_ / "karte.png"));
     ASSERT_TRUE(large.ok) << large.message;
@@ -124,7 +141,7 @@ TEST_F(SeiteCli, WritesThePicturesAndPagesAndNothingElse)
     EXPECT_NE(largePage.find("<img src=\"karte.png\" width=\"480\" height=\"640\""), std::string::npos);
     EXPECT_NE(largePage.find("<area shape=\"circle\" coords=\"200,340,2\" alt=\"Ort\" title=\"Ort\""),
               std::string::npos);
-    const std::string smallPage = readFile(dir_ / "index.html");
+    const std::string smallPage = readFile(dir_ / "karte-klein.html");
     EXPECT_NE(smallPage.find("<img src=\"karte-klein.png\" width=\"240\" height=\"320\""), std::string::npos);
     EXPECT_NE(smallPage.find("coords=\"1,1,240,320\""), std::string::npos);
     const auto mode = fs::status(dir_ / "karte.html").permissions();
@@ -136,6 +153,7 @@ TEST_F(SeiteCli, FindsTheRunsFilesWithoutRegardToCase)
     writeFile(dir_ / "lokator.bmp", bitmapWithMarker());
     writeFile(dir_ / "Lokator.Map", kFullMap);
     writeFile(dir_ / "lokator2.map", kHalfMap);
+    writeIndexInputs("lokator.koo", "Lokator.Log", "lokator.PLG");
     const Result result = run();
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_TRUE(fs::exists(dir_ / "index.html"));
@@ -150,7 +168,7 @@ TEST_F(SeiteCli, TheLayoutStatedWinsAndAWidePictureIsNotTurned)
     const auto header = seite_test::pngHeader(readFile(dir_ / "karte.png"));
     EXPECT_EQ(header.width, 640u);
     EXPECT_EQ(header.height, 480u);
-    const std::string smallPage = readFile(dir_ / "index.html");
+    const std::string smallPage = readFile(dir_ / "karte-klein.html");
     EXPECT_NE(smallPage.find("<img src=\"karte-klein.png\" width=\"320\" height=\"240\""), std::string::npos);
     EXPECT_NE(smallPage.find("coords=\"1,1,320,240\""), std::string::npos) << "the fallback covers the picture";
     EXPECT_EQ(run("--layout turned").status, 0);
@@ -211,7 +229,8 @@ TEST_F(SeiteCli, AFileThatCannotBeWrittenLeavesNoTemporaryFile)
     EXPECT_EQ(result.status, 2);
     EXPECT_NE(result.err.find("lokator-seite: cannot rename into karte.html: "), std::string::npos) << result.err;
     for (const std::string& name : names()) EXPECT_NE(name.front(), '.') << name;
-    EXPECT_FALSE(fs::exists(dir_ / "index.html")) << "the small page leads to the large one";
+    EXPECT_FALSE(fs::exists(dir_ / "karte-klein.html")) << "the small page leads to the large one";
+    EXPECT_FALSE(fs::exists(dir_ / "index.html")) << "the page to publish comes last";
 }
 
 TEST_F(SeiteCli, CommandLine)

@@ -74,15 +74,17 @@ TEST(IndexPage, MarkersLeadToTheirLinkOrToTheirEntry)
     // Kiel has one link and opens it; Berlin has two lines with one link;
     // Munich has none the page may hold; the two in Dresden are a cluster.
     const std::regex marker(
-        "<a id=\"k(\\d+)\" class=\"ort([^\"]*)\" href=\"([^\"]*)\"( target=\"_self\")?>"
+        "<a id=\"k(\\d+)\" class=\"ort([^\"]*)\" href=\"([^\"]*)\" target=\"(_self|_top)\">"
         "<title>([^<]*)</title>");
-    std::map<std::string, std::tuple<std::string, std::string, bool>> byTitle;
+    std::map<std::string, std::tuple<std::string, std::string>> byTitle;
     for (auto it = std::sregex_iterator(page.begin(), page.end(), marker); it != std::sregex_iterator(); ++it) {
         const std::smatch& m = *it;
-        byTitle[m[5]] = {m[2], m[3], m[4].matched};
+        byTitle[m[5]] = {m[2], m[3]};
+        // A fragment stays in its frame, a link opens in the window around
+        // it: SVG links take no base target, so each says its own.
+        EXPECT_EQ(m[4].str(), m[3].str().starts_with("#") ? "_self" : "_top");
         if (m[3].str().starts_with("#")) {
             EXPECT_EQ(m[3].str(), "#m" + m[1].str());
-            EXPECT_TRUE(m[4].matched) << "a fragment stays in its frame";
             EXPECT_NE(page.find("<li id=\"m" + m[1].str() + "\"><a class=\"k\" href=\"#k" + m[1].str() + "\""),
                       std::string::npos)
                 << "its entry leads back";

@@ -166,7 +166,7 @@ void appendMarker(std::string& svg, const Page& page, const Marker& marker, std:
     if (guessed) svg += " g";
     svg += "\" href=\"";
     if (!cluster && links.size() == 1)
-        svg += escapeText(links.front()) + "\">";
+        svg += escapeText(links.front()) + "\" target=\"_top\">";  // SVG links take no base target
     else
         svg += "#m" + n + "\" target=\"_self\">";
     svg += "<title>" + label + "</title>";

@@ -67,8 +67,8 @@ Options parseOptions(const std::vector<std::string>& arguments)
 
 std::string usageText()
 {
-    return "Usage: lokator-seite [--layout=turned|wide] [--titel TEXT] [--farbe RRGGBB]\n"
-           "                     [--hintergrund RRGGBB]\n"
+    return "Usage: lokator-seite [--layout=turned|wide]\n"
+           "         [--titel TEXT] [--farbe RRGGBB] [--hintergrund RRGGBB]\n"
            "Make a web page of a map run. Run it in the folder where\n"
            "'lokator LIST KARTE {r,a}' left LOKATOR.BMP, LOKATOR.MAP, LOKATOR2.MAP,\n"
            "LOKATOR.KOO, LOKATOR.LOG and LOKATOR.PLG; it writes beside them:\n"
