@@ -172,11 +172,15 @@ void appendMarker(std::string& svg, const Page& page, const Marker& marker, std:
     svg += "<title>" + label + "</title>";
     svg += "<rect class=\"hit\" x=\"" + number(marker.x - hitSize / 2) + "\" y=\"" + number(marker.y - hitSize / 2) +
            "\" width=\"" + number(hitSize) + "\" height=\"" + number(hitSize) + "\"/>";
-    const double radius = marker.count == 1 ? 5 : marker.count < 10 ? 8.5 : marker.count < 100 ? 10.5 : 12.5;
+    const double radius = marker.count == 1 ? 5 : marker.count < 10 ? 8.5 : marker.count < 100 ? 10.5 : 13;
     if (cluster) svg += "<circle class=\"ring\" cx=\"" + x + "\" cy=\"" + y + "\" r=\"" + number(radius + 3) + "\"/>";
     svg += "<circle cx=\"" + x + "\" cy=\"" + y + "\" r=\"" + number(radius) + "\"/>";
-    if (marker.count > 1)
-        svg += "<text class=\"n\" x=\"" + x + "\" y=\"" + y + "\">" + std::to_string(marker.count) + "</text>";
+    if (marker.count > 1) {
+        // Smaller figures for longer counts, so that they stay in the circle.
+        const std::string count = std::to_string(marker.count);
+        const char* size = count.size() == 3 ? " d3" : count.size() > 3 ? " d4" : "";
+        svg += "<text class=\"n" + std::string(size) + "\" x=\"" + x + "\" y=\"" + y + "\">" + count + "</text>";
+    }
     // The label above the marker, kept within the picture's sides.
     const char* anchor = marker.x < width / 4 ? "start" : marker.x > width * 3 / 4 ? "end" : "middle";
     const double above = marker.y - hitSize / 2 - 4 < 16 ? marker.y + hitSize / 2 + 16 : marker.y - hitSize / 2 - 4;
@@ -263,7 +267,7 @@ std::string styleSheet(const PageColours& c, const lokator::MapFrame& frame)
     css += ".karte svg{display:block;margin:0 auto;height:auto;width:max(min(100%,calc((100vh - 4.5rem) * " +
            std::to_string(aspect).substr(0, 6) + ")),min(100%," + smallest + "px))}\n";
     css += ".grenze{fill:none;stroke:" + ink + ";stroke-width:1.5;stroke-linejoin:round}\n";
-    css += ".ort{outline:none}\n";
+    css += ".ort,.ort:focus-visible{outline:none}\n";
     css += ".hit{fill:transparent}\n";
     css += ".ort circle{fill:" + ink + ";stroke:" + ground + ";stroke-width:1.5}\n";
     css += ".ort .ring{fill:none;stroke:" + ink + ";stroke-width:2}\n";
@@ -272,7 +276,8 @@ std::string styleSheet(const PageColours& c, const lokator::MapFrame& frame)
            ";font:bold 12px system-ui,sans-serif;text-anchor:middle;dominant-baseline:central;"
            "pointer-events:none}\n";
     css += ".g .n{fill:" + ink + "}\n";
-    css += ".name{visibility:hidden;font:14px system-ui,sans-serif;fill:" + text + ";stroke:" + ground +
+    css += ".n.d3{font-size:10px}\n.n.d4{font-size:8px}\n";
+    css += ".name{visibility:hidden;font:16px system-ui,sans-serif;fill:" + text + ";stroke:" + ground +
            ";stroke-width:4px;stroke-linejoin:round;paint-order:stroke;pointer-events:none}\n";
     css += ".ort:hover .name,.ort:focus .name,.ort:target .name{visibility:visible}\n";
     css += ".ort:focus-visible .hit,.ort:target .hit{stroke:" + text + ";stroke-width:2.5}\n";
