@@ -159,9 +159,12 @@ for (const options of viewports) {
     await page.screenshot({ path: shot });
     if (process.env.SEITE_DOCS) fs.copyFileSync(shot, path.join(process.env.SEITE_DOCS, `index-${width}x${height}.png`));
 
-    const text = await page.evaluate(() => document.body.innerText);
+    // Found as Ctrl+F finds it: the list is laid out only as it comes into
+    // view, so the text of the whole page is not all rendered at once.
     for (const [i, label] of labels.entries()) {
-      if (label.length > 0) assert.ok(text.includes(label), `line ${i + 1}: "${label}" is not in the page text`);
+      if (label.length === 0) continue;
+      const found = await page.evaluate((text) => window.find(text, true, false, true), label);
+      assert.ok(found, `line ${i + 1}: "${label}" is not found in the page`);
     }
     await context.close();
   });

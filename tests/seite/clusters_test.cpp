@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <set>
@@ -116,12 +117,40 @@ TEST(Clusters, OneCodeAtOnePlaceIsOneGroupAndCrowdsJoin)
 
     const std::vector<Marker> markers = clusterGroups(groups, hit);
     ASSERT_EQ(markers.size(), 4u);
-    // 10115 and 10117 lie a few pixels apart: one marker, at the mean of its lines.
+    // 10115 and 10117 lie a few pixels apart: one marker, where the larger is.
     const Marker& berlin = markers[1];
     EXPECT_EQ(berlin.groups, (std::vector<std::size_t>{1, 2}));
     EXPECT_EQ(berlin.count, 3u);
-    EXPECT_NEAR(berlin.x, (groups[1].x + 2 * groups[2].x) / 3, 1e-9);
+    EXPECT_EQ(berlin.x, groups[2].x);
+    EXPECT_EQ(berlin.y, groups[2].y);
     EXPECT_EQ(markers[0].groups, std::vector<std::size_t>{0});
+}
+
+TEST(Clusters, ARowOfNeighboursDoesNotBecomeOneMarker)
+{
+    // Each place within a box of the next: joining the next to the last
+    // joined would swallow the row.
+    const double hit = 34;
+    std::vector<Group> row;
+    for (int i = 0; i < 40; ++i) {
+        Group group;
+        group.key = std::to_string(10000 + i);
+        group.lines = {static_cast<std::size_t>(i)};
+        group.x = 20 + 0.9 * hit * i;
+        group.y = 300;
+        row.push_back(group);
+    }
+    row[10].lines = {100, 101, 102};  // the largest leads
+    const std::vector<Marker> markers = clusterGroups(row, hit);
+    EXPECT_EQ(markers.size(), 20u);
+    for (const Marker& m : markers) EXPECT_LE(m.groups.size(), 3u);
+    // The largest takes its neighbours on both sides; then from the lowest
+    // code on, each takes the next.
+    const auto largest = std::find_if(markers.begin(), markers.end(), [](const Marker& m) { return m.count == 5; });
+    ASSERT_NE(largest, markers.end());
+    EXPECT_EQ(largest->groups, (std::vector<std::size_t>{9, 10, 11}));
+    EXPECT_EQ(markers[0].groups, (std::vector<std::size_t>{0, 1}));
+    EXPECT_EQ(largest->x, row[10].x);
 }
 
 TEST(Clusters, APlaceOffThePictureStaysWithinReach)

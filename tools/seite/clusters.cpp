@@ -60,66 +60,49 @@ std::vector<Group> groupLines(const std::vector<PlaceLine>& lines, const lokator
 
 std::vector<Marker> clusterGroups(const std::vector<Group>& groups, double hitSize)
 {
-    // The order of precedence: more lines first, then the lower code. The
-    // groups come ordered by code, so a stable sort by count does it.
-    std::vector<Marker> markers;
-    markers.reserve(groups.size());
-    for (std::size_t i = 0; i < groups.size(); ++i)
-        markers.push_back({{i}, groups[i].lines.size(), groups[i].x, groups[i].y});
-    std::stable_sort(markers.begin(), markers.end(),
-                     [](const Marker& a, const Marker& b) { return a.count > b.count; });
+    // Leaders by precedence: more lines first, then the lower code (the
+    // groups come ordered by code, so a stable sort by count does it). A
+    // leader takes every group not yet taken whose place lies within a hit
+    // box of its own and stays where it is: a later leader lay outside every
+    // earlier one's box, so no two boxes overlap, and a crowd cannot grow
+    // from one neighbour to the next across the country.
+    std::vector<std::size_t> order(groups.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return groups[a].lines.size() > groups[b].lines.size(); });
 
-    // Rounds until one joins nothing. Within a round each marker takes all
-    // it overlaps where they stood at the round's start; its new place may
-    // overlap others, which the next round finds.
-    std::vector<bool> alive(markers.size(), true);
     auto cell = [&](double v) { return static_cast<long long>(std::floor(v / hitSize)); };
-    for (bool joined = true; joined;) {
-        joined = false;
-        std::unordered_map<long long, std::vector<std::size_t>> grid;
-        auto cellKey = [](long long cx, long long cy) { return cx * 1'000'003 + cy; };
-        for (std::size_t i = 0; i < markers.size(); ++i)
-            if (alive[i]) grid[cellKey(cell(markers[i].x), cell(markers[i].y))].push_back(i);
-        const std::vector<Marker> start = markers;
-        for (std::size_t i = 0; i < markers.size(); ++i) {
-            if (!alive[i]) continue;
-            const long long cx = cell(start[i].x), cy = cell(start[i].y);
-            double sumX = markers[i].x * static_cast<double>(markers[i].count);
-            double sumY = markers[i].y * static_cast<double>(markers[i].count);
-            for (long long dx = -1; dx <= 1; ++dx) {
-                for (long long dy = -1; dy <= 1; ++dy) {
-                    const auto found = grid.find(cellKey(cx + dx, cy + dy));
-                    if (found == grid.end()) continue;
-                    for (std::size_t j : found->second) {
-                        if (j == i || !alive[j]) continue;
-                        if (std::abs(start[j].x - start[i].x) >= hitSize ||
-                            std::abs(start[j].y - start[i].y) >= hitSize)
-                            continue;
-                        alive[j] = false;
-                        joined = true;
-                        Marker& into = markers[i];
-                        const Marker& from = markers[j];
-                        into.groups.insert(into.groups.end(), from.groups.begin(), from.groups.end());
-                        into.count += from.count;
-                        sumX += from.x * static_cast<double>(from.count);
-                        sumY += from.y * static_cast<double>(from.count);
-                    }
+    auto cellKey = [](long long cx, long long cy) { return cx * 1'000'003 + cy; };
+    std::unordered_map<long long, std::vector<std::size_t>> grid;
+    for (std::size_t g = 0; g < groups.size(); ++g) grid[cellKey(cell(groups[g].x), cell(groups[g].y))].push_back(g);
+
+    std::vector<bool> taken(groups.size(), false);
+    std::vector<Marker> markers;
+    for (std::size_t leader : order) {
+        if (taken[leader]) continue;
+        const Group& lead = groups[leader];
+        Marker marker{{}, 0, lead.x, lead.y};
+        const long long cx = cell(lead.x), cy = cell(lead.y);
+        for (long long dx = -1; dx <= 1; ++dx) {
+            for (long long dy = -1; dy <= 1; ++dy) {
+                const auto found = grid.find(cellKey(cx + dx, cy + dy));
+                if (found == grid.end()) continue;
+                for (std::size_t g : found->second) {
+                    if (taken[g] || std::abs(groups[g].x - lead.x) >= hitSize ||
+                        std::abs(groups[g].y - lead.y) >= hitSize)
+                        continue;
+                    taken[g] = true;
+                    marker.groups.push_back(g);
+                    marker.count += groups[g].lines.size();
                 }
             }
-            markers[i].x = sumX / static_cast<double>(markers[i].count);
-            markers[i].y = sumY / static_cast<double>(markers[i].count);
         }
+        std::sort(marker.groups.begin(), marker.groups.end());
+        markers.push_back(std::move(marker));
     }
-
-    std::vector<Marker> result;
-    for (std::size_t i = 0; i < markers.size(); ++i) {
-        if (!alive[i]) continue;
-        std::sort(markers[i].groups.begin(), markers[i].groups.end());
-        result.push_back(std::move(markers[i]));
-    }
-    std::sort(result.begin(), result.end(),
+    std::sort(markers.begin(), markers.end(),
               [](const Marker& a, const Marker& b) { return a.groups.front() < b.groups.front(); });
-    return result;
+    return markers;
 }
 
 }  // namespace seite

@@ -21,7 +21,7 @@ struct Group {
 struct Marker {
     std::vector<std::size_t> groups;  // indices into the groups, by code
     std::size_t count = 0;            // lines of all its groups
-    double x = 0, y = 0;              // the mean of its groups' places, by lines
+    double x = 0, y = 0;              // the place of its largest group
 };
 
 // One group per code and place for the lines that have a code, ordered by
@@ -29,9 +29,10 @@ struct Marker {
 // inside, so that they can still be reached.
 std::vector<Group> groupLines(const std::vector<PlaceLine>& lines, const lokator::MapFrame& frame, double hitSize);
 
-// Joins groups until no two markers' square hit boxes of side `hitSize`
-// overlap: the larger absorbs the smaller (on a tie, the lower code), and a
-// joined marker stands at the mean of its lines. Ordered by its first code.
+// Joins groups whose square hit boxes of side `hitSize` would overlap: the
+// largest group (on a tie, the lower code) takes every group within a box's
+// side of its place, and the marker stands at that place; so on with the
+// largest group left. No two markers' boxes overlap. Ordered by first code.
 std::vector<Marker> clusterGroups(const std::vector<Group>& groups, double hitSize);
 
 // The north-up picture's size in pixels: 480 x 640 turned, 640 x 480 wide.

@@ -286,6 +286,9 @@ std::string styleSheet(const PageColours& c, const lokator::MapFrame& frame)
     css += ".orte{padding-left:1.25rem}\n";
     css += ".orte li{scroll-margin-top:1rem}\n";
     css += ".orte>li{margin:.35rem 0;padding:.1rem .3rem}\n";
+    // A long list is laid out as it comes into view; find, links and
+    // screen readers reach it all the same.
+    css += ".orte li{content-visibility:auto;contain-intrinsic-size:auto 1.5em}\n";
     css += ".orte>li:target{outline:3px solid " + text + "}\n";
     css += ".k{font-weight:bold}\n";
     css += ".g{font-style:normal;font-weight:bold}\n";
