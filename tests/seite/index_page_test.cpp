@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <map>
 #include <string>
+#include <tuple>
 
 #include "options.h"
 #include "sha256.h"
@@ -73,20 +74,28 @@ TEST(IndexPage, MarkersLeadToTheirLinkOrToTheirEntry)
     const std::string page = buildIndexFiles(kLines, germany(), {}).page;
     // Kiel has one link and opens it; Berlin has two lines with one link;
     // Munich has none the page may hold; the two in Dresden are a cluster.
-    const std::regex marker(
-        "<a id=\"k(\\d+)\" class=\"ort([^\"]*)\" href=\"([^\"]*)\" target=\"(_self|_top)\">"
-        "<title>([^<]*)</title>");
+    // The text between `from` and the next `to`, after `at`; at moves past it.
+    auto between = [&](std::size_t& at, const std::string& from, const std::string& to) {
+        const auto begin = page.find(from, at);
+        if (begin == std::string::npos) return std::string("(missing " + from + ")");
+        const auto end = page.find(to, begin + from.size());
+        at = end + to.size();
+        return page.substr(begin + from.size(), end - begin - from.size());
+    };
     std::map<std::string, std::tuple<std::string, std::string>> byTitle;
-    for (auto it = std::sregex_iterator(page.begin(), page.end(), marker); it != std::sregex_iterator(); ++it) {
-        const std::smatch& m = *it;
-        byTitle[m[5]] = {m[2], m[3]};
+    for (auto at = page.find("<a id=\"k"); at != std::string::npos; at = page.find("<a id=\"k", at)) {
+        const std::string id = between(at, "<a id=\"k", "\"");
+        const std::string classes = between(at, " class=\"ort", "\"");
+        const std::string href = between(at, " href=\"", "\"");
+        const std::string target = between(at, " target=\"", "\">");
+        const std::string title = between(at, "<title>", "</title>");
+        byTitle[title] = {classes, href};
         // A fragment stays in its frame, a link opens in the window around
         // it: SVG links take no base target, so each says its own.
-        EXPECT_EQ(m[4].str(), m[3].str().starts_with("#") ? "_self" : "_top");
-        if (m[3].str().starts_with("#")) {
-            EXPECT_EQ(m[3].str(), "#m" + m[1].str());
-            EXPECT_NE(page.find("<li id=\"m" + m[1].str() + "\"><a class=\"k\" href=\"#k" + m[1].str() + "\""),
-                      std::string::npos)
+        EXPECT_EQ(target, href.starts_with("#") ? "_self" : "_top") << title;
+        if (href.starts_with("#")) {
+            EXPECT_EQ(href, "#m" + id);
+            EXPECT_NE(page.find("<li id=\"m" + id + "\"><a class=\"k\" href=\"#k" + id + "\""), std::string::npos)
                 << "its entry leads back";
         }
     }
