@@ -81,6 +81,8 @@ TEST(Places, RefusesFilesThatAreNotOfOneMapRun)
          "LOKATOR.MAP endet ohne seine letzte Zeile </map>: der Kartenlauf brach ab"},
         {koo, "", mapFile(" <area shape=\"rect\" coords=\"1,1,2,2\" alt=\"A\">\r\n" + area(" alt=\"B\"")),
          "LOKATOR.MAP Zeile 2 ist keine Zeile eines Ortes, wie ein Kartenlauf sie schreibt"},
+        {koo, "", mapFile(" <area shape=\"circle\" coords=\"1,2,2\" alt=\">\r\n" + area(" alt=\"B\"")),
+         "LOKATOR.MAP Zeile 2 ist keine Zeile eines Ortes, wie ein Kartenlauf sie schreibt"},
         {"10117  13.39\r\n", "", mapFile(area(" alt=\"A\"")),
          "LOKATOR.KOO Zeile 1 ist keine Zeile PLZ und Koordinaten"},
         {"10117  13.39  5x.52\r\n", "", mapFile(area(" alt=\"A\"")), "LOKATOR.KOO Zeile 1 hat keine Koordinaten"},

@@ -173,6 +173,8 @@ std::optional<AreaTexts> areaTexts(std::string_view line)
     const auto alt = line.find(altStart);
     if (alt == std::string_view::npos) return std::nullopt;
     std::string_view rest = line.substr(alt + altStart.size());
+    // The quote that opens the text may be the one that ends the line.
+    if (rest.size() < end.size()) return std::nullopt;
     rest.remove_suffix(end.size());
     const auto href = rest.find(hrefStart);
     if (href == std::string_view::npos) return AreaTexts{rest, {}};
