@@ -49,6 +49,10 @@ grep -q '^10117  13.39  52.52' LOKATOR.KOO || fail "LOKATOR.KOO: $(cat LOKATOR.K
 grep -q "LOKATOR.PLG fehlt im Arbeitsordner, gelesen wird $prefix/share/lokator/LOKATOR.PLG" map.log ||
     fail "no line names the installed border file"
 [ -s LOKATOR.BMP ] || fail "no map from the installed border file"
+if [ -n "$seite" ]; then
+    "$prefix/bin/$seite" >seite.log 2>&1 || fail "$seite with the installed border file: $(cat seite.log)"
+    [ -s index.html ] || fail "$seite wrote no index.html with the installed border file"
+fi
 
 # The Debian package holds the same files.
 cd "$build"

@@ -113,7 +113,6 @@ std::string outlinePath(const BorderFrame& border)
 struct Page {
     const std::vector<PlaceLine>& lines;
     const std::vector<Group>& groups;
-    const std::vector<Marker>& markers;
 };
 
 // The links of a marker that the page may hold, each once.
@@ -249,7 +248,6 @@ void appendEntry(std::string& html, const Page& page, const Marker& marker, std:
 std::string styleSheet(const PageColours& c, const lokator::MapFrame& frame)
 {
     const std::string ink = hex(c.ink), ground = hex(c.background), text = hex(c.text), link = hex(c.link);
-    const double aspect = pictureWidth(frame) / pictureHeight(frame);
     const std::string smallest = number(kSmallestDrawnWidth + 15);
     std::string css;
     css += "*{box-sizing:border-box}\n";
@@ -265,7 +263,7 @@ std::string styleSheet(const PageColours& c, const lokator::MapFrame& frame)
     // The whole outline in the window's height, and never narrower than on
     // the phone the markers are joined for, unless the window is.
     css += ".karte svg{display:block;margin:0 auto;height:auto;width:max(min(100%,calc((100vh - 4.5rem) * " +
-           std::to_string(aspect).substr(0, 6) + ")),min(100%," + smallest + "px))}\n";
+           number(pictureWidth(frame)) + " / " + number(pictureHeight(frame)) + ")),min(100%," + smallest + "px))}\n";
     css += ".grenze{fill:none;stroke:" + ink + ";stroke-width:1.5;stroke-linejoin:round}\n";
     css += ".ort,.ort:focus-visible{outline:none}\n";
     css += ".hit{fill:transparent}\n";
@@ -350,7 +348,7 @@ IndexFiles buildIndexFiles(const std::vector<PlaceLine>& lines, const BorderFram
     const double hitSize = hitSizeFor(frame, kSmallestDrawnWidth);
     const std::vector<Group> groups = groupLines(lines, frame, hitSize);
     const std::vector<Marker> markers = clusterGroups(groups, hitSize);
-    const Page page{lines, groups, markers};
+    const Page page{lines, groups};
     const PageColours colours = pageColours(style);
     const std::string title = escapeText(style.title.empty() ? std::string(kDefaultTitle) : style.title);
 

@@ -14,6 +14,8 @@
 #include "picture.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
+#include "platform/installed_data.h"
+#include "textio/file_names.h"
 
 namespace seite {
 namespace {
@@ -269,9 +271,10 @@ std::string codeKey(std::string_view code)
     return std::string(5 - digits.size(), '0') + std::string(digits);
 }
 
-std::string readRunFile(std::string_view name, std::size_t limit)
+namespace {
+
+std::string readLimited(const std::string& path, std::string_view name, std::size_t limit)
 {
-    const std::string path = lokator::hostPath(name);
     const int fd = ::open(path.c_str(), O_RDONLY);
     if (fd < 0) {
         if (errno == ENOENT)
@@ -279,11 +282,12 @@ std::string readRunFile(std::string_view name, std::size_t limit)
                              " nicht gefunden: zuerst 'lokator LISTE KARTE {r,a}' in diesem Ordner laufen lassen");
         throw FileError(std::string(name) + " kann nicht gelesen werden: " + std::strerror(errno));
     }
+    const std::string tooLarge = std::string(name) + " ist größer als " + std::to_string(limit >> 20) +
+                                 " MB: so lang ist keine Liste, die eine Seite zeigen kann";
     struct stat info {};
     if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && static_cast<std::uintmax_t>(info.st_size) > limit) {
         ::close(fd);
-        throw InputError(std::string(name) + " ist größer als " + std::to_string(limit >> 20) +
-                         " MB: so lang ist keine Liste, die eine Seite zeigen kann");
+        throw InputError(tooLarge);
     }
     std::string bytes;
     char buffer[1 << 16];
@@ -297,14 +301,31 @@ std::string readRunFile(std::string_view name, std::size_t limit)
         }
         if (n == 0) break;
         bytes.append(buffer, static_cast<std::size_t>(n));
+        // A pipe or device has no size to test beforehand.
         if (bytes.size() > limit) {
             ::close(fd);
-            throw InputError(std::string(name) + " ist größer als " + std::to_string(limit >> 20) +
-                             " MB: so lang ist keine Liste, die eine Seite zeigen kann");
+            throw InputError(tooLarge);
         }
     }
     ::close(fd);
     return bytes;
+}
+
+}  // namespace
+
+std::string readRunFile(std::string_view name, std::size_t limit)
+{
+    return readLimited(lokator::hostPath(name), name, limit);
+}
+
+std::string readBorderFile()
+{
+    const std::string_view name = lokator::files::kBorder;
+    if (!lokator::fileExists(name)) {
+        const std::string installed = lokator::installedDataFile(name);
+        if (!installed.empty()) return readLimited(installed, name, kMaxRunFileBytes);
+    }
+    return readRunFile(name, kMaxRunFileBytes);
 }
 
 std::vector<PlaceLine> readPlaces(std::string_view coordinates, std::string_view log, std::string_view fullMap)

@@ -35,6 +35,9 @@ inline constexpr std::size_t kMaxRunFileBytes = std::size_t{64} << 20;
 // A run file of the working folder, found without regard to case. A missing
 // file, or one beyond `limit`, throws InputError; a failing read FileError.
 std::string readRunFile(std::string_view name, std::size_t limit);
+// LOKATOR.PLG as the map run read it: the working folder's, or else the copy
+// installed with the program.
+std::string readBorderFile();
 
 // Each line on its own: valid UTF-8 as UTF-8, anything else as code page
 // 437, so that one damaged line cannot turn every umlaut of the page. Control

@@ -60,7 +60,7 @@ Layout writeSite(std::optional<Layout> layout, const PageStyle& style)
     const std::vector<PlaceLine> places =
         readPlaces(readRunFile(lokator::files::kCoordinates, kMaxRunFileBytes),
                    readRunFile(lokator::files::kLookupLog, kMaxRunFileBytes), fullMap);
-    const BorderFrame border = readBorderFrame(readRunFile(lokator::files::kBorder, kMaxRunFileBytes));
+    const BorderFrame border = readBorderFrame(readBorderFile());
     const IndexFiles index = buildIndexFiles(places, border, style);
     if (style.ink || style.background) {
         Picture full = northUp(readBitmap(bitmap), site.layout);
