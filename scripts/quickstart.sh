@@ -20,4 +20,4 @@ echo "Outputs in $work:"
 ls -l "$work"
 echo
 echo "Coordinate lists: $work/LOKATOR.KOO and $work/LOKATOR.PRI (markers: LOKATOR.PMP)"
-echo "Web page: open $work/karte.html in a browser."
+echo "Web page: open $work/index.html in a browser."
