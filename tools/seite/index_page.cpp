@@ -171,8 +171,12 @@ void appendMarker(std::string& svg, const Page& page, const Marker& marker, std:
     svg += "<title>" + label + "</title>";
     svg += "<rect class=\"hit\" x=\"" + number(marker.x - hitSize / 2) + "\" y=\"" + number(marker.y - hitSize / 2) +
            "\" width=\"" + number(hitSize) + "\" height=\"" + number(hitSize) + "\"/>";
-    const double radius = marker.count == 1 ? 5 : marker.count < 10 ? 8.5 : marker.count < 100 ? 10.5 : 13;
-    if (cluster) svg += "<circle class=\"ring\" cx=\"" + x + "\" cy=\"" + y + "\" r=\"" + number(radius + 3) + "\"/>";
+    // Drawn for a hit box of 34 pixels, the turned layout's; a wide picture
+    // is drawn smaller, and its markers grow with their boxes.
+    const double scale = hitSize / 34;
+    const double radius = scale * (marker.count == 1 ? 5 : marker.count < 10 ? 8.5 : marker.count < 100 ? 10.5 : 13);
+    if (cluster)
+        svg += "<circle class=\"ring\" cx=\"" + x + "\" cy=\"" + y + "\" r=\"" + number(radius + 3 * scale) + "\"/>";
     svg += "<circle cx=\"" + x + "\" cy=\"" + y + "\" r=\"" + number(radius) + "\"/>";
     if (marker.count > 1) {
         // Smaller figures for longer counts, so that they stay in the circle.
@@ -275,6 +279,12 @@ std::string styleSheet(const PageColours& c, const lokator::MapFrame& frame)
            "pointer-events:none}\n";
     css += ".g .n{fill:" + ink + "}\n";
     css += ".n.d3{font-size:10px}\n.n.d4{font-size:8px}\n";
+    const double scale = hitSizeFor(frame, kSmallestDrawnWidth) / 34;
+    if (scale != 1) {
+        css += ".karte .n{font-size:" + number(12 * scale) + "px}\n.karte .n.d3{font-size:" + number(10 * scale) +
+               "px}\n.karte .n.d4{font-size:" + number(8 * scale) +
+               "px}\n.karte .name{font-size:" + number(16 * scale) + "px}\n";
+    }
     css += ".name{visibility:hidden;font:16px system-ui,sans-serif;fill:" + text + ";stroke:" + ground +
            ";stroke-width:4px;stroke-linejoin:round;paint-order:stroke;pointer-events:none}\n";
     css += ".ort:hover .name,.ort:focus .name,.ort:target .name{visibility:visible}\n";
