@@ -77,6 +77,15 @@ TEST(IndexPageRun, ColoursGivenReachThePicturesAndBadOnesAreRefused)
               "lokator-seite: LOKATOR.LOG Zeile 1 nennt die Zeile 9, LOKATOR.KOO hat 4: sie sind nicht vom selben "
               "Kartenlauf\n");
     EXPECT_EQ(dir.read("index.html"), before) << "bad input leaves the files of before";
+
+    // A coordinate list far beyond any list a page can show is not read.
+    ASSERT_EQ(dir.shell("truncate -s 65M LOKATOR.KOO").status, 0);
+    const e2e::Result huge = dir.seite();
+    EXPECT_EQ(huge.status, 1);
+    EXPECT_EQ(huge.err,
+              "lokator-seite: LOKATOR.KOO ist größer als 64 MB: so lang ist keine Liste, die eine Seite "
+              "zeigen kann\n");
+    EXPECT_EQ(dir.read("index.html"), before);
 }
 
 }  // namespace
