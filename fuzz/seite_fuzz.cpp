@@ -25,8 +25,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::set<std::string> kInputs = {"LOKATOR.BMP", "LOKATOR.MAP", "LOKATOR2.MAP", "LOKATOR.PLG"};
-const std::set<std::string> kOutputs = {"karte.png", "karte-klein.png", "karte.html", "index.html"};
+const std::set<std::string> kInputs = {"LOKATOR.BMP", "LOKATOR.MAP", "LOKATOR2.MAP",
+                                       "LOKATOR.KOO", "LOKATOR.LOG", "LOKATOR.PLG"};
+const std::set<std::string> kOutputs = {"karte.png",  "karte-klein.png", "karte.html", "karte-klein.html",
+                                        "index.html", "orte.geojson",    "orte.csv"};
+
+// index.html's inputs to go with the maps: one place in Berlin for every
+// circle area of the large map (their own readers have a target of their
+// own), so that the run can get through.
+std::string coordinatesFor(std::string_view fullMap)
+{
+    std::string koo;
+    for (auto at = fullMap.find("<area shape=\"circle\""); at != std::string_view::npos;
+         at = fullMap.find("<area shape=\"circle\"", at + 1))
+        koo += "10117  13.39  52.52\r\n";
+    return koo;
+}
 
 std::set<std::string> folderNames()
 {
@@ -112,6 +126,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool wideBorder = (control & 16) != 0;
     fuzz::writeFile("LOKATOR.PLG", wideBorder ? " 0 \r\n 20 \r\n 50 \r\n 52 \r\n 0 \r\n"
                                               : " 5.8 \r\n 15.1 \r\n 47.2 \r\n 55.1 \r\n 0 \r\n");
+    fuzz::writeFile("LOKATOR.KOO", coordinatesFor(input[0]));
+    fuzz::writeFile("LOKATOR.LOG", "");
     std::optional<seite::Layout> taken;
     try {
         taken = seite::writeSite(layout).layout;
@@ -124,12 +140,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     std::set<std::string> expected = kInputs;
     expected.insert(kOutputs.begin(), kOutputs.end());
-    fuzz::check(names == expected, "not exactly the four files written, or a temporary file left");
+    fuzz::check(names == expected, "not exactly the seven files written, or a temporary file left");
     fuzz::check(*taken == layout.value_or(wideBorder ? seite::Layout::Wide : seite::Layout::Turned),
                 "a layout other than the one asked for or the border file's");
     for (const char* file : {"karte.png", "karte-klein.png"})
         fuzz::check(fuzz::readFile(file).starts_with("\x89PNG\r\n\x1A\n"), std::string(file) + " is no PNG");
-    for (const std::string file : {"karte.html", "index.html"}) {
+    for (const std::string file : {"karte.html", "karte-klein.html"}) {
         const std::string page = fuzz::readFile(file);
         fuzz::check(isPageText(page), file + " is not UTF-8 page text");
         checkElements(page, file);

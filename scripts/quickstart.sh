@@ -24,5 +24,5 @@ echo "Outputs in $work:"
 ls -l "$work"
 echo
 echo "Coordinate lists: $work/LOKATOR.KOO and $work/LOKATOR.PRI (markers: LOKATOR.PMP)"
-echo "Web page: open $work/karte.html in a browser."
+echo "Web page: open $work/index.html in a browser."
 echo "To install: cmake --install $build --prefix ~/.local (or /usr/local, as root)"

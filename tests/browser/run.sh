@@ -59,3 +59,21 @@ fi
 
 SEITE_PAGES="$pages" SEITE_LIST=ORTE.TXT SEITE_HOSTILE="$hostile" SEITE_HOSTILE_LIST=HOSTILE.TXT \
   SEITE_DEPS="$work/deps" SEITE_CHROMIUM="$browser" node --test --test-reporter=spec "$here/seite.test.mjs"
+
+# index.html on a crowded list: 120 lines in Berlin, 60 in Munich, some
+# guessed, some without a code; the base data of the run above.
+crowd="$work/gedraenge"
+rm -rf "$crowd"
+mkdir -p "$crowd"
+cp "$pages/LOKATOR.PLZ" "$pages/LOKATOR.PLG" "$crowd/"
+cp "$here/../fixtures/seite/GEDRAENGE.TXT" "$crowd/"
+cd "$crowd"
+if ! LOKATOR_TIME=4523100 "$lokator" GEDRAENGE.TXT KARTE '{4,2}' >lokator.out 2>&1; then
+  echo "the map run of the crowded list failed:" >&2
+  cat lokator.out >&2
+  exit 1
+fi
+"$seite" --titel "Mitglieder des Vereins"
+
+SEITE_PAGES="$crowd" SEITE_LIST=GEDRAENGE.TXT SEITE_DEPS="$work/deps" SEITE_CHROMIUM="$browser" \
+  node --test --test-reporter=spec "$here/index.test.mjs"

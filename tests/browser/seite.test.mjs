@@ -45,7 +45,8 @@ const places = decodeCp437(fs.readFileSync(path.join(pages, env('SEITE_LIST'))))
 
 // Colour 15 of the bitmap's palette (blue, green, red, 0 from byte 54 on).
 const bmp = fs.readFileSync(path.join(pages, 'LOKATOR.BMP'));
-const ink = [bmp[54 + 60 + 2], bmp[54 + 60 + 1], bmp[54 + 60]];
+// Outline and markers: the page's fixed ink, which the pictures take over from the bitmap's colour 15.
+const ink = [0x1f, 0x5a, 0xa6];
 
 const pageUrl = (name) => pathToFileURL(path.join(pages, name)).href;
 
@@ -125,7 +126,7 @@ async function clickLeadsTo(name, x, y, url, what) {
 
 test('both pages are valid HTML5 in UTF-8, with no script and nothing from elsewhere', testTimeout, async () => {
   const validator = new HtmlValidate({ extends: ['html-validate:recommended', 'html-validate:document'] });
-  for (const name of ['karte.html', 'index.html']) {
+  for (const name of ['karte.html', 'karte-klein.html']) {
     const report = await validator.validateFile(path.join(pages, name));
     const messages = report.results.flatMap((r) => r.messages.map((m) => `${m.line}:${m.column} ${m.ruleId}: ${m.message}`));
     assert.deepEqual(messages, [], `${name} is not valid`);
@@ -195,8 +196,8 @@ test('karte.html: every place shows its label on hover, sits on its marker and l
   }
 });
 
-test('index.html: every place leads to its link, open land to karte.html', testTimeout, async () => {
-  await open('index.html');
+test('karte-klein.html: every place leads to its link, open land to karte.html', testTimeout, async () => {
+  await open('karte-klein.html');
   const box = await pictureBox();
   assert.deepEqual([box.width, box.height], [240, 320], 'the small picture is not shown at its size');
   const found = await areas();
@@ -207,8 +208,8 @@ test('index.html: every place leads to its link, open land to karte.html', testT
 
   for (const [i, area] of circles.entries()) {
     assert.equal(area.title, places[i].label, `area ${i + 1}: the label shown on hover`);
-    await open('index.html');
-    await clickLeadsTo('index.html', area.coords[0], area.coords[1], places[i].link, places[i].label);
+    await open('karte-klein.html');
+    await clickLeadsTo('karte-klein.html', area.coords[0], area.coords[1], places[i].link, places[i].label);
   }
 
   // Open land: the point of the picture's middle band farthest from every place.
@@ -221,8 +222,8 @@ test('index.html: every place leads to its link, open land to karte.html', testT
     }
   }
   assert.ok(farthest > 10, 'no open land between the places');
-  await open('index.html');
-  await clickLeadsTo('index.html', land[0], land[1], pageUrl('karte.html'), 'open land');
+  await open('karte-klein.html');
+  await clickLeadsTo('karte-klein.html', land[0], land[1], pageUrl('karte.html'), 'open land');
 });
 
 // The hostile run: "drop ..." labels a link that could run script, "keep
@@ -248,7 +249,12 @@ test('no hostile link runs script, and every kept link still leads to its place'
   };
   page.on('dialog', onDialog);
   try {
-    for (const name of ['karte.html', 'index.html']) {
+    // index.html keeps only http, https and mailto links, and links of its own.
+    await page.goto(hostileUrl('index.html'), { waitUntil: 'load' });
+    const indexLinks = await page.$$eval('a[href]', (elements) => elements.map((a) => a.getAttribute('href')));
+    for (const href of indexLinks)
+      assert.ok(/^\s*(https?:\/\/|mailto:|#|karte(-klein)?\.html$|orte\.(geojson|csv)$)/i.test(href), `index.html link ${href}`);
+    for (const name of ['karte.html', 'karte-klein.html']) {
       await page.goto(hostileUrl(name), { waitUntil: 'load' });
       const found = (await areas()).filter((a) => a.shape === 'circle');
       assert.equal(found.length, hostilePlaces.length, `${name}: one area per line of the list`);

@@ -15,8 +15,11 @@ namespace {
 namespace fs = std::filesystem;
 using e2e::Workdir;
 
-const char* const kTurned =
-    "Karte gedreht (Norden rechts): karte.png, karte-klein.png, karte.html und index.html geschrieben\n";
+const std::string kWritten =
+    "karte.png, karte-klein.png, karte.html, karte-klein.html, orte.geojson, orte.csv und index.html geschrieben\n"
+    "Auf den Webserver kopieren: index.html karte.html karte-klein.html karte.png karte-klein.png orte.geojson "
+    "orte.csv\n";
+const std::string kTurned = "Karte gedreht (Norden rechts): " + kWritten;
 
 // A folder with the bundled base data built, for map runs of its own.
 class SeiteMapRun : public ::testing::Test {
@@ -55,6 +58,15 @@ std::uint32_t paletteColour(const std::string& bmp, int colour)
     return byte(entry + 2) << 16 | byte(entry + 1) << 8 | byte(entry);
 }
 
+// A colour of the pictures: the bitmap's own, but the ground and the ink in
+// the fixed colours of the page.
+std::uint32_t pictureColour(const std::string& bmp, int colour)
+{
+    if (colour == 15) return 0x1F5AA6u;
+    if (colour == 0) return 0xFFFFFFu;
+    return paletteColour(bmp, colour);
+}
+
 // The lines of a page that begin with `prefix`.
 std::vector<std::string> linesStarting(const std::string& page, const std::string& prefix)
 {
@@ -83,7 +95,7 @@ TEST(SeiteRun, TurnsTheBitmapOfAMapRunIntoPicturesAndPages)
     int wrong = 0;
     for (int y = 0; y < 640; ++y)
         for (int x = 0; x < 480; ++x)
-            if (large.colourAt(x, y) != paletteColour(bmp, colourAt(bmp, 639 - y, x)) && ++wrong <= 5)
+            if (large.colourAt(x, y) != pictureColour(bmp, colourAt(bmp, 639 - y, x)) && ++wrong <= 5)
                 ADD_FAILURE() << "karte.png pixel " << x << "," << y;
 
     // Half size: every block with ink is ink.
@@ -91,7 +103,7 @@ TEST(SeiteRun, TurnsTheBitmapOfAMapRunIntoPicturesAndPages)
     ASSERT_TRUE(small.ok) << small.message;
     ASSERT_EQ(small.width, 240);
     ASSERT_EQ(small.height, 320);
-    const std::uint32_t ink = paletteColour(bmp, 15);
+    const std::uint32_t ink = pictureColour(bmp, 15);
     int inkPixels = 0;
     for (int y = 0; y < 320; ++y) {
         for (int x = 0; x < 240; ++x) {
@@ -117,7 +129,7 @@ TEST(SeiteRun, TurnsTheBitmapOfAMapRunIntoPicturesAndPages)
     }
     EXPECT_NE(largePage.find(" alt=\"M\xC3\xBCnchen\" title=\"M\xC3\xBCnchen\" href=\"https://www.muenchen.de/\">"),
               std::string::npos);
-    const std::string smallPage = dir.read("index.html");
+    const std::string smallPage = dir.read("karte-klein.html");
     const auto smallAreas = linesStarting(smallPage, "<area shape=\"circle\" coords=\"");
     ASSERT_EQ(smallAreas.size(), places);
     for (const std::string& area : smallAreas) EXPECT_NE(area.find(",2\" "), std::string::npos) << area;
@@ -148,10 +160,7 @@ TEST(SeiteRun, FindsTheWideLayoutOfAWideMap)
         ASSERT_EQ(run.status, 0) << c.what << run.err;
         const e2e::Result result = dir.seite();
         ASSERT_EQ(result.status, 0) << c.what << result.err;
-        EXPECT_EQ(result.out,
-                  "Karte breit (Norden oben): karte.png, karte-klein.png, karte.html und index.html "
-                  "geschrieben\n")
-            << c.what;
+        EXPECT_EQ(result.out, "Karte breit (Norden oben): " + kWritten) << c.what;
 
         const std::string bmp = dir.read("LOKATOR.BMP");
         const auto large = seite_test::decodePng(dir.read("karte.png"));
@@ -161,9 +170,9 @@ TEST(SeiteRun, FindsTheWideLayoutOfAWideMap)
         int wrong = 0;
         for (int y = 0; y < 480; ++y)
             for (int x = 0; x < 640; ++x)
-                if (large.colourAt(x, y) != paletteColour(bmp, colourAt(bmp, x, y)) && ++wrong <= 5)
+                if (large.colourAt(x, y) != pictureColour(bmp, colourAt(bmp, x, y)) && ++wrong <= 5)
                     ADD_FAILURE() << c.what << ": karte.png pixel " << x << "," << y;
-        EXPECT_NE(dir.read("index.html").find("<area shape=\"rect\" coords=\"1,1,320,240\""), std::string::npos)
+        EXPECT_NE(dir.read("karte-klein.html").find("<area shape=\"rect\" coords=\"1,1,320,240\""), std::string::npos)
             << c.what;
     }
 }
@@ -218,7 +227,7 @@ TEST_F(SeiteMapRun, NoLinkThatCouldRunScriptReachesAnImageMapOrAPage)
     const std::pair<const char*, const char*> files[] = {{"LOKATOR.MAP", " <area shape=\"circle\""},
                                                          {"LOKATOR2.MAP", " <area shape=\"circle\""},
                                                          {"karte.html", "<area shape=\"circle\""},
-                                                         {"index.html", "<area shape=\"circle\""}};
+                                                         {"karte-klein.html", "<area shape=\"circle\""}};
     for (const auto& [file, start] : files) {
         const std::vector<std::string> areas = circleAreas(dir.read(file), start);
         ASSERT_EQ(areas.size(), std::size(cases)) << file;
@@ -273,7 +282,7 @@ TEST_F(SeiteMapRun, EveryAreaCanBeClicked)
         const std::pair<const char*, const char*> files[] = {{"LOKATOR.MAP", c.full},
                                                              {"LOKATOR2.MAP", c.half},
                                                              {"karte.html", c.largePage},
-                                                             {"index.html", c.smallPage}};
+                                                             {"karte-klein.html", c.smallPage}};
         for (const auto& [file, radius] : files) {
             const auto areas =
                 circleAreas(dir.read(file),
@@ -308,7 +317,8 @@ TEST_F(SeiteMapRun, AFailedWriteLeavesThePagesOfBefore)
         ASSERT_EQ(dir.lokator({"L.TXT", "KARTE", "{4,2}"}, {{"LOKATOR_TIME", "600"}}).status, 0);
         ASSERT_EQ(dir.seite().status, 0);
         std::map<std::string, std::string> before;
-        for (const char* page : {"karte.png", "karte-klein.png", "karte.html", "index.html"})
+        for (const char* page : {"karte.png", "karte-klein.png", "karte.html", "karte-klein.html", "orte.geojson",
+                                 "orte.csv", "index.html"})
             before[page] = dir.read(page);
         dir.write("L.TXT", "20095 Hamburg\r\n80331 M\x81nchen\r\n");
         ASSERT_EQ(dir.lokator({"L.TXT", "KARTE", "{4,2}"}, {{"LOKATOR_TIME", "600"}}).status, 0);

@@ -76,6 +76,10 @@ own_folder() {
     grep -qxF "LOKATOR.PLG fehlt im Arbeitsordner, gelesen wird $shown/share/lokator/LOKATOR.PLG" map.log ||
         fail "no line names the installed border file: $(cat map.log)"
     [ -s LOKATOR.BMP ] || fail "no map from the installed border file in $shown"
+    if [ -n "$seite" ]; then
+        "$prefix/bin/$seite" >seite.log 2>&1 || fail "$seite with the installed border file: $(cat seite.log)"
+        [ -s index.html ] || fail "$seite wrote no index.html with the installed border file in $shown"
+    fi
 }
 own_folder "$prefix" "$shown"
 for case in "Müller|Müller" $'\xff|?'; do

@@ -55,7 +55,12 @@ const std::string kTallBorder = " 5.8 \r\n 15.1 \r\n 47.2 \r\n 55.1 \r\n 0 \r\n"
 const std::string kWideBorder = " 0 \r\n 20 \r\n 50 \r\n 52 \r\n 0 \r\n";
 
 const char* const kSummary =
-    "Karte gedreht (Norden rechts): karte.png, karte-klein.png, karte.html und index.html geschrieben\n";
+    "Karte gedreht (Norden rechts): karte.png, karte-klein.png, karte.html, karte-klein.html, orte.geojson, orte.csv "
+    "und index.html geschrieben\n"
+    "Auf den Webserver kopieren: index.html karte.html karte-klein.html karte.png karte-klein.png orte.geojson "
+    "orte.csv\n";
+// Outline and markers in the pictures: the page's ink, not the bitmap's colour 15.
+constexpr unsigned kInk = 0x1F5AA6u;
 
 std::string bitmapWithMarker()
 {
@@ -84,6 +89,15 @@ protected:
         writeFile(dir_ / "LOKATOR.MAP", fullMap);
         writeFile(dir_ / "LOKATOR2.MAP", halfMap);
         writeFile(dir_ / "LOKATOR.PLG", kTallBorder);
+        writeIndexInputs();
+    }
+
+    // What index.html reads besides: the coordinates of the one place, no
+    // guessed line.
+    void writeIndexInputs(const char* koo = "LOKATOR.KOO", const char* log = "LOKATOR.LOG") const
+    {
+        writeFile(dir_ / koo, "10117  13.39  52.52\r\n");
+        writeFile(dir_ / log, "");
     }
 
     // `before` goes in front of the command, in the same shell.
@@ -121,27 +135,29 @@ TEST_F(SeiteCli, WritesThePicturesAndPagesAndNothingElse)
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.out, kSummary);
-    EXPECT_EQ(names(), (std::set<std::string>{"LOKATOR.BMP", "LOKATOR.MAP", "LOKATOR2.MAP", "LOKATOR.PLG", "karte.png",
-                                              "karte-klein.png", "karte.html", "index.html"}));
+    EXPECT_EQ(names(),
+              (std::set<std::string>{"LOKATOR.BMP", "LOKATOR.MAP", "LOKATOR2.MAP", "LOKATOR.KOO", "LOKATOR.LOG",
+                                     "LOKATOR.PLG", "karte.png", "karte-klein.png", "karte.html", "karte-klein.html",
+                                     "index.html", "orte.geojson", "orte.csv"}));
 
     const auto large = seite_test::decodePng(readFile(dir_ / "karte.png"));
     ASSERT_TRUE(large.ok) << large.message;
     EXPECT_EQ(large.width, 480);
     EXPECT_EQ(large.height, 640);
-    EXPECT_EQ(large.colourAt(20, 619), 0xFCFCFCu) << "the line at the screen's top runs down the left side";
-    EXPECT_EQ(large.colourAt(204, 339), 0xFCFCFCu) << "the ring right of the area centre 200,340";
+    EXPECT_EQ(large.colourAt(20, 619), kInk) << "the line at the screen's top runs down the left side";
+    EXPECT_EQ(large.colourAt(204, 339), kInk) << "the ring right of the area centre 200,340";
     const auto small = seite_test::decodePng(readFile(dir_ / "karte-klein.png"));
     ASSERT_TRUE(small.ok) << small.message;
     EXPECT_EQ(small.width, 240);
     EXPECT_EQ(small.height, 320);
-    EXPECT_EQ(small.colourAt(10, 309), 0xFCFCFCu);
+    EXPECT_EQ(small.colourAt(10, 309), kInk);
 
     // The hit areas are the drawn ring of radius 4, and half of it.
     const std::string largePage = readFile(dir_ / "karte.html");
     EXPECT_NE(largePage.find("<img src=\"karte.png\" width=\"480\" height=\"640\""), std::string::npos);
     EXPECT_NE(largePage.find("<area shape=\"circle\" coords=\"200,340,4\" alt=\"Ort\" title=\"Ort\""),
               std::string::npos);
-    const std::string smallPage = readFile(dir_ / "index.html");
+    const std::string smallPage = readFile(dir_ / "karte-klein.html");
     EXPECT_NE(smallPage.find("<img src=\"karte-klein.png\" width=\"240\" height=\"320\""), std::string::npos);
     EXPECT_NE(smallPage.find("<area shape=\"circle\" coords=\"100,170,2\""), std::string::npos);
     EXPECT_NE(smallPage.find("coords=\"1,1,240,320\""), std::string::npos);
@@ -155,6 +171,7 @@ TEST_F(SeiteCli, FindsTheRunsFilesWithoutRegardToCase)
     writeFile(dir_ / "Lokator.Map", kFullMap);
     writeFile(dir_ / "lokator2.map", kHalfMap);
     writeFile(dir_ / "lokator.plg", kTallBorder);
+    writeIndexInputs("lokator.koo", "Lokator.Log");
     const Result result = run();
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_TRUE(fs::exists(dir_ / "index.html"));
@@ -170,7 +187,7 @@ TEST_F(SeiteCli, TakesTheLayoutOfTheBorderFileAndTheStatedOneWins)
     const auto header = seite_test::pngHeader(readFile(dir_ / "karte.png"));
     EXPECT_EQ(header.width, 640u);
     EXPECT_EQ(header.height, 480u);
-    const std::string smallPage = readFile(dir_ / "index.html");
+    const std::string smallPage = readFile(dir_ / "karte-klein.html");
     EXPECT_NE(smallPage.find("<img src=\"karte-klein.png\" width=\"320\" height=\"240\""), std::string::npos);
     EXPECT_NE(smallPage.find("coords=\"1,1,320,240\""), std::string::npos) << "the fallback covers the picture";
 
@@ -274,10 +291,11 @@ TEST_F(SeiteCli, BadInputEndsWithAMessageAndLeavesThePagesOfBefore)
 // The files of an earlier run, to be found again byte for byte.
 std::map<std::string, std::string> earlierPages(const fs::path& dir)
 {
-    const std::map<std::string, std::string> pages = {{"karte.png", "old large picture"},
-                                                      {"karte-klein.png", "old small picture"},
-                                                      {"karte.html", "old large page"},
-                                                      {"index.html", "old small page"}};
+    const std::map<std::string, std::string> pages = {
+        {"karte.png", "old large picture"},   {"karte-klein.png", "old small picture"},
+        {"karte.html", "old large page"},     {"karte-klein.html", "old small page"},
+        {"orte.geojson", "old points"},       {"orte.csv", "old rows"},
+        {"index.html", "old page to publish"}};
     for (const auto& [name, bytes] : pages) writeFile(dir / name, bytes);
     return pages;
 }
@@ -338,8 +356,9 @@ TEST_F(SeiteCli, TemporaryFilesOfAKilledRunAreClearedAtTheStart)
     fs::remove(dir_ / "LOKATOR.MAP");
     const Result result = run();
     EXPECT_EQ(result.status, 1) << result.err;
-    EXPECT_EQ(names(), (std::set<std::string>{"LOKATOR.BMP", "LOKATOR2.MAP", "LOKATOR.PLG", "karte.html", "index.html",
-                                              ".karte.png.notours", ".LOKATOR.MAP.Ab12Cd"}));
+    EXPECT_EQ(names(),
+              (std::set<std::string>{"LOKATOR.BMP", "LOKATOR2.MAP", "LOKATOR.KOO", "LOKATOR.LOG", "LOKATOR.PLG",
+                                     "karte.html", "index.html", ".karte.png.notours", ".LOKATOR.MAP.Ab12Cd"}));
     EXPECT_EQ(readFile(dir_ / "karte.html"), "the page that replaced the one kept aside");
     EXPECT_EQ(readFile(dir_ / "index.html"), "a page moved aside and not put back");
 }
@@ -410,9 +429,19 @@ TEST_F(SeiteCli, HostileLinksAndAttributesOfItsOwnNeverReachAPage)
         half += " <area shape=\"circle\" coords=\"100,170,1\" alt=\"Ort\" href=\"" + c.href + "\">\r\n";
     }
     writeRun(bitmapWithMarker(), full + "</map>\r\n", half + kHalfMap.substr(kHalfMap.find(" <area shape=\"rect\"")));
+    std::string koo;
+    for (std::size_t i = 0; i < std::size(cases); ++i) koo += "10117  13.39  52.52\r\n";
+    writeFile(dir_ / "LOKATOR.KOO", koo);
     const Result result = run();
     ASSERT_EQ(result.status, 0) << result.err;
-    for (const char* page : {"karte.html", "index.html"}) {
+    // The page to publish takes only http, https and mailto links.
+    const std::string index = readFile(dir_ / "index.html");
+    EXPECT_EQ(index.find("onclick"), std::string::npos);
+    for (const Case& c : cases) {
+        const bool link = index.find("href=\"" + c.href + "\"") != std::string::npos;
+        EXPECT_EQ(link, c.kept && c.href != "seite.html#ort") << "index.html: " << c.href;
+    }
+    for (const char* page : {"karte.html", "karte-klein.html"}) {
         const std::string html = readFile(dir_ / page);
         EXPECT_EQ(html.find("onclick"), std::string::npos) << page;
         EXPECT_EQ(html.find("style=\"x\""), std::string::npos) << page;
@@ -436,7 +465,7 @@ TEST_F(SeiteCli, CommandLine)
 {
     const Result help = run("--help");
     EXPECT_EQ(help.status, 0);
-    EXPECT_TRUE(help.out.starts_with("Aufruf: lokator-seite [--layout=turned|wide]\n")) << help.out;
+    EXPECT_TRUE(help.out.starts_with("Aufruf: lokator-seite [--layout=turned|wide] [--titel TEXT]")) << help.out;
     for (const char* part :
          {"karte.png", "karte-klein.png", "karte.html", "index.html", "--layout=LAGE", "LOKATOR.PLG", "67108864 Bytes",
           "16777216 Bytes", "153718 Bytes", "Codepage 437", "javascript:", "Status"})

@@ -132,22 +132,22 @@ TEST(TextAsUtf8, TakesValidUtf8AsItIsAndAnythingElseAsCodePage437)
     for (const Case& c : cases) EXPECT_EQ(seite::textAsUtf8(c.bytes), c.utf8) << c.what;
 }
 
-TEST(ParseImageMap, DecidesTheEncodingForTheWholeFile)
+TEST(ParseImageMap, DecidesTheEncodingLineByLine)
 {
-    // One byte that is not UTF-8 makes the whole file code page 437: the
-    // input list had one encoding, and "\xC3\xB6" there is two characters.
+    // A line that is not UTF-8 is code page 437, the others stay UTF-8: one
+    // label cut mid-character must not turn every umlaut of the page.
     const std::string utf8Area = " <area shape=\"circle\" coords=\"1,2,2\" alt=\"K\xC3\xB6ln\">\r\n";
     const std::string cp437Area = " <area shape=\"circle\" coords=\"3,4,2\" alt=\"M\x81nchen\">\r\n";
     const ImageMap utf8 = seite::parseImageMap(kOpening + utf8Area + kClosing, "LOKATOR.MAP");
     EXPECT_EQ(valueOf(utf8.areas[0].alt), "K\xC3\xB6ln");
     const ImageMap mixed = seite::parseImageMap(kOpening + utf8Area + cp437Area + kClosing, "LOKATOR.MAP");
-    EXPECT_EQ(valueOf(mixed.areas[0].alt), "K\xE2\x94\x9C\xE2\x95\xA2ln");
+    EXPECT_EQ(valueOf(mixed.areas[0].alt), "K\xC3\xB6ln");
     EXPECT_EQ(valueOf(mixed.areas[1].alt), "M\xC3\xBCnchen");
-    // The map's name goes into the page beside the areas: the same rule.
+    // The map's name goes into the page beside the areas: its own line decides.
     const ImageMap named =
         seite::parseImageMap("<map name=\"K\x94ln\x01\" id=\"K\x94ln\">\r\n" + utf8Area + kClosing, "LOKATOR.MAP");
     EXPECT_EQ(named.name, "K\xC3\xB6ln\xEF\xBF\xBD");
-    EXPECT_EQ(valueOf(named.areas[0].alt), "K\xE2\x94\x9C\xE2\x95\xA2ln");
+    EXPECT_EQ(valueOf(named.areas[0].alt), "K\xC3\xB6ln");
 }
 
 TEST(ParseImageMap, TakesOnlyWhatItReadsAndNoLinkThatCouldRunScript)
@@ -193,7 +193,8 @@ TEST(DecodeCharacterReferences, AsABrowserReadsAnAttribute)
         {"javascript&colon;x", "javascript:x"},
         {"a&#58b", "a:b"},
         {"&#106;ava", "java"},
-        {"K&ouml;ln &amp; Bonn", "K&ouml;ln & Bonn"},
+        {"K&ouml;ln &amp; Bonn", "K\xC3\xB6ln & Bonn"},
+        {"&bogus; &uuml", "&bogus; &uuml"},
         {"&#252;", "\xC3\xBC"},
         {"&#0;&#99999999;", "\xEF\xBF\xBD\xEF\xBF\xBD"},
         {"& &# &#x; &;", "& &# &#x; &;"},

@@ -106,10 +106,63 @@ struct NamedReference {
 // The references that make the characters a link's scheme is built from,
 // and the common ones; any other name is left as it stands.
 constexpr NamedReference kNamedReferences[] = {
-    {"amp", '&'},  {"lt", '<'},     {"gt", '>'},     {"quot", '"'},  {"apos", '\''},    {"colon", ':'},
-    {"sol", '/'},  {"quest", '?'},  {"num", '#'},    {"Tab", '\t'},  {"NewLine", '\n'}, {"nbsp", 0xA0},
-    {"lpar", '('}, {"rpar", ')'},   {"period", '.'}, {"comma", ','}, {"semi", ';'},     {"equals", '='},
-    {"excl", '!'}, {"percnt", '%'}, {"plus", '+'},   {"bsol", '\\'},
+    {"amp", '&'},
+    {"lt", '<'},
+    {"gt", '>'},
+    {"quot", '"'},
+    {"apos", '\''},
+    {"colon", ':'},
+    {"sol", '/'},
+    {"quest", '?'},
+    {"num", '#'},
+    {"Tab", '\t'},
+    {"NewLine", '\n'},
+    {"nbsp", 0xA0},
+    {"lpar", '('},
+    {"rpar", ')'},
+    {"period", '.'},
+    {"comma", ','},
+    {"semi", ';'},
+    {"equals", '='},
+    {"excl", '!'},
+    {"percnt", '%'},
+    {"plus", '+'},
+    {"bsol", '\\'},
+    // and those a German list is likely to hold itself
+    {"auml", 0xE4},
+    {"ouml", 0xF6},
+    {"uuml", 0xFC},
+    {"Auml", 0xC4},
+    {"Ouml", 0xD6},
+    {"Uuml", 0xDC},
+    {"szlig", 0xDF},
+    {"eacute", 0xE9},
+    {"egrave", 0xE8},
+    {"agrave", 0xE0},
+    {"aacute", 0xE1},
+    {"ecirc", 0xEA},
+    {"ccedil", 0xE7},
+    {"Eacute", 0xC9},
+    {"oslash", 0xF8},
+    {"aring", 0xE5},
+    {"euml", 0xEB},
+    {"iuml", 0xEF},
+    {"ntilde", 0xF1},
+    {"copy", 0xA9},
+    {"reg", 0xAE},
+    {"deg", 0xB0},
+    {"middot", 0xB7},
+    {"sect", 0xA7},
+    {"euro", 0x20AC},
+    {"ndash", 0x2013},
+    {"mdash", 0x2014},
+    {"bdquo", 0x201E},
+    {"ldquo", 0x201C},
+    {"rdquo", 0x201D},
+    {"sbquo", 0x201A},
+    {"lsquo", 0x2018},
+    {"rsquo", 0x2019},
+    {"hellip", 0x2026},
 };
 
 void appendUtf8(std::string& out, char32_t cp)
@@ -209,14 +262,17 @@ ImageMap parseImageMap(std::string_view bytes, std::string_view file)
             throw InputError(name + " Zeile " + std::to_string(line + 1) + " folgt der Schlusszeile </map>");
 
     // The name is written into the page as well, so it is page text too.
-    const bool utf8 = isValidUtf8(bytes);
+    // Each line is decoded on its own: one label cut in the middle of a
+    // character must not turn the umlauts of every other into code page 437.
     ImageMap map;
     if (const auto opening = parseTag(lines[0], "map"))
-        if (const std::string_view* mapName = valueOf(*opening, "name")) map.name = pageText(*mapName, utf8);
+        if (const std::string_view* mapName = valueOf(*opening, "name"))
+            map.name = pageText(*mapName, isValidUtf8(lines[0]));
     if (map.name.empty()) throw InputError(name + " beginnt nicht mit der Zeile <map name=...> einer Image-Map");
 
     for (std::size_t line = 1; line < closing; ++line) {
         const std::string where = name + " Zeile " + std::to_string(line + 1);
+        const bool utf8 = isValidUtf8(lines[line]);
         const auto attributes = parseTag(lines[line], "area");
         if (!attributes)
             throw InputError(where +

@@ -36,8 +36,8 @@ struct ImageMap {
 // must be complete: its opening line, area lines and the closing "</map>".
 // Of an area only its shape, coordinates, alt, title and href are taken;
 // any other attribute is left out. Its texts are the input list's bytes,
-// which lokator writes unchanged: a file that is valid UTF-8 as a whole is
-// taken as UTF-8, any other as code page 437 (see textAsUtf8).
+// which lokator writes unchanged: each line that is valid UTF-8 is taken as
+// UTF-8, any other as code page 437 (see textAsUtf8).
 ImageMap parseImageMap(std::string_view bytes, std::string_view file);
 
 // Valid UTF-8 is taken as it is, anything else as code page 437. Control

@@ -1,5 +1,6 @@
 #include "options.h"
 
+#include "places.h"
 #include "site.h"
 
 namespace seite {
@@ -10,6 +11,37 @@ Layout layoutNamed(const std::string& name)
     if (name == "turned") return Layout::Turned;
     if (name == "wide") return Layout::Wide;
     throw UsageError("unbekannte Lage '" + name + "' (turned oder wide)");
+}
+
+// The options of index.html: "--name VALUE" or "--name=VALUE".
+bool takePageOption(const std::vector<std::string>& arguments, std::size_t& i, PageStyle& style)
+{
+    static constexpr std::string_view kNames[] = {"--titel", "--farbe", "--hintergrund"};
+    const std::string& arg = arguments[i];
+    for (std::string_view name : kNames) {
+        std::string value;
+        if (arg.starts_with(std::string(name) + "=")) {
+            value = arg.substr(name.size() + 1);
+        } else if (arg == name) {
+            if (i + 1 == arguments.size())
+                throw UsageError("Option '" + arg + "' braucht " +
+                                 (name == "--titel" ? "einen Text" : "eine Farbe RRGGBB"));
+            value = arguments[++i];
+        } else {
+            continue;
+        }
+        if (name == "--titel") {
+            style.title = lineAsUtf8(value);
+            return true;
+        }
+        const auto colour = parseColour(value);
+        if (!colour)
+            throw UsageError("Option '" + std::string(name) + "': '" + value +
+                             "' ist keine Farbe RRGGBB (etwa 1f5aa6)");
+        (name == "--farbe" ? style.ink : style.background) = *colour;
+        return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -28,6 +60,7 @@ Options parseOptions(const std::vector<std::string>& arguments)
         } else if (arg == "--layout") {
             if (i + 1 == arguments.size()) throw UsageError("Option '--layout' braucht turned oder wide");
             options.layout = layoutNamed(arguments[++i]);
+        } else if (takePageOption(arguments, i, options.style)) {
         } else if (arg.starts_with("-")) {
             throw UsageError("unbekannte Option '" + arg + "'");
         } else {
@@ -40,23 +73,34 @@ Options parseOptions(const std::vector<std::string>& arguments)
 
 std::string usageText()
 {
-    return "Aufruf: lokator-seite [--layout=turned|wide]\n"
+    return "Aufruf: lokator-seite [--layout=turned|wide] [--titel TEXT] [--farbe RRGGBB]\n"
+           "                     [--hintergrund RRGGBB]\n"
            "Macht eine Webseite aus einem Kartenlauf. Aufzurufen in dem Ordner, in dem\n"
-           "'lokator LISTE KARTE {r,a}' LOKATOR.BMP, LOKATOR.MAP und LOKATOR2.MAP\n"
-           "hinterlassen hat; schreibt daneben:\n"
+           "'lokator LISTE KARTE {r,a}' LOKATOR.BMP, LOKATOR.MAP, LOKATOR2.MAP,\n"
+           "LOKATOR.KOO und LOKATOR.LOG hinterlassen hat; schreibt daneben:\n"
            "\n"
+           "  index.html       die Seite zum Ver\xC3\xB6"
+           "ffentlichen: der Umriss als Vektorkarte,\n"
+           "                   die Orte an ihrer wahren Lage (LOKATOR.KOO), die Zeilen\n"
+           "                   einer PLZ als ein Marker mit ihrer Zahl, Marker, die sich\n"
+           "                   auf einem Telefon \xC3\xBC"
+           "berdecken w\xC3\xBCrden, zu einem vereint;\n"
+           "                   gesch\xC3\xA4tzte Orte (LOKATOR.LOG) gekennzeichnet, und unter\n"
+           "                   der Karte die Liste jeder Zeile mit Name und Link\n"
+           "  orte.geojson     ein Punkt je Zeile mit PLZ, f\xC3\xBCr GIS-Programme\n"
+           "  orte.csv         eine Zeile je Eingabezeile, UTF-8, f\xC3\xBCr Tabellen\n"
            "  karte.png        die Karte genordet in voller Gr\xC3\xB6\xC3\x9F"
            "e, indiziert mit den\n"
-           "                   16 Farben der Bitmap\n"
+           "                   16 Farben der Bitmap (0 und 15 in den Farben der Seite)\n"
            "  karte-klein.png  dieselbe in halber Gr\xC3\xB6\xC3\x9F"
            "e; ein Block von 2 x 2 Pixeln beh\xC3\xA4lt\n"
            "                   die Farbe 15 (Grenze und Marker), wenn eines sie hat,\n"
            "                   so bleiben Linien von einem Pixel erhalten\n"
            "  karte.html       die gro\xC3\x9F"
-           "e interaktive Karte: karte.png mit den Fl\xC3\xA4"
+           "e gezeichnete Karte: karte.png mit den Fl\xC3\xA4"
            "chen aus\n"
            "                   LOKATOR.MAP, jeder Name zeigt sich unter dem Zeiger\n"
-           "  index.html       die kleine Karte: karte-klein.png mit den Fl\xC3\xA4"
+           "  karte-klein.html die kleine Karte: karte-klein.png mit den Fl\xC3\xA4"
            "chen aus\n"
            "                   LOKATOR2.MAP; ein Klick neben die Orte \xC3\xB6"
            "ffnet karte.html\n"
@@ -66,13 +110,14 @@ std::string usageText()
            "installierte). Eine Fl\xC3\xA4"
            "che nimmt als Klickfl\xC3\xA4"
            "che den Radius des gezeichneten\n"
-           "Rings, mindestens 1. Ein Link wird nur \xC3\xBC"
-           "bernommen, wenn er mit http://,\n"
-           "https://, mailto:, tel: oder ftp:// beginnt oder relativ ist (vor dem\n"
-           "ersten /, ? oder # weder : noch &); jeder andere (javascript: und dergleichen)\n"
-           "f\xC3\xA4llt weg, der Name bleibt. Von einer Fl\xC3\xA4"
-           "che werden nur shape, coords, alt,\n"
-           "title und href gelesen, nichts sonst gelangt in die Seiten.\n"
+           "Rings, mindestens 1. Ein Link wird in karte.html und karte-klein.html nur\n"
+           "\xC3\xBC"
+           "bernommen, wenn er mit http://, https://, mailto:, tel: oder ftp://\n"
+           "beginnt oder relativ ist (vor dem ersten /, ? oder # weder : noch &), in\n"
+           "index.html nur http, https und mailto; jeder andere (javascript: und\n"
+           "dergleichen) f\xC3\xA4llt weg, der Name bleibt. Von einer Fl\xC3\xA4"
+           "che werden nur\n"
+           "shape, coords, alt, title und href gelesen, nichts sonst gelangt in die Seiten.\n"
            "\n"
            "Jede Datei wird unter einem vor\xC3\xBC"
            "bergehenden Namen geschrieben und erst\n"
@@ -89,16 +134,30 @@ std::string usageText()
            "LOKATOR.MAP und LOKATOR2.MAP von h\xC3\xB6"
            "chstens " +
            std::to_string(kImageMapLimit) + " Bytes (64 MiB) je Datei,\nLOKATOR.PLG von h\xC3\xB6" + "chstens " +
-           std::to_string(kBorderFileLimit) +
-           " Bytes (16 MiB).\n"
+           std::to_string(kBorderFileLimit) + " Bytes (16 MiB), LOKATOR.KOO und LOKATOR.LOG von h\xC3\xB6" +
+           "chstens " + std::to_string(kMaxRunFileBytes) +
+           " Bytes (64 MiB).\n"
            "\n"
            "  --layout=LAGE    die Lage, statt der aus LOKATOR.PLG: 'turned' (Norden\n"
            "                   rechts, f\xC3\xBCr eine Karte h\xC3\xB6her als breit wie die\n"
            "                   Deutschlands; die Seite zeigt sie zur\xC3\xBC"
            "ckgedreht, 480 x 640)\n"
            "                   oder 'wide' (Norden oben, so gezeigt, wie sie ist)\n"
+           "  --titel TEXT     Titel und \xC3\x9C"
+           "berschrift von index.html\n"
+           "  --farbe RRGGBB   Farbe von Umriss und Markern auf index.html, und Farbe 15\n"
+           "                   von karte.png und karte-klein.png\n"
+           "  --hintergrund RRGGBB  der Grund von index.html und Farbe 0 der Bilder;\n"
+           "                   ohne diese beiden feste Farben (1f5aa6 auf ffffff), in\n"
+           "                   jedem Lauf dieselben\n"
            "  -h, --help       diese Hilfe zeigen und enden\n"
            "  --version        die Version zeigen und enden\n"
+           "\n"
+           "Namen und Links sind die Bytes der Eingabeliste: eine Image-Map, die\n"
+           "g\xC3\xBCltiges UTF-8 ist, wird als UTF-8 genommen, jede andere als Codepage 437;\n"
+           "f\xC3\xBCr index.html und die Datendateien wird das Zeile f\xC3\xBCr Zeile entschieden.\n"
+           "Die Seiten sind UTF-8; Steuerzeichen au\xC3\x9F"
+           "er TAB werden zu U+FFFD.\n"
            "\n"
            "Namen und Links sind die Bytes der Eingabeliste: eine Image-Map, die\n"
            "g\xC3\xBCltiges UTF-8 ist, wird als UTF-8 genommen, jede andere als Codepage 437.\n"

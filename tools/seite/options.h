@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "index_page.h"
 #include "picture.h"
 
 namespace seite {
@@ -18,6 +19,7 @@ struct Options {
     bool help = false;
     bool version = false;
     std::optional<Layout> layout;  // none: the map run's, from LOKATOR.PLG
+    PageStyle style;               // --titel, --farbe, --hintergrund
 };
 
 Options parseOptions(const std::vector<std::string>& arguments);

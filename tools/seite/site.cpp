@@ -5,6 +5,7 @@
 #include "image_map.h"
 #include "map/bitmap.h"
 #include "page.h"
+#include "places.h"
 #include "platform/host_paths.h"
 #include "platform/installed_data.h"
 #include "png_writer.h"
@@ -41,7 +42,7 @@ std::string runFile(std::string_view name, std::uint64_t limit, bool installed =
 
 }  // namespace
 
-Site buildSite(const RunFiles& run, std::optional<Layout> layout)
+Site buildSite(const RunFiles& run, std::optional<Layout> layout, const PageStyle& style)
 {
     const Picture screen = readBitmap(run.bitmap);
     ImageMap large = parseImageMap(run.fullMap, "LOKATOR.MAP");
@@ -54,9 +55,11 @@ Site buildSite(const RunFiles& run, std::optional<Layout> layout)
 
     Site site;
     site.layout = layout ? *layout : border.frame.wideLayout ? Layout::Wide : Layout::Turned;
-    const Picture full = northUp(screen, site.layout);
-    const Picture half = halved(full);
+    Picture full = northUp(screen, site.layout);
     takeDrawnRadii(large, small, full, site.layout);
+    // The pictures carry the colours of index.html, so that all of them match.
+    applyColours(full, style);
+    const Picture half = halved(full);
     fitFallbackArea(small, half.width, half.height);
 
     site.files.push_back({kLargePicture, pngBytes(full)});
@@ -67,10 +70,16 @@ Site buildSite(const RunFiles& run, std::optional<Layout> layout)
     site.files.push_back({kSmallPage, mapPage(small, {kSmallPicture, half.width, half.height}, "Karte der Orte",
                                               "<p><a href=\"karte.html\">Zur gro\xC3\x9F"
                                               "en interaktiven Karte</a></p>\n")});
+
+    const std::vector<PlaceLine> lines = readPlaces(run.coordinates, run.lookupLog, run.fullMap);
+    IndexFiles index = buildIndexFiles(lines, border, style);
+    site.files.push_back({kGeoJson, std::move(index.geoJson)});
+    site.files.push_back({kCsv, std::move(index.csv)});
+    site.files.push_back({kIndexPage, std::move(index.page)});
     return site;
 }
 
-Site writeSite(std::optional<Layout> layout)
+Site writeSite(std::optional<Layout> layout, const PageStyle& style)
 {
     for (const std::string_view name : kOutputs) removeStaleTemporaries(std::string(name));
     RunFiles run;
@@ -78,7 +87,9 @@ Site writeSite(std::optional<Layout> layout)
     run.fullMap = runFile(lokator::files::kImageMap, kImageMapLimit);
     run.halfMap = runFile(lokator::files::kHalfImageMap, kImageMapLimit);
     run.border = runFile(lokator::files::kBorder, kBorderFileLimit, true);
-    Site site = buildSite(run, layout);
+    run.coordinates = runFile(lokator::files::kCoordinates, kMaxRunFileBytes);
+    run.lookupLog = runFile(lokator::files::kLookupLog, kMaxRunFileBytes);
+    Site site = buildSite(run, layout, style);
 
     OutputFiles out;
     for (const OutputFile& file : site.files) out.stage(std::string(file.name), file.bytes);

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "index_page.h"
 #include "picture.h"
 
 namespace seite {
@@ -14,12 +15,13 @@ namespace seite {
 inline constexpr std::string_view kLargePicture = "karte.png";
 inline constexpr std::string_view kSmallPicture = "karte-klein.png";
 inline constexpr std::string_view kLargePage = "karte.html";
-inline constexpr std::string_view kSmallPage = "index.html";
+inline constexpr std::string_view kSmallPage = "karte-klein.html";
 
 // Every file the site writes. Their stale temporary files are looked for
 // under these names; the site puts them in place in the order of
 // Site::files.
-inline constexpr std::array kOutputs = {kLargePicture, kSmallPicture, kLargePage, kSmallPage};
+inline constexpr std::array kOutputs = {kLargePicture, kSmallPicture, kLargePage, kSmallPage,
+                                        kGeoJson,      kCsv,          kIndexPage};
 
 // The most a map run's image map or border file may hold; a larger one is
 // refused before it is read (the bitmap has its one size).
@@ -28,10 +30,12 @@ inline constexpr std::uint64_t kBorderFileLimit = 16ull << 20;
 
 // The bytes of the run's files.
 struct RunFiles {
-    std::string bitmap;   // LOKATOR.BMP
-    std::string fullMap;  // LOKATOR.MAP
-    std::string halfMap;  // LOKATOR2.MAP
-    std::string border;   // LOKATOR.PLG
+    std::string bitmap;       // LOKATOR.BMP
+    std::string fullMap;      // LOKATOR.MAP
+    std::string halfMap;      // LOKATOR2.MAP
+    std::string border;       // LOKATOR.PLG
+    std::string coordinates;  // LOKATOR.KOO
+    std::string lookupLog;    // LOKATOR.LOG
 };
 
 struct OutputFile {
@@ -42,21 +46,21 @@ struct OutputFile {
 struct Site {
     Layout layout = Layout::Turned;
     // In the order they are put in place: the pictures before the pages,
-    // and the small page last, so that no page points at a file that is not
-    // there yet.
+    // the data files before index.html, and index.html last, so that no page
+    // points at a file that is not there yet.
     std::vector<OutputFile> files;
 };
 
 // From the run's files; the layout as given, else the one the map run took
-// from the border file. Input that a complete map run does not leave throws
-// InputError.
-Site buildSite(const RunFiles& run, std::optional<Layout> layout);
+// from the border file; index.html and its data files in the style given.
+// Input that a complete map run does not leave throws InputError.
+Site buildSite(const RunFiles& run, std::optional<Layout> layout, const PageStyle& style = {});
 
 // The run's files from the working folder (LOKATOR.PLG as lokator finds it:
 // there, else the copy installed with the program), the site written
 // beside them; returns the site it wrote. Throws InputError as buildSite
 // does, and FileError when a file cannot be read or written.
-Site writeSite(std::optional<Layout> layout);
+Site writeSite(std::optional<Layout> layout, const PageStyle& style = {});
 
 // The console line of a site written.
 std::string summaryLine(const Site& site);
