@@ -4,18 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
-#include <cstring>
 #include <vector>
 
+#include "platform/line_ends.h"
 #include "platform/run_error.h"
 
 namespace lokator {
-namespace {
-
-// Which byte ends the lines of an input file: the first line end met decides.
-enum class LineEnds { kUndecided, kCr, kLf };
-
-}  // namespace
 
 struct FileReader::State {
     int fd = -1;
@@ -24,8 +18,8 @@ struct FileReader::State {
     std::size_t begin = 0;     // first unread byte
     std::size_t end = 0;       // end of valid bytes
     bool hitEnd = false;
-    bool atStart = true;  // the byte-order mark is still to be looked for
-    LineEnds lineEnds = LineEnds::kUndecided;
+    bool atStart = true;   // the byte-order mark is still to be looked for
+    LineEndRule lineEnds;  // the first line end met decides
 
     // Makes at least one byte available; false at the end of the file.
     bool fill() { return begin < end || refill(); }
@@ -62,33 +56,6 @@ struct FileReader::State {
             if (errno != EINTR) throw RunError(errorCodeOf(errno), name);
         }
     }
-
-    // The first byte in [from, to) that ends a line, or null. Until a line
-    // end has been met, either byte does, and the first one decides.
-    const char* nextLineEnd(const char* from, const char* to)
-    {
-        const auto size = static_cast<std::size_t>(to - from);
-        switch (lineEnds) {
-        case LineEnds::kCr:
-            return static_cast<const char*>(std::memchr(from, '\r', size));
-        case LineEnds::kLf:
-            return static_cast<const char*>(std::memchr(from, '\n', size));
-        case LineEnds::kUndecided:
-            break;
-        }
-        for (const char* at = from; at != to; ++at) {
-            if (*at == '\r' || *at == '\n') {
-                noteLineEnd(*at);
-                return at;
-            }
-        }
-        return nullptr;
-    }
-
-    void noteLineEnd(char c)
-    {
-        if (lineEnds == LineEnds::kUndecided) lineEnds = c == '\r' ? LineEnds::kCr : LineEnds::kLf;
-    }
 };
 
 FileReader::FileReader(const FileName& name, InputKind kind)
@@ -105,7 +72,7 @@ FileReader::FileReader(const FileName& name, InputKind kind)
     state_->fd = fd;
     state_->name = place;
     state_->buffer.resize(kFileBufferSize);
-    if (kind == InputKind::kOwn) state_->lineEnds = LineEnds::kCr;
+    if (kind == InputKind::kOwn) state_->lineEnds = LineEndRule(LineEnd::kCr);
 }
 
 FileReader::~FileReader() { close(); }
@@ -142,7 +109,7 @@ std::string FileReader::lineRead()
     for (;;) {
         const char* from = c.buffer.data() + c.begin;
         const char* to = c.buffer.data() + c.end;
-        const char* stop = c.nextLineEnd(from, to);
+        const char* stop = c.lineEnds.next(from, to);
         if (stop == nullptr) {
             line.append(from, to);
             c.begin = c.end;
@@ -151,7 +118,7 @@ std::string FileReader::lineRead()
         }
         line.append(from, stop);
         c.begin = static_cast<std::size_t>(stop - c.buffer.data()) + 1;
-        if (c.lineEnds == LineEnds::kLf) {
+        if (c.lineEnds.dropsCrBefore()) {
             if (!line.empty() && line.back() == '\r') line.pop_back();
         } else if (c.fill() && c.buffer[c.begin] == '\n') {
             ++c.begin;
@@ -167,13 +134,13 @@ std::string FileReader::numberToken()
         if (!c.fill()) throw RunError(ErrorCode::InputPastEnd, c.name);
         const char ch = c.buffer[c.begin];
         if (ch != ' ' && ch != '\r' && ch != '\n') break;
-        if (ch != ' ') c.noteLineEnd(ch);
+        if (ch != ' ') c.lineEnds.note(ch);
         ++c.begin;
     }
     std::string token;
     while (c.fill()) {
         const char ch = c.buffer[c.begin];
-        if (ch == '\r' || ch == '\n') c.noteLineEnd(ch);
+        if (ch == '\r' || ch == '\n') c.lineEnds.note(ch);
         if (ch == ' ' || ch == '\r' || ch == '\n') break;
         ++c.begin;
         if (ch == ',') break;
