@@ -1,6 +1,7 @@
 #pragma once
 // The two encodings a spreadsheet export comes in, and UTF-8 made of either.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,10 @@ bool isUtf8(std::string_view bytes);
 std::string windows1252ToUtf8(std::string_view bytes);
 
 std::string toUtf8(std::string_view bytes, Encoding encoding);
+
+// A code point of the Basic Multilingual Plane (all that either encoding and
+// a workbook's _xHHHH_ escape can name) as UTF-8.
+void appendUtf8(std::string& out, std::uint32_t code);
 
 inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 

@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+#include "encoding.h"
+
 namespace liste {
 namespace {
 
@@ -429,16 +431,7 @@ std::string unescapedCellText(std::string_view text)
             out += text[i];
             continue;
         }
-        if (code < 0x80) {
-            out += static_cast<char>(code);
-        } else if (code < 0x800) {
-            out += static_cast<char>(0xC0 | (code >> 6));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        } else {
-            out += static_cast<char>(0xE0 | (code >> 12));
-            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        }
+        appendUtf8(out, code);
         i += 6;
     }
     return out;

@@ -7,6 +7,7 @@
 
 #include "clusters.h"
 #include "exports.h"
+#include "page.h"
 #include "sha256.h"
 
 namespace seite {
@@ -452,14 +453,8 @@ IndexFiles buildIndexFiles(const std::vector<PlaceLine>& lines, const BorderFram
         "(GeoJSON, für GIS-Programme) und <a href=\"orte.csv\" type=\"text/csv\">orte.csv</a> (Tabelle, "
         "UTF-8)</li>\n"
         "</ul>\n</nav>\n"
-        "</main>\n"
-        "<footer>\n"
-        "<p>Postleitzahlen und Orte: <a href=\"https://www.geonames.org/\">GeoNames</a>, Lizenz "
-        "<a href=\"https://creativecommons.org/licenses/by/4.0/deed.de\">CC BY 4.0</a>. "
-        "Grenze Deutschlands: <a href=\"https://www.naturalearthdata.com/\">Natural Earth</a>, gemeinfrei.</p>\n"
-        "</footer>\n"
-        "</body>\n"
-        "</html>\n";
+        "</main>\n";
+    html += kPageFooter;
 
     return {std::move(html), geoJson(lines), csvTable(lines)};
 }

@@ -80,15 +80,8 @@ std::string mapPage(const ImageMap& map, const PagePicture& picture, std::string
     for (const Area& area : map.areas) page += areaElement(area);
     page += "</map>\n";
     page += note;
-    page +=
-        "</main>\n"
-        "<footer>\n"
-        "<p>Postleitzahlen und Orte: <a href=\"https://www.geonames.org/\">GeoNames</a>, Lizenz "
-        "<a href=\"https://creativecommons.org/licenses/by/4.0/deed.de\">CC BY 4.0</a>. "
-        "Grenze Deutschlands: <a href=\"https://www.naturalearthdata.com/\">Natural Earth</a>, gemeinfrei.</p>\n"
-        "</footer>\n"
-        "</body>\n"
-        "</html>\n";
+    page += "</main>\n";
+    page += kPageFooter;
     return page;
 }
 

@@ -8,6 +8,16 @@
 
 namespace seite {
 
+// The end of every page: the credit the data's licences ask for.
+inline constexpr std::string_view kPageFooter =
+    "<footer>\n"
+    "<p>Postleitzahlen und Orte: <a href=\"https://www.geonames.org/\">GeoNames</a>, Lizenz "
+    "<a href=\"https://creativecommons.org/licenses/by/4.0/deed.de\">CC BY 4.0</a>. "
+    "Grenze Deutschlands: <a href=\"https://www.naturalearthdata.com/\">Natural Earth</a>, gemeinfrei.</p>\n"
+    "</footer>\n"
+    "</body>\n"
+    "</html>\n";
+
 struct PagePicture {
     std::string_view file;  // beside the page
     int width = 0, height = 0;
