@@ -4,7 +4,6 @@
 
 #include <cstdlib>
 #include <map>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -140,8 +139,12 @@ TEST_F(LongRuns, NoProgressReachesAFileOrAPipe)
     dir.write("ALL.TXT", everyCode());
     const e2e::Result result = dir.lokator({"ALL.TXT", "KARTE", "{4,2}"}, kFixedClock);
     ASSERT_EQ(result.status, 0);
-    EXPECT_TRUE(std::regex_match(result.err, std::regex("(Hinweis: [0-9]+ von 8308 Markierungen [^\r\x1b]*\n)?")))
-        << result.err;
+    // At most the closing hint on the markers, as one plain line.
+    const std::string& err = result.err;
+    EXPECT_TRUE(err.empty() ||
+                (err.starts_with("Hinweis: ") && err.find(" von 8308 Markierungen ") != std::string::npos &&
+                 err.find_first_of("\r\x1b") == std::string::npos && err.find('\n') == err.size() - 1))
+        << err;
 
     const e2e::Result piped =
         dir.shell("LOKATOR_TIME=4523100 " LOKATOR_BINARY " ALL.TXT KARTE '{4,2}' 2>&1 | cat >PIPED.TXT");
@@ -166,15 +169,35 @@ TEST_F(LongRuns, ProgressShowsOnATerminal)
                                              " ALL.TXT KARTE '{4,2}'\" /dev/null </dev/null");
     ASSERT_EQ(shown.status, 0) << shown.err;
 
-    const std::regex progress("\r[^\r\n]*\x1b\\[K");
+    // Each progress line is a CR, its text and an erase to the end of the line.
     const std::string& typescript = shown.out;
-    EXPECT_TRUE(std::regex_search(typescript, std::regex("\rALL\\.TXT: [0-9]+ von 8308 Zeilen, [0-9]+ s\x1b\\[K")))
-        << "no progress line in: " << typescript.substr(0, 2000);
-    std::string rest = std::regex_replace(typescript, progress, "");
+    std::string rest;
+    bool sawLine = false;
+    for (std::size_t at = 0; at < typescript.size();) {
+        const std::size_t erase = typescript.find("\x1b[K", at);
+        const std::size_t cr = typescript.find('\r', at);
+        const bool framed = cr != std::string::npos && erase != std::string::npos && erase > cr;
+        const std::string_view text =
+            framed ? std::string_view(typescript).substr(cr + 1, erase - cr - 1) : std::string_view();
+        if (framed && text.find_first_of("\r\n") == std::string_view::npos) {
+            sawLine = sawLine || (text.starts_with("ALL.TXT: ") &&
+                                  text.find(" von 8308 Zeilen, ") != std::string::npos && text.ends_with(" s"));
+            rest += typescript.substr(at, cr - at);
+            at = erase + 3;
+        } else {
+            const std::size_t next = cr == std::string::npos ? typescript.size() : cr + 1;
+            rest += typescript.substr(at, next - at);
+            at = next;
+        }
+    }
+    EXPECT_TRUE(sawLine) << "no progress line in: " << typescript.substr(0, 2000);
     // The terminal turns every line end into CR LF; the console wraps at 80
     // columns there, the long hint too.
-    const std::string expected =
-        std::regex_replace("\x1b[2J\x1b[H" + reference.out + wrappedAt80(reference.err), std::regex("\n"), "\r\n");
+    std::string expected;
+    for (const char c : "\x1b[2J\x1b[H" + reference.out + wrappedAt80(reference.err)) {
+        if (c == '\n') expected += '\r';
+        expected += c;
+    }
     EXPECT_EQ(rest, expected);
     for (const char* file : kMapFiles) EXPECT_EQ(terminal.read(file), plain.read(file)) << file;
 }

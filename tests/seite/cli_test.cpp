@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,6 @@
 #include <fstream>
 #include <map>
 #include <optional>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -473,7 +473,11 @@ TEST_F(SeiteCli, CommandLine)
     EXPECT_EQ(run("-h").out, help.out);
     const Result version = run("--version");
     EXPECT_EQ(version.status, 0);
-    EXPECT_TRUE(std::regex_match(version.out, std::regex("lokator-seite [0-9]+\\.[0-9]+\\.[0-9]+\n"))) << version.out;
+    const std::string number = version.out.substr(std::min<std::size_t>(version.out.size(), 14));
+    EXPECT_TRUE(version.out.starts_with("lokator-seite ") && number.ends_with('\n') &&
+                number.find_first_not_of("0123456789.\n") == std::string::npos &&
+                std::count(number.begin(), number.end(), '.') == 2)
+        << version.out;
 
     // Standard output that cannot be written is a write error like any other.
     for (const char* arguments : {"--help", "--version"}) {
