@@ -8,19 +8,14 @@
 // SEITE_CHROMIUM (the browser); SEITE_DOCS, when set, gets the screenshots.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
-import { createRequire } from 'node:module';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 
-const env = (name) => {
-  const value = process.env[name];
-  assert.ok(value, `${name} is not set: run this test through tests/browser/run.sh`);
-  return value;
-};
+import { env, launchChromium, requirePackage } from './support.mjs';
+
 const pages = env('SEITE_PAGES');
-const require = createRequire(path.join(env('SEITE_DEPS'), 'package.json'));
-const { chromium } = require('playwright-core');
+const require = requirePackage;
 const { HtmlValidate } = require('html-validate');
 
 const timeout = 10_000;
@@ -57,22 +52,7 @@ const pageUrl = (name) => pathToFileURL(path.join(pages, name)).href;
 
 let browser;
 before(async () => {
-  const root = process.getuid?.() === 0;
-  browser = await chromium.launch({
-    executablePath: env('SEITE_CHROMIUM'),
-    headless: true,
-    timeout: 60_000,
-    args: [
-      ...(root ? ['--no-sandbox'] : []),
-      '--disable-gpu',
-      '--disable-quic',
-      '--no-first-run',
-      '--disable-background-networking',
-      '--disable-component-update',
-      '--disable-sync',
-      '--force-color-profile=srgb',
-    ],
-  });
+  browser = await launchChromium();
 }, testTimeout);
 
 after(async () => {

@@ -10,19 +10,14 @@
 // the screenshot of karte.html.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
-import { createRequire } from 'node:module';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 
-const env = (name) => {
-  const value = process.env[name];
-  assert.ok(value, `${name} is not set: run this test through tests/browser/run.sh`);
-  return value;
-};
+import { env, launchChromium, requirePackage } from './support.mjs';
+
 const pages = env('SEITE_PAGES');
-const require = createRequire(path.join(env('SEITE_DEPS'), 'package.json'));
-const { chromium } = require('playwright-core');
+const require = requirePackage;
 const { PNG } = require('pngjs');
 const { HtmlValidate } = require('html-validate');
 
@@ -43,8 +38,6 @@ const places = decodeCp437(fs.readFileSync(path.join(pages, env('SEITE_LIST'))))
     return { label, link: new URL(link).href };
   });
 
-// Colour 15 of the bitmap's palette (blue, green, red, 0 from byte 54 on).
-const bmp = fs.readFileSync(path.join(pages, 'LOKATOR.BMP'));
 // Outline and markers: the page's fixed ink, which the pictures take over from the bitmap's colour 15.
 const ink = [0x1f, 0x5a, 0xa6];
 
@@ -55,24 +48,7 @@ let context;
 let page;
 
 before(async () => {
-  const root = process.getuid?.() === 0;
-  browser = await chromium.launch({
-    executablePath: env('SEITE_CHROMIUM'),
-    headless: true,
-    timeout: 60_000,
-    // As root Chromium starts only without its sandbox; the other flags keep
-    // it from reaching for a network that the tests do not have.
-    args: [
-      ...(root ? ['--no-sandbox'] : []),
-      '--disable-gpu',
-      '--disable-quic',
-      '--no-first-run',
-      '--disable-background-networking',
-      '--disable-component-update',
-      '--disable-sync',
-      '--force-color-profile=srgb',
-    ],
-  });
+  browser = await launchChromium();
   context = await browser.newContext({ viewport: { width: 560, height: 800 }, deviceScaleFactor: 1 });
   context.setDefaultTimeout(timeout);
   // The places' links lead off the machine: answer them here.
