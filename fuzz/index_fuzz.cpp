@@ -19,7 +19,7 @@ bool isUtf8(std::string_view text)
     while (!text.empty()) {
         const auto end = text.find('\n');
         const std::string_view line = text.substr(0, end);
-        if (seite::lineAsUtf8(line) != line) return false;
+        if (seite::textAsUtf8(line) != line) return false;
         if (end == std::string_view::npos) break;
         text.remove_prefix(end + 1);
     }
@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto input = fuzz::parts(data, size, 3);
     std::vector<seite::PlaceLine> lines;
     try {
-        lines = seite::readPlaces(input[0], input[1], input[2]);
+        lines = seite::readPlaces(input[0], input[1], seite::parseImageMap(input[2], "LOKATOR.MAP"));
     } catch (const seite::InputError&) {
         return 0;
     }
@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const seite::PlaceLine& line : lines) {
         withCode += line.standing != seite::Standing::NoCode;
         for (const std::string* text : {&line.code, &line.label, &line.link})
-            fuzz::check(seite::lineAsUtf8(*text) == *text, "a text that is not clean UTF-8");
+            fuzz::check(seite::textAsUtf8(*text) == *text, "a text that is not clean UTF-8");
     }
     const seite::IndexFiles files = seite::buildIndexFiles(lines, border, {});
     fuzz::check(isUtf8(files.page), "index.html is not UTF-8");

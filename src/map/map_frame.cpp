@@ -79,15 +79,6 @@ void widenSpans(MapFrame& frame, std::string_view place)
     frame.latSpan = storedSingle((2 * margin + 1) * frame.latSpan, place);
 }
 
-MapFrame frameFromBounds(float lonMin, float lonMax, float latMin, float latMax, std::string_view place)
-{
-    MapFrame frame;
-    takeBorderBounds(frame, lonMin, lonMax, latMin, latMax, place);
-    widenFrame(frame, place);
-    widenSpans(frame, place);
-    return frame;
-}
-
 void drawMapFrame(Io& io, MapFrame& frame, const FileName& borderFile)
 {
     GraphicsScreen& screen = io.screen;

@@ -44,12 +44,11 @@ Degrees unproject(const MapFrame& frame, ScreenPoint point);
 
 // The frame from the border file's four bounds as read, in the steps of the
 // map step, which prints between them, switches the screen and reads the
-// point count; frameFromBounds takes all three at once, for lokator-seite,
-// whose vector map must line up with the bitmap.
+// point count; lokator-seite takes the same steps, so that its vector map
+// lines up with the bitmap.
 void takeBorderBounds(MapFrame& frame, float lonMin, float lonMax, float latMin, float latMax, std::string_view place);
 void widenFrame(MapFrame& frame, std::string_view place);  // the layout and the margin
 void widenSpans(MapFrame& frame, std::string_view place);  // what the projection divides by
-MapFrame frameFromBounds(float lonMin, float lonMax, float latMin, float latMax, std::string_view place);
 
 // With KARTE: reads the border file (LOKATOR.PLG of the working folder, or
 // the installed one), fixes the frame, switches the screen to graphics and

@@ -363,7 +363,7 @@ TEST_F(SeiteCli, TemporaryFilesOfAKilledRunAreClearedAtTheStart)
     EXPECT_EQ(readFile(dir_ / "index.html"), "a page moved aside and not put back");
 }
 
-// The four outputs, and whether they are those of before (all of them) or
+// The outputs, and whether they are those of before (all of them) or
 // the new ones (none of them).
 std::optional<bool> allOld(const fs::path& dir, const std::map<std::string, std::string>& pages)
 {

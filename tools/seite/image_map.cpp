@@ -165,24 +165,12 @@ constexpr NamedReference kNamedReferences[] = {
     {"hellip", 0x2026},
 };
 
-void appendUtf8(std::string& out, char32_t cp)
+// A reference to no character (NUL, a surrogate, beyond U+10FFFF) reads as
+// U+FFFD, as in a browser.
+void appendReferenced(std::string& out, char32_t cp)
 {
     if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) || cp == 0) cp = 0xFFFD;
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | cp >> 6);
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | cp >> 12);
-        out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | cp >> 18);
-        out += static_cast<char>(0x80 | (cp >> 12 & 0x3F));
-        out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
+    lokator::appendUtf8(out, cp);
 }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -328,7 +316,7 @@ std::string decodeCharacterReferences(std::string_view text)
         const std::string_view rest = text.substr(i);
         if (rest.size() > 1 && rest[1] == '#') {
             if (const auto reference = numericReference(rest)) {
-                appendUtf8(decoded, reference->first);
+                appendReferenced(decoded, reference->first);
                 i += reference->second;
                 continue;
             }
@@ -336,7 +324,7 @@ std::string decodeCharacterReferences(std::string_view text)
         bool found = false;
         for (const NamedReference& named : kNamedReferences) {
             if (rest.substr(1).starts_with(named.name) && rest.substr(1 + named.name.size()).starts_with(';')) {
-                appendUtf8(decoded, named.cp);
+                appendReferenced(decoded, named.cp);
                 i += named.name.size() + 2;
                 found = true;
                 break;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <set>
 
 #include "clusters.h"
 #include "exports.h"
@@ -224,6 +223,14 @@ void appendLines(std::string& html, const Page& page, const Group& group)
 
 constexpr std::string_view kGuessedMark = " <em class=\"g\">geschätzt</em>";
 
+// A group's count, its mark when guessed, and its lines.
+void appendGroupTail(std::string& html, const Page& page, const Group& group)
+{
+    if (group.lines.size() > 1) html += " · " + entries(group.lines.size());
+    if (group.guessed) html += kGuessedMark;
+    appendLines(html, page, group);
+}
+
 void appendEntry(std::string& html, const Page& page, const Marker& marker, std::size_t id)
 {
     const std::string n = std::to_string(id);
@@ -231,18 +238,14 @@ void appendEntry(std::string& html, const Page& page, const Marker& marker, std:
     html += "<li id=\"m" + n + "\"><a class=\"k\" href=\"#k" + n + "\" target=\"_self\">";
     if (marker.groups.size() == 1) {
         html += escapeText(first.key) + "</a>";
-        if (marker.count > 1) html += " · " + entries(marker.count);
-        if (first.guessed) html += kGuessedMark;
-        appendLines(html, page, first);
+        appendGroupTail(html, page, first);
     } else {
         html += escapeText(first.key) + " bis " + escapeText(page.groups[marker.groups.back()].key) + "</a> · " +
                 entries(marker.count) + " nahe beieinander<ul>";
         for (std::size_t g : marker.groups) {
             const Group& group = page.groups[g];
             html += "<li><b>" + escapeText(group.key) + "</b>";
-            if (group.lines.size() > 1) html += " · " + entries(group.lines.size());
-            if (group.guessed) html += kGuessedMark;
-            appendLines(html, page, group);
+            appendGroupTail(html, page, group);
             html += "</li>";
         }
         html += "</ul>";
@@ -250,7 +253,7 @@ void appendEntry(std::string& html, const Page& page, const Marker& marker, std:
     html += "</li>\n";
 }
 
-std::string styleSheet(const PageColours& c, const lokator::MapFrame& frame)
+std::string styleSheet(const PageColours& c, const lokator::MapFrame& frame, double hitSize)
 {
     const std::string ink = hex(c.ink), ground = hex(c.background), text = hex(c.text), link = hex(c.link);
     const std::string smallest = number(kSmallestDrawnWidth + 15);
@@ -280,7 +283,7 @@ std::string styleSheet(const PageColours& c, const lokator::MapFrame& frame)
            "pointer-events:none}\n";
     css += ".g .n{fill:" + ink + "}\n";
     css += ".n.d3{font-size:10px}\n.n.d4{font-size:8px}\n";
-    const double scale = hitSizeFor(frame, kSmallestDrawnWidth) / 34;
+    const double scale = hitSize / 34;
     if (scale != 1) {
         css += ".karte .n{font-size:" + number(12 * scale) + "px}\n.karte .n.d3{font-size:" + number(10 * scale) +
                "px}\n.karte .n.d4{font-size:" + number(8 * scale) +
@@ -377,7 +380,7 @@ IndexFiles buildIndexFiles(const std::vector<PlaceLine>& lines, const BorderFram
     for (std::size_t i = 0; i < markers.size(); ++i) appendMarker(svg, page, markers[i], i + 1, hitSize, width);
     svg += "</svg>\n";
 
-    const std::string css = styleSheet(colours, frame);
+    const std::string css = styleSheet(colours, frame, hitSize);
     const auto digest = sha256(css);
     std::string html =
         "<!DOCTYPE html>\n"
@@ -457,16 +460,6 @@ IndexFiles buildIndexFiles(const std::vector<PlaceLine>& lines, const BorderFram
     html += kPageFooter;
 
     return {std::move(html), geoJson(lines), csvTable(lines)};
-}
-
-std::string serverFilesNote()
-{
-    std::string note = "Auf den Webserver kopieren:";
-    for (std::string_view file : kServerFiles) {
-        note += ' ';
-        note += file;
-    }
-    return note + "\n";
 }
 
 }  // namespace seite

@@ -3,7 +3,6 @@
 // per place or cluster, the list of every line under it, and the data files
 // beside it. Nothing in it depends on the clock or on the bitmap's random
 // palette: the same run gives the same bytes.
-#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,8 +35,8 @@ double contrastRatio(Rgb a, Rgb b);
 // "RRGGBB", with or without "#"; nullopt for anything else.
 std::optional<Rgb> parseColour(std::string_view text);
 
-// The pictures carry the page's colours where the command line gives them:
-// palette entry 15 (outline and markers) and 0 (the ground).
+// The pictures carry the page's colours, given or the defaults: palette
+// entry 15 (outline and markers) and 0 (the ground).
 void applyColours(Picture& picture, const PageStyle& style);
 
 struct IndexFiles {
@@ -46,11 +45,5 @@ struct IndexFiles {
 
 // From the place lines and the border file of one run.
 IndexFiles buildIndexFiles(const std::vector<PlaceLine>& lines, const BorderFrame& border, const PageStyle& style);
-
-// What a web server needs, in the order named at the end of a run; none of
-// the LOKATOR.* files.
-inline constexpr std::array<std::string_view, 7> kServerFiles = {
-    "index.html", "karte.html", "karte-klein.html", "karte.png", "karte-klein.png", "orte.geojson", "orte.csv"};
-std::string serverFilesNote();
 
 }  // namespace seite

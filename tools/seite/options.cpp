@@ -1,6 +1,6 @@
 #include "options.h"
 
-#include "places.h"
+#include "image_map.h"
 #include "site.h"
 
 namespace seite {
@@ -31,7 +31,7 @@ bool takePageOption(const std::vector<std::string>& arguments, std::size_t& i, P
             continue;
         }
         if (name == "--titel") {
-            style.title = lineAsUtf8(value);
+            style.title = textAsUtf8(value);
             return true;
         }
         const auto colour = parseColour(value);
@@ -153,15 +153,9 @@ std::string usageText()
            "  -h, --help       diese Hilfe zeigen und enden\n"
            "  --version        die Version zeigen und enden\n"
            "\n"
-           "Namen und Links sind die Bytes der Eingabeliste: eine Image-Map, die\n"
-           "g\xC3\xBCltiges UTF-8 ist, wird als UTF-8 genommen, jede andere als Codepage 437;\n"
-           "f\xC3\xBCr index.html und die Datendateien wird das Zeile f\xC3\xBCr Zeile entschieden.\n"
-           "Die Seiten sind UTF-8; Steuerzeichen au\xC3\x9F"
-           "er TAB werden zu U+FFFD.\n"
-           "\n"
-           "Namen und Links sind die Bytes der Eingabeliste: eine Image-Map, die\n"
-           "g\xC3\xBCltiges UTF-8 ist, wird als UTF-8 genommen, jede andere als Codepage 437.\n"
-           "Die Seiten sind UTF-8; Steuerzeichen au\xC3\x9F"
+           "Namen und Links sind die Bytes der Eingabeliste: jede Zeile einer Image-Map,\n"
+           "die g\xC3\xBCltiges UTF-8 ist, wird als UTF-8 genommen, jede andere als\n"
+           "Codepage 437. Die Seiten sind UTF-8; Steuerzeichen au\xC3\x9F"
            "er TAB werden zu U+FFFD.\n"
            "\n"
            "Status: 0, wenn die Seiten geschrieben sind; 1 bei einem falschen Aufruf\n"

@@ -1,6 +1,6 @@
 #pragma once
-// The two pages: the large map with a label on every place, and the small
-// one that leads to it.
+// The two drawn pages: the large map with a label on every place, and the
+// small one that leads to it; and the footer every page ends with.
 #include <string>
 #include <string_view>
 

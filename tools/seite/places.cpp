@@ -1,21 +1,12 @@
 #include "places.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstring>
 #include <optional>
 
-#include "file_io.h"
-#include "image_map.h"
 #include "picture.h"
-#include "platform/cp437.h"
 #include "platform/line_ends.h"
-#include "textio/file_names.h"
+#include "textio/reading.h"
 
 namespace seite {
 namespace {
@@ -25,20 +16,13 @@ namespace {
     throw InputError(std::string(file) + " Zeile " + std::to_string(line) + " " + std::string(what));
 }
 
+// A coordinate of LOKATOR.KOO, its leading blanks already dropped.
 std::optional<double> coordinate(std::string_view text)
 {
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
     double value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
-        return std::nullopt;
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
     return value;
-}
-
-std::string_view trimmed(std::string_view text)
-{
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    return text;
 }
 
 struct LogEntry {
@@ -68,11 +52,6 @@ std::optional<LogEntry> logEntry(std::string_view line)
 
 }  // namespace
 
-// One rule for the texts of every page: the image maps' own.
-std::string lineAsUtf8(std::string_view bytes) { return textAsUtf8(bytes); }
-
-std::string resolveReferences(std::string_view text) { return decodeCharacterReferences(text); }
-
 bool isPageLink(std::string_view link)
 {
     // Browsers drop blanks around a link; the scheme is read without case.
@@ -89,16 +68,14 @@ bool isPageLink(std::string_view link)
 
 std::string codeKey(std::string_view code)
 {
-    std::string_view digits = code;
-    while (!digits.empty() && digits.front() == ' ') digits.remove_prefix(1);
-    while (!digits.empty() && digits.back() == ' ') digits.remove_suffix(1);
+    const std::string_view digits = lokator::withoutTrailingBlanks(lokator::withoutLeadingBlanks(code));
     if (digits.empty() || digits.size() > 5) return std::string(code);
     for (char c : digits)
         if (c < '0' || c > '9') return std::string(code);
     return std::string(5 - digits.size(), '0') + std::string(digits);
 }
 
-std::vector<PlaceLine> readPlaces(std::string_view coordinates, std::string_view log, std::string_view fullMap)
+std::vector<PlaceLine> readPlaces(std::string_view coordinates, std::string_view log, const ImageMap& fullMap)
 {
     constexpr std::string_view kKoo = "LOKATOR.KOO", kLog = "LOKATOR.LOG", kMap = "LOKATOR.MAP";
     std::vector<PlaceLine> places;
@@ -108,14 +85,15 @@ std::vector<PlaceLine> readPlaces(std::string_view coordinates, std::string_view
         // The code, then two numbers of seven characters each.
         const std::string_view line = kooLines[i];
         if (line.size() < 14 || line.size() > 19) notOfARun(kKoo, i + 1, "ist keine Zeile PLZ und Koordinaten");
-        const std::string_view lon = line.substr(line.size() - 14, 7), lat = line.substr(line.size() - 7);
+        const std::string_view lon = lokator::withoutLeadingBlanks(line.substr(line.size() - 14, 7));
+        const std::string_view lat = lokator::withoutLeadingBlanks(line.substr(line.size() - 7));
         const auto lonValue = coordinate(lon), latValue = coordinate(lat);
         if (!lonValue || !latValue) notOfARun(kKoo, i + 1, "hat keine Koordinaten");
         PlaceLine place;
         place.number = i + 1;
-        place.code = lineAsUtf8(line.substr(0, line.size() - 14));
-        place.lonText = trimmed(lon);
-        place.latText = trimmed(lat);
+        place.code = textAsUtf8(line.substr(0, line.size() - 14));
+        place.lonText = lon;
+        place.latText = lat;
         place.lon = *lonValue;
         place.lat = *latValue;
         places.push_back(std::move(place));
@@ -124,11 +102,11 @@ std::vector<PlaceLine> readPlaces(std::string_view coordinates, std::string_view
     // The labels and links as the drawn pages read them, with the same
     // checks; each circle is one input line, in the list's order.
     std::size_t area = 0;
-    for (const Area& a : parseImageMap(fullMap, kMap).areas) {
+    for (const Area& a : fullMap.areas) {
         if (a.shape != Shape::Circle) continue;
         if (area < places.size()) {
-            places[area].label = resolveReferences(a.alt.value_or(""));
-            places[area].link = resolveReferences(a.href.value_or(""));
+            places[area].label = decodeCharacterReferences(a.alt.value_or(""));
+            places[area].link = decodeCharacterReferences(a.href.value_or(""));
         }
         ++area;
     }
@@ -146,7 +124,7 @@ std::vector<PlaceLine> readPlaces(std::string_view coordinates, std::string_view
                       "nennt die Zeile " + std::to_string(entry->number) + ", " + std::string(kKoo) + " hat " +
                           std::to_string(places.size()) + ": sie sind nicht vom selben Kartenlauf");
         PlaceLine& place = places[entry->number - 1];
-        if (place.code != lineAsUtf8(entry->code))
+        if (place.code != textAsUtf8(entry->code))
             notOfARun(kLog, i + 1,
                       "nennt eine andere PLZ als " + std::string(kKoo) + ": sie sind nicht vom selben Kartenlauf");
         place.standing = entry->standing;

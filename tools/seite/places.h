@@ -5,11 +5,12 @@
 // of the list, and LOKATOR2.MAP holds the same texts), and from LOKATOR.LOG
 // which lines were guessed or had no code. All three hold one entry per input
 // line, in the order of the list.
-#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "image_map.h"
 
 namespace seite {
 
@@ -24,24 +25,10 @@ struct PlaceLine {
     Standing standing = Standing::Found;
 };
 
-// The bytes of LOKATOR.KOO, LOKATOR.LOG and LOKATOR.MAP. Files that do not
-// belong to one complete map run throw InputError.
-std::vector<PlaceLine> readPlaces(std::string_view coordinates, std::string_view log, std::string_view fullMap);
-
-// The largest LOKATOR.KOO and LOKATOR.LOG read: far beyond any list a page
-// can show, and small enough to hold in memory.
-inline constexpr std::size_t kMaxRunFileBytes = std::size_t{64} << 20;
-
-// Each line on its own: valid UTF-8 as UTF-8, anything else as code page
-// 437, so that one damaged line cannot turn every umlaut of the page. Control
-// characters other than TAB become U+FFFD.
-std::string lineAsUtf8(std::string_view bytes);
-
-// An attribute value of an image map as plain text: character references
-// (those lokator writes for quotes, angle brackets and "&", and those a list
-// holds itself, "&uuml;", "&#252;") become their characters; an unknown one
-// stays as written.
-std::string resolveReferences(std::string_view text);
+// The bytes of LOKATOR.KOO and LOKATOR.LOG, and LOKATOR.MAP as read for the
+// drawn pages. Files that do not belong to one complete map run throw
+// InputError.
+std::vector<PlaceLine> readPlaces(std::string_view coordinates, std::string_view log, const ImageMap& fullMap);
 
 // Only these become links on the page: http, https and mailto.
 bool isPageLink(std::string_view link);

@@ -47,10 +47,10 @@ Site buildSite(const RunFiles& run, std::optional<Layout> layout, const PageStyl
     const Picture screen = readBitmap(run.bitmap);
     ImageMap large = parseImageMap(run.fullMap, "LOKATOR.MAP");
     ImageMap small = parseImageMap(run.halfMap, "LOKATOR2.MAP");
-    const std::size_t places = large.circles().size();
-    if (small.circles().size() != places)
+    const std::size_t places = large.circles().size(), smallPlaces = small.circles().size();
+    if (smallPlaces != places)
         throw InputError("LOKATOR.MAP hat " + std::to_string(places) + " Orte und LOKATOR2.MAP " +
-                         std::to_string(small.circles().size()) + ": sie sind nicht vom selben Kartenlauf");
+                         std::to_string(smallPlaces) + ": sie sind nicht vom selben Kartenlauf");
     const BorderFrame border = readBorderFrame(run.border);
 
     Site site;
@@ -71,7 +71,7 @@ Site buildSite(const RunFiles& run, std::optional<Layout> layout, const PageStyl
                                               "<p><a href=\"karte.html\">Zur gro\xC3\x9F"
                                               "en interaktiven Karte</a></p>\n")});
 
-    const std::vector<PlaceLine> lines = readPlaces(run.coordinates, run.lookupLog, run.fullMap);
+    const std::vector<PlaceLine> lines = readPlaces(run.coordinates, run.lookupLog, large);
     IndexFiles index = buildIndexFiles(lines, border, style);
     site.files.push_back({kGeoJson, std::move(index.geoJson)});
     site.files.push_back({kCsv, std::move(index.csv)});
@@ -106,6 +106,16 @@ std::string summaryLine(const Site& site)
     }
     return std::string(site.layout == Layout::Turned ? "Karte gedreht (Norden rechts)" : "Karte breit (Norden oben)") +
            ": " + names + " geschrieben\n";
+}
+
+std::string serverFilesNote()
+{
+    std::string note = "Auf den Webserver kopieren:";
+    for (const std::string_view file : kServerFiles) {
+        note += ' ';
+        note += file;
+    }
+    return note + "\n";
 }
 
 }  // namespace seite

@@ -27,6 +27,15 @@ inline constexpr std::array kOutputs = {kLargePicture, kSmallPicture, kLargePage
 // refused before it is read (the bitmap has its one size).
 inline constexpr std::uint64_t kImageMapLimit = 64ull << 20;
 inline constexpr std::uint64_t kBorderFileLimit = 16ull << 20;
+// LOKATOR.KOO and LOKATOR.LOG: far beyond any list a page can show, and
+// small enough to hold in memory.
+inline constexpr std::uint64_t kMaxRunFileBytes = 64ull << 20;
+
+// What a web server needs, in the order named at the end of a run; none of
+// the LOKATOR.* files.
+inline constexpr std::array kServerFiles = {kIndexPage,    kLargePage, kSmallPage, kLargePicture,
+                                            kSmallPicture, kGeoJson,   kCsv};
+std::string serverFilesNote();
 
 // The bytes of the run's files.
 struct RunFiles {
