@@ -5,8 +5,8 @@
 # and checks the grid against the plain scan over all earlier markers.
 #
 # For each list: moves, seconds and nanoseconds per move of the placement
-# alone (lokator-marker-bench, the moves counted at the clock, which is read
-# once a move), with the fixed clock and with the real one; and the whole
+# alone (lokator-marker-bench, the moves as the markers count them), with the
+# fixed clock and with the real one; and the whole
 # lokator run with the fixed clock, per move of that same count.
 #
 # Usage: bench/map.sh [BUILD_DIR] (default ./build; lokator, msort and the

@@ -171,7 +171,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             lokator::lookupPostalCodes(platform.io, options, options.drawMap ? &placer : nullptr, counters);
         files.inputList.close();
         files.flushOutputs();
-        if (options.drawMap) lokator::closeMapOutputs(*files.imageMaps);
+        if (options.drawMap) lokator::closeImageMaps(*files.imageMaps);
         files.closeLists();
         files.commit();
     });

@@ -1,6 +1,5 @@
 #include "app/all_or_nothing.h"
 
-#include <iterator>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -34,9 +33,10 @@ struct UndoOnInterruption {
 UndoOnInterruption moveAside(const KeptFile& file)
 {
     const InterruptionsHeld held;  // no file moved aside without its way back
-    if (!fileExists(file.saved)) renameFile(file.name, file.saved);
+    // A saved file there already was left by a killed run and is the one to put back.
+    const bool saved = fileExists(file.saved) || renameFile(file.name, file.saved);
     UndoOnInterruption undo;
-    if (fileExists(file.saved))
+    if (saved)
         undo.rename = std::make_unique<RenameOnInterruption>(outputPath(file.saved), outputPath(file.name));
     else
         undo.removal = std::make_unique<RemovalOnInterruption>(outputPath(file.name));

@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 
 #include "platform/cp437.h"
+#include "platform/utf8.h"
 #include "textio/reading.h"
 
 namespace lokator {
@@ -68,38 +69,36 @@ bool takeMarkerArgument(std::string& work, ParsedTail& result)
     return true;
 }
 
-}  // namespace
-
-std::string typedCommandTail(const std::vector<std::string>& arguments)
+std::string joinedArguments(const std::vector<std::string>& arguments)
 {
     std::string joined;
     for (const auto& argument : arguments) {
         if (!joined.empty()) joined += ' ';
         joined += argument;
     }
-    std::string tail = utf8ToCp437(joined);
+    return joined;
+}
+
+}  // namespace
+
+std::string typedCommandTail(const std::vector<std::string>& arguments)
+{
+    std::string tail = utf8ToCp437(joinedArguments(arguments));
     trimFront(tail);
     return tail;
 }
 
 std::string typedBytes(const std::vector<std::string>& arguments, std::size_t length)
 {
-    std::string joined;
-    for (const auto& argument : arguments) {
-        if (!joined.empty()) joined += ' ';
-        joined += argument;
-    }
+    std::string joined = joinedArguments(arguments);
     trimFront(joined);
-    const std::string wanted = typedCommandTail(arguments).substr(0, length);
-    // Every character converts to one byte, so the prefix is found at the
-    // first character boundary where the conversion has `length` bytes.
-    for (std::size_t end = 0; end <= joined.size(); ++end) {
-        if (end < joined.size() && (static_cast<unsigned char>(joined[end]) & 0xC0) == 0x80) continue;
-        const std::string converted = utf8ToCp437(std::string_view(joined).substr(0, end));
-        if (converted.size() < wanted.size()) continue;
-        return converted == wanted ? joined.substr(0, end) : std::string();
-    }
-    return {};
+    // Each character, or each bad one as the decoder counts it, converts to
+    // one byte: the prefix ends after `length` of them.
+    std::size_t end = 0;
+    for (std::size_t taken = 0; taken < length && end < joined.size(); ++taken)
+        end += decodeUtf8(std::string_view(joined).substr(end)).length;
+    const std::string prefix = joined.substr(0, end);
+    return utf8ToCp437(prefix) == typedCommandTail(arguments).substr(0, length) ? prefix : std::string();
 }
 
 std::string joinCommandTail(const std::vector<std::string>& arguments)

@@ -110,7 +110,7 @@ void endRun(Io& io, const RunOptions& options, RandomNumbers& random, const Look
     // A write error must end the run before anything tells of success.
     files.flushOutputs();
     if (options.drawMap) {
-        closeMapOutputs(*files.imageMaps);
+        closeImageMaps(*files.imageMaps);
         bitmap = captureScreenToBitmap(io.screen, random);
         io.screen.switchOff();
     } else {

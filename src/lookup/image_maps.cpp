@@ -35,31 +35,28 @@ bool beginsCharacterReference(std::string_view text)
     return i > first && i < text.size() && text[i] == ';';
 }
 
-std::string quoted(std::string_view text, std::string_view quote)
+std::string quoted(std::string_view text)
 {
-    std::string value(quote);
+    std::string value(quoteChar);
     value += text;
-    value += quote;
+    value += quoteChar;
     return value;
 }
 
-std::string mapOpeningLine(std::string_view name, std::string_view quote)
-{
-    return "<map name=" + quoted(name, quote) + " id=" + quoted(name, quote) + ">";
-}
+std::string mapOpeningLine(std::string_view name) { return "<map name=" + quoted(name) + " id=" + quoted(name) + ">"; }
 
 // Halves round upwards, from the unrounded single.
 float halfSize(double value) { return storedSingle(std::floor(value / 2 + 0.5), "coords"); }
 
-std::string areaLine(float a, float b, std::int16_t radius, const AreaTexts& texts, std::string_view quote)
+std::string areaLine(float a, float b, std::int16_t radius, const AreaTexts& texts)
 {
     const std::string coords = areaCoordinate(a) + "," + areaCoordinate(b) + "," + shortNumberText(radius);
-    std::string line = " <area shape=" + quoted("circle", quote) + " coords=" + quoted(coords, quote) +
-                       " alt=" + quoted(attributeValue(texts.altText), quote);
+    std::string line = " <area shape=" + quoted("circle") + " coords=" + quoted(coords) +
+                       " alt=" + quoted(attributeValue(texts.altText));
     // Decided on the link as written too, so that lokator-seite, which reads
     // it from here, keeps it.
     const std::string href = attributeValue(texts.hrefText);
-    if (!href.empty() && isAllowedLink(texts.hrefText) && isAllowedLink(href)) line += " href=" + quoted(href, quote);
+    if (!href.empty() && isAllowedLink(texts.hrefText) && isAllowedLink(href)) line += " href=" + quoted(href);
     line += ">";
     return line;
 }
@@ -121,7 +118,7 @@ std::string fullAreaLine(float mapX, float mapY, std::int16_t markerRadius, cons
 {
     const float a = frame.wideLayout ? mapX : mapY;
     const float b = frame.wideLayout ? mapY : storedSingle(static_cast<double>(frame.screenWidth) - mapX, "coords");
-    return areaLine(a, b, fullAreaRadius(markerRadius), texts, quoteChar);
+    return areaLine(a, b, fullAreaRadius(markerRadius), texts);
 }
 
 std::string halfAreaLine(float mapX, float mapY, std::int16_t markerRadius, const FrameView& frame,
@@ -129,15 +126,15 @@ std::string halfAreaLine(float mapX, float mapY, std::int16_t markerRadius, cons
 {
     const float a = halfSize(frame.wideLayout ? mapX : mapY);
     const float b = halfSize(frame.wideLayout ? mapY : static_cast<double>(frame.screenWidth) - mapX);
-    return areaLine(a, b, halfAreaRadius(markerRadius), texts, quoteChar);
+    return areaLine(a, b, halfAreaRadius(markerRadius), texts);
 }
 
 ImageMaps openImageMaps()
 {
     FileWriter full(files::kImageMap, OutputKind::kReplacing);
-    full.printLine(mapOpeningLine("LOKATOR", quoteChar));
+    full.printLine(mapOpeningLine("LOKATOR"));
     FileWriter half(files::kHalfImageMap, OutputKind::kReplacing);
-    half.printLine(mapOpeningLine("LOKATOR2", quoteChar));
+    half.printLine(mapOpeningLine("LOKATOR2"));
     return {std::move(full), std::move(half)};
 }
 
@@ -151,13 +148,11 @@ void writeAreaLines(ImageMaps& maps, float mapX, float mapY, std::int16_t marker
 
 void closeImageMaps(ImageMaps& maps)
 {
-    const std::string_view quote = quoteChar;
     maps.full.printLine("</map>");
     maps.full.close();
-    const std::string fallback = " <area shape=" + quoted("rect", quote) + " coords=" + quoted("1,1,240,320", quote) +
-                                 " alt=" + quoted("Klick f&uuml;r gro&szlig;e interaktive Karte", quote) +
-                                 " title=" + quoted("Karte der Orte", quote) + " href=" + quoted("karte.html", quote) +
-                                 ">";
+    const std::string fallback = " <area shape=" + quoted("rect") + " coords=" + quoted("1,1,240,320") +
+                                 " alt=" + quoted("Klick f&uuml;r gro&szlig;e interaktive Karte") +
+                                 " title=" + quoted("Karte der Orte") + " href=" + quoted("karte.html") + ">";
     maps.half.printLine(fallback);
     maps.half.printLine("</map>");
     maps.half.close();

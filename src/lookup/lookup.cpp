@@ -85,7 +85,7 @@ LookupFiles lookupPostalCodes(Io& io, const LookupOptions& options, MarkerPlacer
                        CoordinateLists{},
                        FileWriter(files::kLookupLog, OutputKind::kReplacing),
                        {}};
-    if (withMap) opened.imageMaps = openMapOutputs();
+    if (withMap) opened.imageMaps = openImageMaps();
 
     // The table is read once, not once per input line; the search finds the
     // line where each of those scans would have stopped. The list holds at

@@ -6,8 +6,6 @@
 
 namespace lokator {
 
-ImageMaps openMapOutputs() { return openImageMaps(); }
-
 void handOnToMap(const LookupOptions& options, MarkerPlacer& markers, const CurrentPlace& place, FileWriter& pmp,
                  ImageMaps& maps)
 {
@@ -15,7 +13,5 @@ void handOnToMap(const LookupOptions& options, MarkerPlacer& markers, const Curr
     pmp.printLine(pmpLine(marker.markerLon, marker.markerLat));
     writeAreaLines(maps, marker.mapX, marker.mapY, options.markerRadius, options.frame, place.inputText);
 }
-
-void closeMapOutputs(ImageMaps& maps) { closeImageMaps(maps); }
 
 }  // namespace lokator

@@ -25,12 +25,8 @@ public:
     virtual MarkerPosition placeMarker(float codeLon, float codeLat) = 0;
 };
 
-// Opens LOKATOR.MAP and LOKATOR2.MAP with their first lines.
-ImageMaps openMapOutputs();
 // The marker, its line in `pmp` (LOKATOR.PMP) and both area lines of a place.
 void handOnToMap(const LookupOptions& options, MarkerPlacer& markers, const CurrentPlace& place, FileWriter& pmp,
                  ImageMaps& maps);
-// The closing lines of both image maps, which are closed then.
-void closeMapOutputs(ImageMaps& maps);
 
 }  // namespace lokator

@@ -25,13 +25,9 @@ public:
     // The lowest-numbered row (0-based) within the spacing of the point, or
     // placedCount() when there is none.
     std::size_t firstCollision(ScreenPoint point) const;
-    // Whether any row is within the spacing. Most points are settled by one
-    // look at the coverage raster; the rest by the cells, the point's own first.
-    bool anyCollision(ScreenPoint point) const
-    {
-        const Coverage::Verdict verdict = coverage().verdict(point.x, point.y);
-        return verdict == Coverage::kUnsure ? anyCollisionInCells(point) : verdict == Coverage::kCollides;
-    }
+    // Whether any row is within the spacing, by the cells, the point's own
+    // first. Most points are settled before by one look at the coverage
+    // raster, which the placement asks itself.
     bool anyCollisionInCells(ScreenPoint point) const;
 
     // The coverage raster as a plain view, for a loop that asks it millions

@@ -63,6 +63,13 @@ bool lookUp(const FileName& name, bool followLinks, std::string& path, struct st
     throw RunError(code, name.shown());
 }
 
+// An empty name or one holding a NUL byte is no file name: ends the run.
+void checkName(std::string_view cp437Name, const std::string& place)
+{
+    if (cp437Name.empty() || cp437Name.find('\0') != std::string_view::npos)
+        throw RunError(ErrorCode::BadFileName, place);
+}
+
 }  // namespace
 
 FileName FileName::asGiven(std::string hostPath, std::string shown)
@@ -87,12 +94,6 @@ int openFile(const std::string& place, const std::string& path, int flags)
     const int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
     if (fd < 0) throw RunError(errorForOpen(errno, path), place);
     return fd;
-}
-
-void checkName(std::string_view cp437Name, const std::string& place)
-{
-    if (cp437Name.empty() || cp437Name.find('\0') != std::string_view::npos)
-        throw RunError(ErrorCode::BadFileName, place);
 }
 
 void FileName::check() const

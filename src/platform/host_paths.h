@@ -61,8 +61,6 @@ bool removeFile(std::string_view cp437Name);
 // True when something exists under exactly this host path, no case matched.
 bool existsAsGiven(const std::string& hostPath);
 
-// An empty name or one holding a NUL byte is no file name: ends the run.
-void checkName(std::string_view cp437Name, const std::string& place);
 // The error of an open that failed with `err`: ENOENT names a missing
 // directory when the file's folder is not there.
 ErrorCode errorForOpen(int err, const std::string& path);

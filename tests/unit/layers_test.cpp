@@ -144,21 +144,29 @@ TEST(Layers, EverySourceFileKeepsToItsLayer)
     }
 }
 
+// The words of a CMake file, its parentheses taken for blanks; none when
+// there is no such file.
+std::set<std::string> cmakeWords(const std::filesystem::path& file)
+{
+    std::set<std::string> words;
+    std::ifstream in(file);
+    for (std::string word; in >> word;) {
+        for (char& c : word)
+            if (c == '(' || c == ')') c = ' ';
+        std::istringstream parts(word);
+        for (std::string part; parts >> part;) words.insert(part);
+    }
+    return words;
+}
+
 // The sources are listed by name in their folder's CMakeLists.txt: a file
 // that is not would be left out of the build without a word.
 TEST(Layers, EverySourceFileIsListedInItsFoldersCMakeFile)
 {
     const std::filesystem::path root = LOKATOR_SOURCE_DIR;
     for (const auto& [name, folder] : checkedFolders()) {
-        std::ifstream in(folder / "CMakeLists.txt");
-        ASSERT_TRUE(in) << "no CMakeLists.txt in " << folder;
-        std::set<std::string> listed;
-        for (std::string word; in >> word;) {
-            for (char& c : word)
-                if (c == '(' || c == ')') c = ' ';
-            std::istringstream parts(word);
-            for (std::string part; parts >> part;) listed.insert(part);
-        }
+        ASSERT_TRUE(std::filesystem::exists(folder / "CMakeLists.txt")) << "no CMakeLists.txt in " << folder;
+        const std::set<std::string> listed = cmakeWords(folder / "CMakeLists.txt");
         for (const auto& file : sourcesIn(folder))
             if (file.extension() == ".cpp") {
                 EXPECT_EQ(listed.count(file.filename().string()), 1u) << file.lexically_relative(root).string();
@@ -172,22 +180,11 @@ TEST(Layers, EverySourceFileIsListedInItsFoldersCMakeFile)
 TEST(Layers, EveryTestFileIsListedInACMakeFile)
 {
     const std::filesystem::path tests = std::filesystem::path(LOKATOR_SOURCE_DIR) / "tests";
-    auto wordsOf = [](const std::filesystem::path& file) {
-        std::set<std::string> words;
-        std::ifstream in(file);
-        for (std::string word; in >> word;) {
-            for (char& c : word)
-                if (c == '(' || c == ')') c = ' ';
-            std::istringstream parts(word);
-            for (std::string part; parts >> part;) words.insert(part);
-        }
-        return words;
-    };
-    const std::set<std::string> top = wordsOf(tests / "CMakeLists.txt");
+    const std::set<std::string> top = cmakeWords(tests / "CMakeLists.txt");
     for (const auto& entry : std::filesystem::directory_iterator(tests)) {
         if (!entry.is_directory()) continue;
         const std::string kind = entry.path().filename().string();
-        const std::set<std::string> own = wordsOf(entry.path() / "CMakeLists.txt");
+        const std::set<std::string> own = cmakeWords(entry.path() / "CMakeLists.txt");
         for (const auto& file : sourcesIn(entry.path())) {
             if (file.extension() != ".cpp") continue;
             const std::string name = file.filename().string();
