@@ -22,7 +22,8 @@ fi
 work=$(mktemp -d "${TMPDIR:-/tmp}/liste-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-# Name, street, code, place, link; every 50th code lost its leading zero,
+# Name, street, code, place, link; every 50th row writes its code as a
+# number, so that codes below 10000 lose their leading zero,
 # every 500th is no code. Deterministic for a given seed.
 generate() {
     mawk -v n="$1" -v seed="$2" 'BEGIN {

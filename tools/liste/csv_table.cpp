@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "encoding.h"
+
 namespace liste {
 namespace {
 
@@ -196,15 +198,15 @@ void readCsv(std::FILE* file, const std::string& name, const Limits& limits, Row
         if (start.size() < limits.rowBytes) start.append(bytes.substr(0, limits.rowBytes - start.size()));
     }
     if (blankOnly) throw TableError(name + " ist leer");
-    info.encoding = check.valid() ? Encoding::Utf8 : Encoding::Windows1252;
+    const Encoding encoding = check.valid() ? Encoding::Utf8 : Encoding::Windows1252;
     info.markedButBroken = marked && !check.valid();
-    info.separator = separatorOf(start);
+    const char separator = separatorOf(start);
     sink.begin(info);
 
     if (std::fseek(file, marked ? static_cast<long>(kUtf8ByteOrderMark.size()) : 0L, SEEK_SET) != 0)
         throw FileError(name + " kann nicht gelesen werden: " + systemErrorText(errno));
-    Builder builder(limits, info.encoding);
-    Parser parser(info.separator);
+    Builder builder(limits, encoding);
+    Parser parser(separator);
     total = 0;
     while (const std::size_t n = readSome(file, buffer.get(), name)) {
         // The file may grow between the two readings; the bound holds for both.

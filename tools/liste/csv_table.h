@@ -9,8 +9,9 @@
 namespace liste {
 
 // The separator of the header line (the first line with more than separators
-// and blanks in it): the one of ';', TAB and ',' that occurs
-// most often outside quotes before the first line end (';' when none does).
+// and blanks in it): the one of ';', TAB and ',' that occurs most often
+// outside quotes in that line, ties going to the earlier of the three (';'
+// when none occurs).
 char separatorOf(std::string_view start);
 
 // Reads `file` (open, at its start) twice: once to settle the encoding for

@@ -76,7 +76,7 @@ void readTable(const std::string& path, const Limits& limits, RowSink& sink)
     const std::string_view start(magic, got);
     if (start == "PK\x03\x04" || start == "PK\x05\x06") {
         file.reset();
-        readXlsx(path, name, limits, sink);
+        readXlsx(path, limits, sink);
         return;
     }
     if (endsWithNoCase(path, ".xlsx") || endsWithNoCase(path, ".xlsm"))

@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "encoding.h"
-
 namespace liste {
 
 // A file that is there but holds no table we can read (exit status 1).
@@ -39,8 +37,6 @@ enum class TableKind { Csv, Xlsx };
 
 struct TableInfo {
     TableKind kind = TableKind::Csv;
-    Encoding encoding = Encoding::Utf8;
-    char separator = ';';          // CSV only
     bool markedButBroken = false;  // a UTF-8 byte-order mark on a file that is not UTF-8
 };
 

@@ -114,7 +114,7 @@ private:
 
 class Archive {
 public:
-    Archive(const std::string& path, const std::string& name) : name_(name)
+    explicit Archive(const std::string& path) : name_(path)
     {
         int error = 0;
         archive_ = zip_open(path.c_str(), ZIP_RDONLY, &error);
@@ -122,8 +122,8 @@ public:
         // The file was opened once already; a read or seek that fails now is
         // the archive's fault (an offset beyond its end), not the file system's.
         if (error == ZIP_ER_MEMORY) throw std::bad_alloc();
-        if (error == ZIP_ER_OPEN) throw FileError(name + " kann nicht gelesen werden");
-        throw TableError(name + " ist keine .xlsx-Mappe: kein lesbares ZIP-Archiv");
+        if (error == ZIP_ER_OPEN) throw FileError(name_ + " kann nicht gelesen werden");
+        throw TableError(name_ + " ist keine .xlsx-Mappe: kein lesbares ZIP-Archiv");
     }
     Archive(const Archive&) = delete;
     Archive& operator=(const Archive&) = delete;
@@ -242,11 +242,18 @@ std::string relationsOf(const std::string& part)
     return folderOf(part) + "_rels/" + (slash == std::string::npos ? part : part.substr(slash + 1)) + ".rels";
 }
 
-void appendBounded(std::string& to, std::string_view text, const Limits& limits, const std::string& where)
+// False when the text would make the field longer than its bound; the
+// caller names the place only then, not at every piece expat hands on.
+bool appendBounded(std::string& to, std::string_view text, const Limits& limits)
 {
-    if (to.size() + text.size() > limits.fieldBytes)
-        throw TableError(where + "ein Feld ist länger als " + std::to_string(limits.fieldBytes >> 10) + " KiB");
+    if (to.size() + text.size() > limits.fieldBytes) return false;
     to.append(text);
+    return true;
+}
+
+[[noreturn]] void fieldTooLong(const std::string& where, const Limits& limits)
+{
+    throw TableError(where + "ein Feld ist länger als " + std::to_string(limits.fieldBytes >> 10) + " KiB");
 }
 
 // The texts of <si> elements; ruby text (<rPh>) is not part of what a cell shows.
@@ -284,7 +291,8 @@ struct SharedStrings : XmlHandler {
     }
     void text(std::string_view bytes) override
     {
-        if (inItem && inText > 0 && inRuby == 0) appendBounded(current, bytes, limits, part + ": ");
+        if (inItem && inText > 0 && inRuby == 0 && !appendBounded(current, bytes, limits))
+            fieldTooLong(part + ": ", limits);
     }
 };
 
@@ -368,8 +376,8 @@ struct Sheet : XmlHandler {
 
     void text(std::string_view bytes) override
     {
-        if (inValue) appendBounded(value, bytes, limits, here());
-        if (inInlineText && !inRuby) appendBounded(inlineText, bytes, limits, here());
+        if (inValue && !appendBounded(value, bytes, limits)) fieldTooLong(here(), limits);
+        if (inInlineText && !inRuby && !appendBounded(inlineText, bytes, limits)) fieldTooLong(here(), limits);
     }
 
     std::string cellText() const
@@ -437,9 +445,10 @@ std::string unescapedCellText(std::string_view text)
     return out;
 }
 
-void readXlsx(const std::string& path, const std::string& name, const Limits& limits, RowSink& sink)
+void readXlsx(const std::string& path, const Limits& limits, RowSink& sink)
 {
-    Archive archive(path, name);
+    const std::string& name = path;
+    Archive archive(path);
     std::string workbook = "xl/workbook.xml";
     if (archive.has("_rels/.rels")) {
         Relations root;
@@ -447,8 +456,6 @@ void readXlsx(const std::string& path, const std::string& name, const Limits& li
         if (const auto it = root.byType.find("officeDocument"); it != root.byType.end())
             workbook = resolved("", it->second);
     }
-    if (!archive.has(workbook)) throw TableError(name + " ist keine .xlsx-Mappe: " + workbook + " fehlt");
-
     Workbook sheets;
     archive.parse(workbook, limits.smallEntryBytes, sheets);
     if (!sheets.found) throw TableError(name + " hat kein Tabellenblatt");

@@ -11,7 +11,8 @@ namespace liste {
 // shared strings or inline, numbers as stored ("1067"), truth values as
 // WAHR and FALSCH. Every part is unpacked against a bound, so that a small
 // archive cannot unfold into gigabytes.
-void readXlsx(const std::string& path, const std::string& name, const Limits& limits, RowSink& sink);
+// `path` names the file in messages too.
+void readXlsx(const std::string& path, const Limits& limits, RowSink& sink);
 
 // The number of the column in a cell reference ("B7" is 2); 0 when there is none.
 std::size_t columnOfReference(std::string_view reference);
