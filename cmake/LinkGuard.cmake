@@ -8,6 +8,7 @@
 function(lokator_link_guard component)
   add_executable(${component}_link_guard ${PROJECT_SOURCE_DIR}/cmake/link_guard_main.cpp
     $<TARGET_OBJECTS:${component}>)
-  target_link_libraries(${component}_link_guard PRIVATE ${ARGN})
+  # Exactly what the component says it links, so that the two cannot drift apart.
+  target_link_libraries(${component}_link_guard PRIVATE $<TARGET_PROPERTY:${component},LINK_LIBRARIES>)
   set_target_properties(${component}_link_guard PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/link-guards)
 endfunction()

@@ -62,12 +62,12 @@ runCases() {
     printf '00001 unten\r\n99999 oben\r\nabcde keine\r\n\r\n' >>"$out/lookup-long/LANG.TXT"
     record "$out/lookup-long" "$bin" lokator lang.txt
 
-    local spec name
-    for spec in '{1,1}' '{4,2}' '{8,3}' '{30,1}' ''; do
-        name=map${spec//[\{\},]/_}
+    local marker name
+    for marker in '{1,1}' '{4,2}' '{8,3}' '{30,1}' ''; do
+        name=map${marker//[\{\},]/_}
         caseDir "$out/$name" "$data/LISTE.TXT" "$plz" "$plg"
-        if [ -n "$spec" ]; then
-            record "$out/$name" "$bin" lokator LISTE.TXT KARTE "$spec"
+        if [ -n "$marker" ]; then
+            record "$out/$name" "$bin" lokator LISTE.TXT KARTE "$marker"
         else
             record "$out/$name" "$bin" lokator LISTE.TXT KARTE
         fi

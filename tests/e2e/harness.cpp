@@ -42,6 +42,12 @@ void Workdir::copyData(const std::string& file, const std::string& name) const
     write(name, readFile(std::filesystem::path(DATA_DIR) / file));
 }
 
+void Workdir::copyBuiltBaseData() const
+{
+    for (const char* file : {"LOKATOR.PLZ", "LOKATOR.PLG"})
+        write(file, readFile(std::filesystem::path(BASE_DATA_DIR) / file));
+}
+
 std::string Workdir::read(const std::string& name) const { return readFile(path_ / name); }
 
 bool Workdir::exists(const std::string& name) const { return std::filesystem::exists(path_ / name); }

@@ -30,9 +30,11 @@ public:
 
     const std::filesystem::path& path() const { return path_; }
     void write(const std::string& name, const std::string& bytes) const;
-    // Copies a file of tests/fixtures (or of data/ with `fromData`) under `name`.
+    // Copies a file of tests/fixtures (copyFixture) or of data/ (copyData) under `name`.
     void copyFixture(const std::string& fixture, const std::string& name) const;
     void copyData(const std::string& file, const std::string& name) const;
+    // LOKATOR.PLZ and LOKATOR.PLG as the build made them from the bundled data.
+    void copyBuiltBaseData() const;
     std::string read(const std::string& name) const;
     bool exists(const std::string& name) const;
 

@@ -43,36 +43,20 @@ std::string wrappedAt80(const std::string& text)
     return wrapped;
 }
 
-// The base data built from the bundled files, once for the whole suite.
+// The base data the build made from the bundled files.
 class LongRuns : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        base_ = new Workdir;
-        for (const char* file : {"LOKATOR.DAT", "LOKATOR.BUL", "LOKATOR.BRD", "LISTE.TXT"}) base_->copyData(file, file);
-        ASSERT_EQ(base_->lokator({"LISTE.TXT", "create"}).status, 0);
-    }
-    static void TearDownTestSuite()
-    {
-        delete base_;
-        base_ = nullptr;
-    }
-    static void copyBase(const Workdir& dir)
-    {
-        for (const char* file : {"LOKATOR.PLZ", "LOKATOR.PLG"}) dir.write(file, base_->read(file));
-    }
+    static void copyBase(const Workdir& dir) { dir.copyBuiltBaseData(); }
     // Every code of the table once.
     static std::string everyCode()
     {
-        const std::string table = base_->read("LOKATOR.PLZ");
+        const std::string table = e2e::readFile(std::filesystem::path(BASE_DATA_DIR) / "LOKATOR.PLZ");
         std::string list;
         for (std::size_t at = 0; at < table.size(); at = table.find("\r\n", at) + 2)
             list += table.substr(at, 5) + " Ort\r\n";
         return list;
     }
-    static Workdir* base_;
 };
-Workdir* LongRuns::base_ = nullptr;
 
 const std::string kOutside =
     "Markierungen liegen au\xc3\x9f"

@@ -21,28 +21,11 @@ const std::string kWritten =
     "orte.csv\n";
 const std::string kTurned = "Karte gedreht (Norden rechts): " + kWritten;
 
-// A folder with the bundled base data built, for map runs of its own.
+// Map runs of their own on the base data the build made from the bundled files.
 class SeiteMapRun : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        base_ = new Workdir;
-        for (const char* file : {"LOKATOR.DAT", "LOKATOR.BUL", "LOKATOR.BRD"}) base_->copyData(file, file);
-        base_->write("L.TXT", "10117 Berlin\r\n");
-        ASSERT_EQ(base_->lokator({"L.TXT", "create"}).status, 0);
-    }
-    static void TearDownTestSuite()
-    {
-        delete base_;
-        base_ = nullptr;
-    }
-    static void withBaseData(const Workdir& dir)
-    {
-        for (const char* file : {"LOKATOR.PLZ", "LOKATOR.PLG"}) dir.write(file, base_->read(file));
-    }
-    static Workdir* base_;
+    static void withBaseData(const Workdir& dir) { dir.copyBuiltBaseData(); }
 };
-Workdir* SeiteMapRun::base_ = nullptr;
 
 int colourAt(const std::string& bmp, int x, int y)
 {

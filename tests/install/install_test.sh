@@ -23,11 +23,11 @@ plain_gzip() { [ "$(od -An -tx1 -j3 -N5 "$1" | tr -d ' \n')" = 0000000000 ] && g
 prefix="$tmp/Łukasz €/prefix"
 shown="$tmp/?ukasz ?/prefix"
 cmake --install "$build" --prefix "$prefix" >/dev/null
-seite=$( [ -x "$build/lokator-seite" ] && echo lokator-seite || true )
-for f in bin/lokator lib/lokator/msort ${seite:+bin/$seite} share/lokator/LOKATOR.PLZ share/lokator/LOKATOR.PLG \
-         share/lokator/LOKATOR.DAT share/lokator/LOKATOR.BUL share/lokator/LOKATOR.BRD share/lokator/LISTE.TXT \
-         share/man/man1/lokator.1.gz share/man/man1/lokator-msort.1.gz ${seite:+share/man/man1/$seite.1.gz} \
-         share/doc/lokator/copyright share/doc/lokator/changelog.gz; do
+for f in bin/lokator bin/lokator-seite bin/lokator-liste lib/lokator/msort share/lokator/LOKATOR.PLZ \
+         share/lokator/LOKATOR.PLG share/lokator/LOKATOR.DAT share/lokator/LOKATOR.BUL share/lokator/LOKATOR.BRD \
+         share/lokator/LISTE.TXT share/man/man1/lokator.1.gz share/man/man1/lokator-msort.1.gz \
+         share/man/man1/lokator-seite.1.gz share/man/man1/lokator-liste.1.gz share/doc/lokator/copyright \
+         share/doc/lokator/changelog.gz; do
     [ -e "$prefix/$f" ] || fail "$f not installed"
 done
 # Out of the way of Debian's msort, which owns bin/msort and its man page.
@@ -56,10 +56,8 @@ cd "$work"
 cmp LOKATOR.PLZ "$prefix/share/lokator/LOKATOR.PLZ" || fail "the installed table differs from a create"
 "$prefix/bin/lokator" LISTE.TXT KARTE '{4,2}' >map.log 2>&1 || fail "map run: $(cat map.log)"
 [ "$(stat -c %s LOKATOR.BMP)" = 153718 ] || fail "LOKATOR.BMP"
-if [ -n "$seite" ]; then
-    "$prefix/bin/$seite" >seite.log 2>&1 || fail "$seite: $(cat seite.log)"
-    [ -s karte.html ] && [ -s index.html ] && [ -s karte.png ] || fail "$seite wrote no page"
-fi
+"$prefix/bin/lokator-seite" >seite.log 2>&1 || fail "lokator-seite: $(cat seite.log)"
+[ -s karte.html ] && [ -s index.html ] && [ -s karte.png ] || fail "lokator-seite wrote no page"
 
 # A folder of the user's own: only a list, the installed table and border
 # file are read. Each prefix: the path as the console shows it.
@@ -76,10 +74,8 @@ own_folder() {
     grep -qxF "LOKATOR.PLG fehlt im Arbeitsordner, gelesen wird $shown/share/lokator/LOKATOR.PLG" map.log ||
         fail "no line names the installed border file: $(cat map.log)"
     [ -s LOKATOR.BMP ] || fail "no map from the installed border file in $shown"
-    if [ -n "$seite" ]; then
-        "$prefix/bin/$seite" >seite.log 2>&1 || fail "$seite with the installed border file: $(cat seite.log)"
-        [ -s index.html ] || fail "$seite wrote no index.html with the installed border file in $shown"
-    fi
+    "$prefix/bin/lokator-seite" >seite.log 2>&1 || fail "lokator-seite with the installed border file: $(cat seite.log)"
+    [ -s index.html ] || fail "lokator-seite wrote no index.html with the installed border file in $shown"
 }
 own_folder "$prefix" "$shown"
 for case in "Müller|Müller" $'\xff|?'; do
@@ -144,20 +140,15 @@ cp "$root"/usr/share/lokator/{LOKATOR.DAT,LOKATOR.BUL,LOKATOR.BRD,LISTE.TXT} .
 cmp LOKATOR.PLZ "$root/usr/share/lokator/LOKATOR.PLZ" || fail "the table differs beside Debian's msort"
 
 # lokator-liste, installed, from a folder of the user's own: a Windows-1252
-# export into a list that the installed lokator reads; and in the package.
-if [ -x "$build/lokator-liste" ]; then
-    for f in bin/lokator-liste share/man/man1/lokator-liste.1.gz; do
-        [ -e "$prefix/$f" ] || fail "$f not installed"
-    done
-    "$prefix/bin/lokator-liste" --version | grep -qx "lokator-liste [0-9.]*" || fail "lokator-liste --version"
-    sheet=$tmp/sheet
-    mkdir "$sheet"
-    cd "$sheet"
-    printf 'Name;PLZ;Ort\r\nA;1067;Dresden\r\nB;80331;M\xfcnchen\r\n' >mitglieder.csv
-    "$prefix/bin/lokator-liste" mitglieder.csv -o LISTE.TXT 2>liste.log || fail "lokator-liste: $(cat liste.log)"
-    [ "$(cat LISTE.TXT)" = "$(printf '01067 Dresden\n80331 M\xc3\xbcnchen')" ] || fail "LISTE.TXT: $(cat LISTE.TXT)"
-    "$prefix/bin/lokator" LISTE.TXT >out.log 2>&1 || fail "lookup of the made list: $(cat out.log)"
-    grep -q '^80331  11.57  48.13' LOKATOR.KOO || fail "LOKATOR.KOO of the made list: $(cat LOKATOR.KOO)"
-fi
+# export into a list that the installed lokator reads.
+"$prefix/bin/lokator-liste" --version | grep -qx "lokator-liste [0-9.]*" || fail "lokator-liste --version"
+sheet=$tmp/sheet
+mkdir "$sheet"
+cd "$sheet"
+printf 'Name;PLZ;Ort\r\nA;1067;Dresden\r\nB;80331;M\xfcnchen\r\n' >mitglieder.csv
+"$prefix/bin/lokator-liste" mitglieder.csv -o LISTE.TXT 2>liste.log || fail "lokator-liste: $(cat liste.log)"
+[ "$(cat LISTE.TXT)" = "$(printf '01067 Dresden\n80331 M\xc3\xbcnchen')" ] || fail "LISTE.TXT: $(cat LISTE.TXT)"
+"$prefix/bin/lokator" LISTE.TXT >out.log 2>&1 || fail "lookup of the made list: $(cat out.log)"
+grep -q '^80331  11.57  48.13' LOKATOR.KOO || fail "LOKATOR.KOO of the made list: $(cat LOKATOR.KOO)"
 
 echo "install, use and package: ok"
