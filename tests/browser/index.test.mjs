@@ -12,7 +12,7 @@ import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 
-import { env, launchChromium, requirePackage } from './support.mjs';
+import { env, launchChromium, newContext, openRecording, requirePackage } from './support.mjs';
 
 const pages = env('SEITE_PAGES');
 const require = requirePackage;
@@ -61,24 +61,12 @@ after(async () => {
 
 async function newPage(options) {
   const { name, ...contextOptions } = options;
-  const context = await browser.newContext(contextOptions);
-  context.setDefaultTimeout(timeout);
-  // The places' links lead off the machine: answer them here.
-  await context.route(/^https?:/, (route) =>
-    route.fulfill({ status: 200, contentType: 'text/html', body: '<!DOCTYPE html><title>Ort</title>' }),
-  );
+  const context = await newContext(browser, contextOptions, timeout);
   const page = await context.newPage();
   return { context, page };
 }
 
-async function open(page, name) {
-  const requested = [];
-  const listener = (request) => requested.push(request.url());
-  page.on('request', listener);
-  await page.goto(pageUrl(name), { waitUntil: 'load' });
-  page.off('request', listener);
-  return requested;
-}
+const open = (page, name) => openRecording(page, pageUrl(name));
 
 const markers = (page) =>
   page.$$eval('svg a.ort', (elements) =>

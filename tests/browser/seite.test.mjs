@@ -14,7 +14,7 @@ import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 
-import { env, launchChromium, requirePackage } from './support.mjs';
+import { env, launchChromium, newContext, openRecording, requirePackage } from './support.mjs';
 
 const pages = env('SEITE_PAGES');
 const require = requirePackage;
@@ -49,12 +49,7 @@ let page;
 
 before(async () => {
   browser = await launchChromium();
-  context = await browser.newContext({ viewport: { width: 560, height: 800 }, deviceScaleFactor: 1 });
-  context.setDefaultTimeout(timeout);
-  // The places' links lead off the machine: answer them here.
-  await context.route(/^https?:/, (route) =>
-    route.fulfill({ status: 200, contentType: 'text/html', body: '<!DOCTYPE html><title>Ort</title>' }),
-  );
+  context = await newContext(browser, { viewport: { width: 560, height: 800 }, deviceScaleFactor: 1 }, timeout);
   page = await context.newPage();
 }, testTimeout);
 
@@ -63,14 +58,7 @@ after(async () => {
 }, testTimeout);
 
 // Opens a page and gives back every URL it requested while loading.
-async function open(name) {
-  const requested = [];
-  const listener = (request) => requested.push(request.url());
-  page.on('request', listener);
-  await page.goto(pageUrl(name), { waitUntil: 'load' });
-  page.off('request', listener);
-  return requested;
-}
+const open = (name) => openRecording(page, pageUrl(name));
 
 async function areas() {
   return page.$$eval('map area', (elements) =>

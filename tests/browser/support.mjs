@@ -31,3 +31,24 @@ export const launchChromium = () =>
       '--force-color-profile=srgb',
     ],
   });
+
+// A context whose outside links are answered here, since the places' links
+// lead off the machine.
+export async function newContext(browser, options, timeout) {
+  const context = await browser.newContext(options);
+  context.setDefaultTimeout(timeout);
+  await context.route(/^https?:/, (route) =>
+    route.fulfill({ status: 200, contentType: 'text/html', body: '<!DOCTYPE html><title>Ort</title>' }),
+  );
+  return context;
+}
+
+// Opens `url` in `page` and gives back every URL it requested while loading.
+export async function openRecording(page, url) {
+  const requested = [];
+  const listener = (request) => requested.push(request.url());
+  page.on('request', listener);
+  await page.goto(url, { waitUntil: 'load' });
+  page.off('request', listener);
+  return requested;
+}
