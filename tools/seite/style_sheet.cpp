@@ -37,8 +37,10 @@ std::string pageRules()
     // Out of sight and out of the flow until it has the focus.
     css += ".skip{position:absolute;left:8px;top:-5rem;padding:0 .5rem;background:var(--b);z-index:4}\n";
     css += ".skip:focus{top:.25rem}\n";
-    // Every link a target of at least 24 by 24 CSS pixels.
-    css += ".skip,.orte a,.info a{display:inline-block;min-width:24px;min-height:24px;line-height:24px}\n";
+    // Every link a target of at least 24 by 24 CSS pixels; the list's lines
+    // are 24 pixels apart, each link on a line of its own, which spares
+    // thousands of them a box of their own.
+    css += ".skip,.k,.info a{display:inline-block;min-width:24px;min-height:24px;line-height:24px}\n";
     // A label or link isolated, as <bdi> would: its direction marks stay in it.
     css += ".orte a,.info a{unicode-bidi:isolate}\n";
     return css;
@@ -98,7 +100,9 @@ std::string mapRules(const SheetInput& in)
 std::string cardRules()
 {
     std::string css;
-    css += ".info{display:none}\n";
+    css += ".info{display:none;white-space:normal;text-indent:0;line-height:1.45}\n";
+    // Whatever has the focus while a card is open scrolls clear of it.
+    css += "html:has(.info:target){scroll-padding-bottom:calc(55vh + 24px)}\n";
     css +=
         ".info:target{display:block;position:fixed;z-index:3;left:8px;right:8px;bottom:8px;margin:0 auto;"
         "max-width:24rem;max-height:55vh;overflow:auto;padding:.4rem .75rem .6rem;background:var(--b);"
@@ -117,9 +121,18 @@ std::string listRules()
     css += ".legende{display:flex;flex-wrap:wrap;gap:.25rem 1.25rem;padding:0;list-style:none}\n";
     css += ".legende svg{width:1.5em;height:1.5em;vertical-align:middle}\n";
     css += ".orte{padding-left:1.25rem}\n";
-    css += ".orte li{scroll-margin-top:1rem}\n";
-    css += ".orte>li{margin:.35rem 0;padding:.1rem .3rem}\n";
-    css += ".orte>li:target{outline:3px solid var(--t)}\n";
+    // A place and its lines, or a code and its lines, as lines of text
+    // under a hanging head: thousands of lines cost no box of their own.
+    css +=
+        ".orte>li{margin:.35rem 0;padding:.1rem .3rem .1rem 1.5rem;text-indent:-1.25rem;white-space:pre-line;"
+        "line-height:24px;scroll-margin-top:1rem}\n";
+    css += ".orte>li>ul,.orte details>ul{list-style:none;margin:0;padding:0}\n";
+    css += ".orte>li>ul>li,.orte details>ul>li{padding-left:1.25rem;text-indent:-1.25rem}\n";
+    css += ".orte details>p{margin:0}\n";
+    css += ".orte summary{text-indent:0;width:max-content;max-width:100%}\n";
+    // A link to folded lines shows their place's head above them.
+    css += ".orte>li:target,.orte details>:target{outline:3px solid var(--t)}\n";
+    css += ".orte details>*{scroll-margin-top:4rem}\n";
     css += ".k{font-weight:bold}\n";
     css += ".g{font-style:normal;font-weight:bold}\n";
     css += ".u{font-family:monospace}\n";
@@ -145,6 +158,8 @@ std::string printRules(const lokator::MapFrame& frame)
     css += "main>section:first-of-type{break-before:page}\n";
     css += ".orte{columns:2 16em;column-gap:2rem}\n";
     css += ".orte>li{break-inside:avoid}\n";
+    css += ".orte summary{display:none}\n";
+    css += ".orte details::details-content{content-visibility:visible}\n";
     css += "nav,.skip,.info:target{display:none}\n";
     return css + "}\n";
 }
