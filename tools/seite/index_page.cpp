@@ -63,12 +63,13 @@ std::string pageBody(const IndexContent& content, const std::string& title)
 {
     std::string html =
         "<body>\n<a class=\"skip\" href=\"#orte\" target=\"_self\">Zur Liste der Orte</a>\n<header><h1>" + title +
-        "</h1></header>\n<main>\n<figure class=\"karte\">\n" + mapSvg(content) + "</figure>\n";
+        "</h1></header>\n<main>\n<figure class=\"karte\">\n" + mapSvg(content) + "</figure>\n" + nameHints(content);
     html += markerCards(content);
     html += legend();
     html +=
         "<p>Eine Markierung zeigt ihre Karte mit Ort, PLZ und Links; von dort führt sie zu ihrem Eintrag in der "
-        "Liste. Der Name zeigt sich auch, wenn der Zeiger auf ihr ruht oder sie den Fokus hat.</p>\n";
+        "Liste. Der Name zeigt sich auch, wenn der Zeiger auf ihr ruht oder sie den Fokus hat; Esc blendet ihn "
+        "aus.</p>\n";
     html += placeList(content);
     html += linesWithoutCode(content.lines);
     html += moreFiles();
@@ -92,7 +93,8 @@ IndexFiles buildIndexFiles(const std::vector<PlaceLine>& lines, const BorderFram
         lines, groups, border, {markers, hitSize, "k", "p", "s1"}, {wideMarkers, wideHitSize, "w", "q", "s2"},
         names, towns};
     const std::string title = escapeText(style.title.empty() ? std::string(kDefaultTitle) : style.title);
-    const std::string css = styleSheet({pageColours(style), darkColours(style), border.frame, hitSize, wideHitSize});
+    const std::string css =
+        styleSheet({pageColours(style), darkColours(style), border.frame, hitSize, wideHitSize, markerRules(content)});
     return {pageHead(title, css) + pageBody(content, title), geoJson(lines), csvTable(lines),
             slideOf(border, groups, markers, hitSize, style.title.empty() ? kDefaultTitle : style.title,
                     pageColours(style), false, towns)};

@@ -55,12 +55,15 @@ std::string heading(const IndexContent& content, const Marker& marker)
 }
 
 // A marker's card "<id>": it leads to list entry `entry` (none for 0) and
-// closes onto `back`.
+// closes onto `back`; `beside` its marker on a wide screen.
 std::string card(const IndexContent& content, const Marker& marker, const std::string& id, std::size_t entry,
-                 const std::string& back)
+                 const std::string& back, bool beside = false)
 {
-    std::string html = "<div class=\"info\" id=\"" + id + "\" tabindex=\"-1\" role=\"group\" aria-labelledby=\"" + id +
-                       "h\"><h2 id=\"" + id + "h\">" +
+    // Beside its marker the card is drawn by an element of its own: the
+    // target then has no box, and the page does not scroll to it.
+    std::string html = std::string(beside ? "<div class=\"info b\"" : "<div class=\"info\"") + " id=\"" + id +
+                       "\" tabindex=\"-1\" role=\"group\" aria-labelledby=\"" + id + "h\">" +
+                       (beside ? "<div class=\"neben\">" : "") + "<h2 id=\"" + id + "h\">" +
                        (marker.count > 1 ? escapeText(heading(content, marker))
                                          : "<bdi>" + escapeText(heading(content, marker)) + "</bdi>") +
                        "</h2><p>" + facts(content, marker) + "</p>";
@@ -79,13 +82,17 @@ std::string card(const IndexContent& content, const Marker& marker, const std::s
         html += "<p><a href=\"#" + entryTarget(content, entry) + "\" target=\"_self\">" +
                 (marker.count > 1 ? "Alle " + entries(marker.count) : std::string("Der Eintrag")) +
                 " in der Liste</a></p>";
-    return html + "<a class=\"zu\" href=\"#" + back + "\" target=\"_self\" aria-label=\"Schließen\">×</a></div>";
+    // The mark on the marker's box while the card is open.
+    return html + "<span class=\"wo\"></span><a class=\"zu\" href=\"#" + back +
+           "\" target=\"_self\" aria-label=\"Schließen\">×</a></div>" + (beside ? "</div>" : "");
 }
 
 std::string markerCard(const IndexContent& content, const MarkerSet& set, std::size_t i, std::size_t entry)
 {
     const std::string n = std::to_string(i + 1);
-    return card(content, set.markers[i], std::string(set.card) + n, entry, std::string(set.marker) + n) + "\n";
+    return card(content, set.markers[i], std::string(set.card) + n, entry, std::string(set.marker) + n,
+                &set == &content.wide) +
+           "\n";
 }
 
 }  // namespace
