@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Times lokator-seite on map runs of 200, 2,000 and 20,000 lines (every code of
 # the bundled table, a third of the lines in Berlin, Hamburg and Munich, some
-# guessed, some without a code), gives its peak memory and the size of
+# guessed, some without a code: tests/fixtures/seite/mitglieder.awk), gives its peak memory and the size of
 # index.html, and loads the page in headless Chromium beside a page of the
 # same places made with the npm registry's script map library and its
 # marker-cluster plug-in (bench/peer/make-page.mjs): median of 5 fresh loads
@@ -59,21 +59,7 @@ for lines in $sizes; do
   cp LOKATOR.PLZ LOKATOR.PLG LOKATOR.STT "$run/"
   cd "$run"
   echo "== $lines lines"
-  # Every 3rd line in one of the big cities, every 200th guessed, every 500th
-  # without a code; labels with umlauts in code page 437, most with a link.
-  mawk -v lines="$lines" '
-    { codes[n++] = substr($0, 1, 5) }
-    END {
-      split("10115 10117 10437 12043 13353 20095 20357 22767 80331 80469 81675", city, " ")
-      for (i = 1; i <= lines; i++) {
-        if (i % 500 == 0) code = "xxxxx"
-        else if (i % 200 == 0) code = "99999"
-        else if (i % 3 == 0) code = city[1 + i % 11]
-        else code = codes[i % n]
-        link = i % 7 == 0 ? "" : sprintf("\thttps://verein.example/mitglieder/%d", i)
-        printf "%s Mitglied %d M\201ller%s\r\n", code, i, link
-      }
-    }' LOKATOR.PLZ >MITGLIEDER.TXT
+  mawk -v lines="$lines" -f "$repo/tests/fixtures/seite/mitglieder.awk" LOKATOR.PLZ >MITGLIEDER.TXT
 
   /usr/bin/time -f "%e %M" -o map-time.txt "$build"/lokator MITGLIEDER.TXT KARTE '{4,2}' >map.log 2>&1
   read -r map_seconds map_kib <map-time.txt

@@ -32,7 +32,7 @@ std::string pageRules()
         "body{margin:0 auto;padding:0 8px 2rem;max-width:64rem;font-family:system-ui,sans-serif;line-height:1.45;"
         "color:var(--t);background:var(--b);overflow-wrap:anywhere}\n";
     css += "h1{font-size:1.4rem;line-height:1.2;margin:.4rem 0}\n";
-    css += "h2{font-size:1.2rem;margin:1.5rem 0 .5rem}\n";
+    css += "h2{font-size:1.2rem;margin:1.5rem 0 .5rem;scroll-margin-top:.5rem}\n";
     css += "a{color:var(--l)}\n";
     css += "a:focus-visible{outline:3px solid var(--t);outline-offset:2px}\n";
     // Out of sight and out of the flow until it has the focus.
