@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "data/exports.h"
 #include "drawn/page.h"
 #include "page/index_content.h"
 #include "page/page_text.h"
@@ -133,7 +132,7 @@ IndexFiles buildGroupedIndexFiles(const RegionGrouping& grouping, std::size_t li
         "</ul>\n</nav>\n"
         "</main>\n";
     html += kPageFooter;
-    return {std::move(html), groupGeoJson(grouping), groupCsvTable(grouping),
+    return {std::move(html),
             slideOf(border, groups, markers, hitSize, style.title.empty() ? kDefaultTitle : style.title,
                     pageColours(style), true, towns)};
 }

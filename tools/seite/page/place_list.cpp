@@ -142,18 +142,17 @@ std::string lineHtml(const PlaceLine& line)
     return html;
 }
 
-std::string placeList(const IndexContent& content)
+void appendPlaceList(std::string& html, const IndexContent& content)
 {
     const std::size_t all = content.lines.size(), guessed = countOf(content.lines, Standing::Guessed);
-    std::string html = "<section aria-labelledby=\"orte\">\n<h2 id=\"orte\">Alle Orte</h2>\n<p>" + entries(all) +
-                       " in der Liste, " + std::to_string(all - countOf(content.lines, Standing::NoCode)) +
-                       " davon auf der Karte";
+    html += "<section aria-labelledby=\"orte\">\n<h2 id=\"orte\">Alle Orte</h2>\n<p>" + entries(all) +
+            " in der Liste, " + std::to_string(all - countOf(content.lines, Standing::NoCode)) + " davon auf der Karte";
     if (guessed > 0) html += ", " + std::to_string(guessed) + " geschätzt";
     html += ".</p>\n<ol class=\"orte\">\n";
     const bool folded = foldedList(content);
     for (std::size_t i = 0; i < content.phone.markers.size(); ++i)
         appendEntry(html, content, content.phone.markers[i], i + 1, folded);
-    return html + "</ol>\n</section>\n";
+    html += "</ol>\n</section>\n";
 }
 
 std::string linesWithoutCode(const std::vector<PlaceLine>& lines)

@@ -26,7 +26,7 @@ std::string entryTarget(const IndexContent& content, std::size_t entry);
 // The section "Alle Orte": how many lines, how many on the map and
 // guessed, and entry i (from 1) as "m<i>", headed by its place and leading to
 // its own card "l<i>".
-std::string placeList(const IndexContent& content);
+void appendPlaceList(std::string& html, const IndexContent& content);
 
 // The section of the lines without a code; empty when every line has one.
 std::string linesWithoutCode(const std::vector<PlaceLine>& lines);
