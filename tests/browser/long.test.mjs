@@ -222,18 +222,25 @@ test('a marker\'s name: over every marker but off its own, within the map, hover
 
 test('390 px: counts of at least 11 CSS pixels, circles growing with them', testTimeout, async () => {
   const { context, page } = await open(phone);
-  const counts = await page.$$eval('svg g.s1 a.ort', (markers) =>
-    markers
-      .filter((a) => a.querySelector('.n'))
-      .map((a) => {
+  // Each count drawn over the markers at its marker's place.
+  const counts = await page.$$eval('svg g.s1 a.ort', (markers) => {
+    const figures = new Map([...document.querySelectorAll('svg g.s1.zahlen text')].map((t) => [`${t.getAttribute('x')} ${t.getAttribute('y')}`, t]));
+    return markers
+      .map((a) => [a, figures.get(`${a.querySelector('circle:not(.ring)').getAttribute('cx')} ${a.querySelector('circle:not(.ring)').getAttribute('cy')}`)])
+      .filter(([, figure]) => figure)
+      .map(([a, figure]) => {
         const scale = a.getScreenCTM().a;
         return {
-          count: Number(a.querySelector('.n').textContent),
-          px: parseFloat(getComputedStyle(a.querySelector('.n')).fontSize) * scale,
+          count: Number(figure.textContent),
+          px: parseFloat(getComputedStyle(figure).fontSize) * scale,
           r: a.querySelector('circle:not(.ring)').r.baseVal.value * scale,
+          // Drawn after every marker, so that no neighbour's circle covers it.
+          covered: !(figure.compareDocumentPosition(markers.at(-1)) & Node.DOCUMENT_POSITION_PRECEDING),
         };
-      }),
-  );
+      });
+  });
+  assert.ok(counts.length > 50, `${counts.length} counts found`);
+  assert.equal(counts.filter((c) => c.covered).length, 0, 'a count lies under another marker');
   assert.ok(counts.some((c) => c.count >= 1000), 'no count of four figures');
   for (const c of counts) assert.ok(c.px >= 11, `${c.count} at ${c.px.toFixed(1)} px`);
   const sorted = [...counts].sort((a, b) => a.count - b.count);
@@ -255,8 +262,8 @@ for (const [name, options] of [
       );
       const violations = result.violations.map((v) => `${v.id}: ${v.nodes.length} (${v.nodes[0].target})`);
       assert.deepEqual(violations, [], 'axe finds violations');
-      if (process.env.SEITE_DOCS && options === phone) {
-        await page.screenshot({ path: path.join(process.env.SEITE_DOCS, `mitglieder-390x844${colorScheme === 'dark' ? '-dunkel' : ''}.png`) });
+      if (process.env.SEITE_DOCS && options === phone && colorScheme === 'light') {
+        await page.locator('.karte').screenshot({ path: path.join(process.env.SEITE_DOCS, 'mitglieder-390x844.png') });
       }
       await context.close();
     });

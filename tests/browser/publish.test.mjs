@@ -53,12 +53,14 @@ test('390 px: places grouped by region, their counts, no label of the list', tes
   const url = pathToFileURL(path.join(grouped, 'index.html')).href;
   assert.deepEqual(await openRecording(page, url), [url], 'the page loads more than itself');
 
+  // A marker's count is drawn at its place, over all the markers.
   const markers = await page.$$eval('svg a.ort', (elements) =>
-    elements.map((a) => ({
-      count: Number(a.querySelector('.n')?.textContent),
-      title: a.querySelector('title').textContent,
-      href: a.getAttribute('href'),
-    })),
+    elements.map((a) => {
+      const disc = a.querySelector('circle:not(.ring)');
+      const at = (e, x, y) => `${e.getAttribute(x)} ${e.getAttribute(y)}`;
+      const figure = [...document.querySelectorAll('svg .zahlen text')].find((t) => at(t, 'x', 'y') === at(disc, 'cx', 'cy'));
+      return { count: Number(figure?.textContent), title: a.querySelector('title').textContent, href: a.getAttribute('href') };
+    }),
   );
   assert.ok(markers.length > 0, 'no marker');
   const list = fs.readFileSync(path.join(grouped, 'GEDRAENGE.TXT'), 'latin1').split('\r\n').filter((l) => l);
@@ -100,7 +102,7 @@ test('390 px, dark mode: the grouped page is dark with the contrasts of the ligh
       ground: style('body', 'backgroundColor'),
       text: style('body', 'color'),
       link: style('ol.orte a', 'color'),
-      count: style('svg a.ort .n', 'fill'),
+      count: style('svg .zahlen .n', 'fill'),
       disc: style('svg a.ort circle:not(.ring)', 'fill'),
       outline: style('path.grenze', 'stroke'),
       name: style('.nm', 'color'),

@@ -108,7 +108,12 @@ IndexFiles buildGroupedIndexFiles(const RegionGrouping& grouping, std::size_t li
             "\" role=\"group\" aria-label=\"Karte: " + std::to_string(markers.size()) +
             (markers.size() == 1 ? " Markierung" : " Markierungen") + "\">\n";
     html += "<path class=\"grenze\" d=\"" + outlinePath(border) + "\"/>\n";
-    for (std::size_t i = 0; i < markers.size(); ++i) appendMarker(html, grouping, markers[i], i + 1, hitSize);
+    std::string counts;
+    for (std::size_t i = 0; i < markers.size(); ++i) {
+        appendMarker(html, grouping, markers[i], i + 1, hitSize);
+        counts += markerCount(markers[i], false);
+    }
+    html += countsGroup(counts, "");
     html += townNamesGroup(towns, frame, markers, hitSize, kPhoneTowns, 13, "");
     html += "</svg>\n</figure>\n<div class=\"namen\">\n" + names + "</div>\n" + groupLegend();
     html += "<p>Orte mit weniger als " + std::to_string(minimum) +

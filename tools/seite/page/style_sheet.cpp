@@ -86,7 +86,7 @@ std::string mapRules(const SheetInput& in)
     css +=
         ".n{fill:var(--b);font:bold 12px system-ui,sans-serif;letter-spacing:-.03em;text-anchor:middle;"
         "dominant-baseline:central;pointer-events:none}\n";
-    css += ".g .n{fill:var(--i)}\n";
+    css += ".g .n,.n.g{fill:var(--i)}\n";
     css += setSizes("s1", in.hitSize) + setSizes("s2", in.wideHitSize);
     css += ".ort:focus-visible .hit,.ort:target .hit{stroke:var(--t);stroke-width:2.5}\n";
     // A marker's name, shown by its interest (hover or focus) over every

@@ -77,9 +77,20 @@ std::string markerShapes(const Marker& marker, double hitSize)
         svg += "<circle class=\"ring\" cx=\"" + x + "\" cy=\"" + y + "\" r=\"" +
                pixels(radius + 2.5 * cssPixel(hitSize)) + "\"/>";
     svg += "<circle cx=\"" + x + "\" cy=\"" + y + "\" r=\"" + pixels(radius) + "\"/>";
-    if (marker.count > 1)
-        svg += "<text class=\"n\" x=\"" + x + "\" y=\"" + y + "\">" + std::to_string(marker.count) + "</text>";
     return svg;
+}
+
+std::string markerCount(const Marker& marker, bool guessed)
+{
+    if (marker.count < 2) return {};
+    return std::string(guessed ? "<text class=\"n g\" x=\"" : "<text class=\"n\" x=\"") + pixels(marker.x) +
+           "\" y=\"" + pixels(marker.y) + "\">" + std::to_string(marker.count) + "</text>";
+}
+
+std::string countsGroup(const std::string& texts, std::string_view cls)
+{
+    return "<g class=\"" + std::string(cls) + (cls.empty() ? "" : " ") + "zahlen\" aria-hidden=\"true\">" + texts +
+           "</g>\n";
 }
 
 std::string nameHint(std::string_view id, const std::string& label)
@@ -137,8 +148,15 @@ std::string markerGroup(const IndexContent& content, const MarkerSet& set)
     const std::size_t count = set.markers.size();
     std::string svg = "<g class=\"" + std::string(set.cls) + "\" role=\"group\" aria-label=\"" + std::to_string(count) +
                       (count == 1 ? " Markierung" : " Markierungen") + "\">\n";
-    for (std::size_t i = 0; i < count; ++i) svg += markerElement(content, set, set.markers[i], i + 1);
-    return svg + "</g>\n";
+    std::string counts;
+    for (std::size_t i = 0; i < count; ++i) {
+        const Marker& marker = set.markers[i];
+        svg += markerElement(content, set, marker, i + 1);
+        counts += markerCount(marker, marker.groups.size() == 1 && anyGuessed(content, marker));
+    }
+    // The counts over every circle, which can grow past their boxes into
+    // their neighbours'.
+    return svg + "</g>\n" + countsGroup(counts, set.cls);
 }
 
 }  // namespace

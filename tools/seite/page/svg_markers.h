@@ -34,14 +34,19 @@ std::string nameHints(const IndexContent& content);
 std::string markerRules(const IndexContent& content);
 
 // The pieces both kinds of index.html draw with: the border's rings as a
-// path in the north-up picture's pixels; a marker's hit box, circles and
-// count; its name's hint; the rules that place the name over the marker
+// path in the north-up picture's pixels; a marker's hit box and circles;
+// its name's hint; the rules that place the name over the marker
 // (under it at the picture's top), within the picture's sides, and give
 // the marker's `cards` (a selector, or empty) the marker's box to mark and,
 // with `beside`, their place beside the marker on a wide screen; and a
 // marker of the legend.
 std::string outlinePath(const BorderFrame& border);
 std::string markerShapes(const Marker& marker, double hitSize);
+// A marker's count (none for one line), drawn apart from the marker in a
+// group of them all over the markers: `guessed` in the colours of a guessed
+// marker's disc.
+std::string markerCount(const Marker& marker, bool guessed);
+std::string countsGroup(const std::string& texts, std::string_view cls);
 std::string nameHint(std::string_view id, const std::string& label);
 std::string markerPlaces(std::string_view id, std::string_view cards, const Marker& marker, double hitSize,
                          const lokator::MapFrame& frame, bool beside);
