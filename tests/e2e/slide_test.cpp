@@ -110,8 +110,8 @@ std::vector<Mark> pageMarks(const std::string& page)
         const std::size_t circle = marker.find("<circle cx=");
         const std::string shape = marker.substr(circle, marker.find("/>", circle) - circle);
         const auto count = countAt.find(text(shape, "cx") + " " + text(shape, "cy"));
-        marks.push_back({std::stod(text(shape, "cx")), std::stod(text(shape, "cy")),
-                         count == countAt.end() ? 1 : count->second});
+        marks.push_back(
+            {std::stod(text(shape, "cx")), std::stod(text(shape, "cy")), count == countAt.end() ? 1 : count->second});
     }
     return marks;
 }

@@ -83,8 +83,8 @@ std::string markerShapes(const Marker& marker, double hitSize)
 std::string markerCount(const Marker& marker, bool guessed)
 {
     if (marker.count < 2) return {};
-    return std::string(guessed ? "<text class=\"n g\" x=\"" : "<text class=\"n\" x=\"") + pixels(marker.x) +
-           "\" y=\"" + pixels(marker.y) + "\">" + std::to_string(marker.count) + "</text>";
+    return std::string(guessed ? "<text class=\"n g\" x=\"" : "<text class=\"n\" x=\"") + pixels(marker.x) + "\" y=\"" +
+           pixels(marker.y) + "\">" + std::to_string(marker.count) + "</text>";
 }
 
 std::string countsGroup(const std::string& texts, std::string_view cls)
