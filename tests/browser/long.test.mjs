@@ -53,6 +53,14 @@ const overlap = (a, b) => a.left < b.right && b.left < a.right && a.top < b.bott
 const within = (inner, outer) =>
   inner.left >= outer.left && inner.right <= outer.right && inner.top >= outer.top && inner.bottom <= outer.bottom;
 
+test('index.html of a long list is valid HTML5', testTimeout, async () => {
+  const { HtmlValidate } = requirePackage('html-validate');
+  const validator = new HtmlValidate({ extends: ['html-validate:recommended', 'html-validate:document'] });
+  const report = await validator.validateFile(path.join(pages, 'index.html'));
+  const messages = report.results.flatMap((r) => r.messages.map((m) => `${m.line}:${m.column} ${m.ruleId}: ${m.message}`));
+  assert.deepEqual(messages.slice(0, 10), [], 'index.html is not valid');
+});
+
 test('every label is in its folded entry, one press opens it to a screen reader, and find reaches it', testTimeout, async () => {
   const { context, page } = await open(phone);
   assert.equal(labels.length, 19960);
