@@ -73,17 +73,22 @@ for (const { name, options } of windows) {
 const context = await browser.newContext(windows[0].options);
 const page = await context.newPage();
 await page.goto(pathToFileURL(process.argv[2]).href, { waitUntil: 'load' });
-const links = async () => {
+const tree = async () => {
   const cdp = await context.newCDPSession(page);
-  const { nodes } = await cdp.send('Accessibility.getFullAXTree');
-  const names = nodes.filter((n) => !n.ignored && n.role?.value === 'link').map((n) => n.name?.value ?? '');
+  return (await cdp.send('Accessibility.getFullAXTree')).nodes.filter((n) => !n.ignored);
+};
+const links = async () => {
+  const names = (await tree()).filter((n) => n.role?.value === 'link').map((n) => n.name?.value ?? '');
   return new Set(names.filter((name) => name.startsWith('Mitglied '))).size;
 };
+// A long list folds its entries' lines, a press on a summary away.
+const folds = (await tree()).filter((n) => n.role?.value === 'DisclosureTriangle').length;
 const listed = await page.$$eval('.orte a[href^="https:"]', (a) => new Set(a.map((e) => e.textContent)).size);
 const height = () => page.evaluate(() => document.documentElement.scrollHeight);
 const [atLoad, tallAtLoad] = [await links(), await height()];
 await page.evaluate(() => scrollTo(0, document.documentElement.scrollHeight));
 await page.waitForTimeout(500);
-console.log(`accessibility tree: ${atLoad} of the list's ${listed} linked labels at load, ${await links()} at its end;` +
-  ` page height ${tallAtLoad} px at load, ${await height()} px at the end`);
+console.log(`accessibility tree: ${atLoad} of the list's ${listed} linked labels at load, ${await links()} at its end` +
+  (folds > 0 ? `, the others in ${folds} folded entries` : '') +
+  `; page height ${tallAtLoad} px at load, ${await height()} px at the end`);
 await browser.close();

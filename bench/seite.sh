@@ -17,7 +17,8 @@
 #              "--mindestens 3 --druck").
 # Goals at 20,000 lines: lokator-seite under 1 s and 32 MiB, index.html at
 # most 1.2 MB (1200000 bytes), its load at 390 px no slower than the peer's;
-# every linked label of the list in the accessibility tree at load, and the
+# every linked label of the list in the accessibility tree at load (in a list
+# of more than 1,000 lines: in its entry's fold, whose summary is), and the
 # page's height the same at its end.
 # "load" is the navigation's load event; "settled" the first frame painted
 # after it, when the page has been laid out whole.

@@ -13,10 +13,10 @@
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 
-import { env, launchChromium, newContext, requirePackage } from './support.mjs';
+import { browserForTests, env, newContext, requirePackage } from './support.mjs';
 
 const pages = env('SEITE_PAGES');
 const timeout = 10_000;
@@ -32,16 +32,10 @@ const labels = lines
   .filter((line) => !line.startsWith('xxxxx'))
   .map((line) => line.slice(6).split('\t')[0].replace('\x81', 'ü'));
 
-let browser;
-before(async () => {
-  browser = await launchChromium();
-}, testTimeout);
-after(async () => {
-  await browser?.close();
-}, testTimeout);
+const shared = browserForTests(testTimeout);
 
 async function open(options) {
-  const context = await newContext(browser, options, timeout);
+  const context = await newContext(shared.browser, options, timeout);
   const page = await context.newPage();
   await page.goto(url, { waitUntil: 'load' });
   return { context, page };

@@ -3,6 +3,7 @@
 import assert from 'node:assert/strict';
 import { createRequire } from 'node:module';
 import path from 'node:path';
+import { after, before } from 'node:test';
 
 export const env = (name) => {
   const value = process.env[name];
@@ -31,6 +32,19 @@ export const launchChromium = () =>
       '--force-color-profile=srgb',
     ],
   });
+
+// One browser for all the tests of a file: started before the first,
+// closed after the last; `holder.browser` is it.
+export function browserForTests(testOptions) {
+  const holder = {};
+  before(async () => {
+    holder.browser = await launchChromium();
+  }, testOptions);
+  after(async () => {
+    await holder.browser?.close();
+  }, testOptions);
+  return holder;
+}
 
 // A context whose outside links are answered here, since the places' links
 // lead off the machine.
