@@ -89,6 +89,22 @@ std::string systemErrorText(int error)
     }
 }
 
+std::optional<TableKind> kindOfTable(const std::string& path, const Limits& limits)
+{
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+    if (!file) return std::nullopt;
+    char magic[4] = {};
+    const std::string_view start(magic, std::fread(magic, 1, sizeof magic, file.get()));
+    if (start != "PK\x03\x04" && start != "PK\x05\x06") return TableKind::Csv;
+    file.reset();
+    try {
+        Archive archive(path, kindByName(path));
+        return isOpenDocument(archive, limits) ? TableKind::Ods : TableKind::Xlsx;
+    } catch (const std::exception&) {
+        return std::nullopt;  // readTable says what is wrong with it
+    }
+}
+
 void readTable(const std::string& path, const Limits& limits, RowSink& sink)
 {
     const std::string& name = path;
