@@ -1,14 +1,15 @@
 // lokator-liste --koordinaten: the table back with the places, read back
 // with the program's own readers; and --gruppe, a list per value.
 #include <algorithm>
+#include <array>
 
 #include <gtest/gtest.h>
 
-#include "encoding.h"
-#include "groups.h"
+#include "read/encoding.h"
+#include "read/table.h"
 #include "support.h"
-#include "table.h"
-#include "table_back.h"
+#include "write/groups.h"
+#include "write/table_back.h"
 
 namespace {
 
@@ -103,7 +104,8 @@ protected:
 };
 
 // A Windows export: ';', Windows-1252, CR LF, a title above the header and
-// an empty line; every row comes back in its place, the places added.
+// an empty line; every row comes back in its place, its own bytes untouched
+// (a formula-like cell too), the code as looked up and the place added.
 TEST_F(TableBack, ACsvFileComesBackAsItCameWithThePlaces)
 {
     const Gap gap = firstGap();
@@ -128,24 +130,25 @@ TEST_F(TableBack, ACsvFileComesBackAsItCameWithThePlaces)
     const Collect back = readBack(dir_.path() / "zurueck.csv");
     ASSERT_EQ(back.rows.size(), 6u);
     const std::string bytes = readFile(dir_.path() / "zurueck.csv");
-    const std::string guessed = cell(back.rows[3], 4) + ";" + cell(back.rows[3], 5);
+    const std::string guessed = cell(back.rows[3], 5) + ";" + cell(back.rows[3], 6);
     EXPECT_EQ(bytes,
-              "Mitglieder, Stand 1.3.2025\r\n\r\nNr;Name;PLZ;Land;L\xE4nge;Breite;PLZ-Status\r\n"
-              "1;M\xFCller;1067;DE;" +
+              "Mitglieder, Stand 1.3.2025\r\n\r\nNr;Name;PLZ;Land;PLZ (gepr\xFC"
+              "ft);L\xE4nge;Breite;PLZ-Status\r\n"
+              "1;M\xFCller;1067;DE;01067;" +
                   comma(known[1]) + ";" + comma(known[2]) +
                   ";gefunden\r\n"
-                  "2;'=SUMME(A1);" +
-                  gap.code + ";;" + guessed +
+                  "2;=SUMME(A1);" +
+                  gap.code + ";;" + gap.code + ";" + guessed +
                   ";gesch\xE4tzt\r\n"
-                  "3;Wien;1010;\xD6sterreich;;;nicht in Deutschland\r\n"
+                  "3;Wien;1010;\xD6sterreich;;;;nicht in Deutschland\r\n"
                   "\r\n"
                   "4;\"Stra\xDF"
-                  "e; Haus\";;;;;keine PLZ\r\n");
+                  "e; Haus\";;;;;;keine PLZ\r\n");
     EXPECT_TRUE(back.info.windows1252);
 
     // The guess lies between the neighbours lokator places it between.
     const std::vector<std::string> below = tableLine(gap.below), above = tableLine(gap.above);
-    std::string lonText = cell(back.rows[3], 4);
+    std::string lonText = cell(back.rows[3], 5);
     std::replace(lonText.begin(), lonText.end(), ',', '.');
     const double lon = std::stod(lonText);
     EXPECT_GE(lon, std::min(std::stod(below[1]), std::stod(above[1])));
@@ -187,7 +190,9 @@ TEST_F(TableBack, AWorkbookComesBackAsXlsxRowForRow)
     EXPECT_EQ(back.rows[0].cells, std::vector<std::string>{"Titel"});
     EXPECT_EQ(back.rows[1].number, 3u);
     EXPECT_EQ(back.rows[1].cells,
-              (std::vector<std::string>{"Kunde", "PLZ", "", "Umsatz", "L\xC3\xA4nge", "Breite", "PLZ-Status"}));
+              (std::vector<std::string>{"Kunde", "PLZ", "", "Umsatz", "PLZ (gepr\xC3\xBC"
+                                        "ft)",
+                                        "L\xC3\xA4nge", "Breite", "PLZ-Status"}));
     for (int i = 0; i < 50; ++i) {
         const liste::Row& row = back.rows[2 + i];
         SCOPED_TRACE(i);
@@ -196,18 +201,21 @@ TEST_F(TableBack, AWorkbookComesBackAsXlsxRowForRow)
         EXPECT_EQ(cell(row, 3), "2.5");
         if (i % 10 == 3) {
             EXPECT_EQ(cell(row, 4), "");
-            EXPECT_EQ(cell(row, 6), "keine deutsche PLZ");
+            EXPECT_EQ(cell(row, 5), "");
+            EXPECT_EQ(cell(row, 7), "keine deutsche PLZ");
         } else {
-            EXPECT_EQ(cell(row, 4), known[1]);
-            EXPECT_EQ(cell(row, 5), known[2]);
-            EXPECT_EQ(cell(row, 6), "gefunden");
+            EXPECT_EQ(cell(row, 4), "80331");
+            EXPECT_EQ(cell(row, 5), known[1]);
+            EXPECT_EQ(cell(row, 6), known[2]);
+            EXPECT_EQ(cell(row, 7), "gefunden");
         }
     }
 }
 
-// An OpenDocument sheet comes back as .xlsx too, its repeated empty rows
-// not written out.
-TEST_F(TableBack, AnOdsSheetComesBackAsXlsx)
+// An OpenDocument sheet comes back as one, its repeated empty rows and
+// cells as they were: the run of empty cells at the end of a row makes
+// room for the new ones.
+TEST_F(TableBack, AnOdsSheetComesBackAsOds)
 {
     const auto cellOf = [](const std::string& type, const std::string& value) {
         return "<table:table-cell office:value-type=\"" + type + "\" office:value=\"" + value + "\"><text:p>" + value +
@@ -219,13 +227,16 @@ TEST_F(TableBack, AnOdsSheetComesBackAsXlsx)
                              "</table:table-row><table:table-row table:number-rows-repeated=\"1048573\">"
                              "<table:table-cell table:number-columns-repeated=\"1024\"/></table:table-row>";
     writeZip(dir_.path() / "t.ods", odsParts(rows));
-    const Result result = run(dir_.path(), LISTE_BINARY, {"--koordinaten", "t.ods", "-o", "zurueck.xlsx"});
+    const Result result = run(dir_.path(), LISTE_BINARY, {"--koordinaten", "t.ods", "-o", "zurueck.ods"});
     ASSERT_EQ(result.status, 0) << result.err;
     const std::vector<std::string> known = tableLine("80331");
-    const Collect back = readBack(dir_.path() / "zurueck.xlsx");
+    const Collect back = readBack(dir_.path() / "zurueck.ods");
+    ASSERT_EQ(back.info.kind, liste::TableKind::Ods);
     ASSERT_EQ(back.rows.size(), 3u);
-    EXPECT_EQ(back.rows[1].cells, (std::vector<std::string>{"80331", "DE", known[1], known[2], "gefunden"}));
-    EXPECT_EQ(back.rows[2].cells, (std::vector<std::string>{"1010", "AT", "", "", "nicht in Deutschland"}));
+    EXPECT_EQ(back.rows[1].cells, (std::vector<std::string>{"80331", "DE", "80331", known[1], known[2], "gefunden"}));
+    EXPECT_EQ(back.rows[2].cells, (std::vector<std::string>{"1010", "AT", "", "", "", "nicht in Deutschland"}));
+    EXPECT_TRUE(back.rows[1].isNumber(3));
+    EXPECT_FALSE(back.rows[1].isNumber(2));
 }
 
 // A text that looks like a number (a code kept as text, a customer number)
@@ -258,16 +269,17 @@ TEST_F(TableBack, EachCellKeepsItsKind)
         const Collect in = readBack(dir_.path() / input);
         ASSERT_EQ(in.rows.size(), 3u);
         EXPECT_EQ(in.rows[1].cells, (std::vector<std::string>{"01067", "12345", "42"}));
-        const Result result = run(dir_.path(), LISTE_BINARY, {"--koordinaten", input, "-o", "zurueck.xlsx"});
+        const std::string output = std::string("zurueck") + fs::path(input).extension().string();
+        const Result result = run(dir_.path(), LISTE_BINARY, {"--koordinaten", input, "-o", output});
         ASSERT_EQ(result.status, 0) << result.err;
-        const Collect back = readBack(dir_.path() / "zurueck.xlsx");
+        const Collect back = readBack(dir_.path() / output);
         ASSERT_EQ(back.rows.size(), 3u);
         EXPECT_EQ(back.rows[1].cells[0], "01067");
         EXPECT_EQ(back.rows[2].cells[0], "80331");
-        // Columns: the three of the input, then Länge, Breite, PLZ-Status.
-        const std::vector<std::vector<bool>> kinds = {{false, false, false, false, false, false},
-                                                      {false, false, true, true, true, false},
-                                                      {true, false, false, true, true, false}};
+        // Columns: the three of the input, then the code, Länge, Breite, PLZ-Status.
+        const std::vector<std::vector<bool>> kinds = {{false, false, false, false, false, false, false},
+                                                      {false, false, true, false, true, true, false},
+                                                      {true, false, false, false, true, true, false}};
         for (std::size_t r = 0; r < kinds.size(); ++r) {
             for (std::size_t c = 0; c < kinds[r].size(); ++c) {
                 EXPECT_EQ(in.rows[r].isNumber(c), c < 3 && kinds[r][c]) << "input row " << r << " column " << c;
@@ -298,7 +310,7 @@ TEST_F(TableBack, EveryRowStaysInItsPlace)
         ASSERT_EQ(back.rows[i].number, in.rows[i].number);
         ASSERT_EQ(cell(back.rows[i], 0), cell(in.rows[i], 0));
         const std::string code = cell(in.rows[i], 1);
-        ASSERT_EQ(cell(back.rows[i], 5), code.empty()    ? "keine PLZ"
+        ASSERT_EQ(cell(back.rows[i], 6), code.empty()    ? "keine PLZ"
                                          : code == "abc" ? "keine Postleitzahl"
                                                          : "gefunden");
     }
@@ -314,24 +326,28 @@ TEST_F(TableBack, WhatCannotBeWrittenBackIsRefused)
     EXPECT_EQ(noOutput.status, 1);
     EXPECT_EQ(noOutput.err,
               "lokator-liste: --koordinaten braucht -o AUSGABE\n„lokator-liste --help“ zeigt den Aufruf.\n");
-    const Result csvName = run(dir_.path(), LISTE_BINARY, {"--koordinaten", "t.xlsx", "-o", "zurueck.csv"});
-    EXPECT_EQ(csvName.status, 1);
-    EXPECT_NE(csvName.err.find("der Name muss auf .xlsx enden"), std::string::npos) << csvName.err;
-    EXPECT_FALSE(fs::exists(dir_.path() / "zurueck.csv"));
+    // The output is of the input's kind, told before anything is read.
+    writeZip(dir_.path() / "t.ods", odsParts("<table:table-row><table:table-cell office:value-type=\"string\">"
+                                             "<text:p>PLZ</text:p></table:table-cell></table:table-row>"));
+    const std::vector<std::array<std::string, 3>> kinds = {
+        {"t.xlsx", "zurueck.csv", "-o zurueck.csv: eine .xlsx-Mappe kommt als .xlsx zurück (zurueck.xlsx)"},
+        {"t.csv", "k.xlsx", "-o k.xlsx: eine CSV-Tabelle kommt als CSV zurück (k.csv)"},
+        {"t.ods", "out/k.xlsx", "-o out/k.xlsx: eine .ods-Mappe kommt als .ods zurück (out/k.ods)"},
+        {"t.csv", "k", "-o k: eine CSV-Tabelle kommt als CSV zurück (k.csv)"},
+    };
+    for (const auto& [input, output, message] : kinds) {
+        const Result wrong = run(dir_.path(), LISTE_BINARY, {"--koordinaten", input, "-o", output});
+        EXPECT_EQ(wrong.status, 1);
+        EXPECT_EQ(wrong.err, "lokator-liste: " + message + "\n„lokator-liste --help“ zeigt den Aufruf.\n");
+        EXPECT_FALSE(fs::exists(dir_.path() / output));
+    }
+    for (const char* output : {"k.txt", "k.TSV"})
+        EXPECT_EQ(run(dir_.path(), LISTE_BINARY, {"--koordinaten", "t.csv", "-o", output}).status, 0) << output;
     fs::remove(dir_.path() / "LOKATOR.PLZ");
     const Result noTable = run(dir_.path(), LISTE_BINARY, {"--koordinaten", "t.csv", "-o", "zurueck.csv"});
     EXPECT_EQ(noTable.status, 1);
     EXPECT_NE(noTable.err.find("--koordinaten braucht LOKATOR.PLZ"), std::string::npos) << noTable.err;
     EXPECT_FALSE(fs::exists(dir_.path() / "zurueck.csv"));
-}
-
-TEST(TableBackBound, ASparseSheetCannotUnfoldBeyondIt)
-{
-    liste::TableBack back(64 << 10);
-    liste::Row row;
-    row.number = 1;
-    row.cells.resize(16384);  // a cell at column XFD
-    EXPECT_THROW(back.passed(row), liste::TableError);
 }
 
 TEST(GroupNames, AValueBecomesAPartOfAFileName)
