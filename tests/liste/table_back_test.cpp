@@ -491,7 +491,7 @@ TEST_F(TableBack, AWideRowWidensNoOther)
     ASSERT_EQ(result.status, 0) << result.err;
     const std::string back = readFile(dir_.path() / "zurueck.csv");
     EXPECT_LT(back.size(), table.size() + 1002 * 40);
-    EXPECT_NE(back.find(std::string(16382, ';') + ";;;;Spalten verschoben\n"), std::string::npos);
+    EXPECT_NE(back.find(std::string(16382, ';') + ";10117;"), std::string::npos);
     EXPECT_NE(back.find("\n10117;x;10117;"), std::string::npos);
 }
 
