@@ -4,7 +4,8 @@
 # checks against the base data on, and prints the wall time and peak memory
 # of each run, from /usr/bin/time -v; then the same list's table written
 # back with its places (--koordinaten), as the CSV file and as an .xlsx
-# workbook of the same rows; then three workbooks that unfold to a million
+# workbook of the same rows (edited, not written anew), and a CSV file with
+# one row of 16,384 fields among 100,000; then three workbooks that unfold to a million
 # rows (see below). Builds nothing:
 # pass the build folder (default ./build).
 #
@@ -104,8 +105,18 @@ with zipfile.ZipFile(f'{work}/mitglieder.xlsx', 'w', zipfile.ZIP_DEFLATED) as z:
     z.writestr('xl/worksheets/sheet1.xml', f'<worksheet xmlns="{main}"><sheetData>{"".join(rows)}</sheetData></worksheet>')
 PY
 
+# A CSV file of 100,000 short rows with one row of 16,384 fields among them:
+# what it costs must grow with the rows, not with rows times the widest.
+mawk -v n=100000 'BEGIN {
+    printf "Name;PLZ;Ort\r\n"
+    for (i = 0; i < n; i++) {
+        if (i == 500) { printf "Breit;10117"; for (k = 2; k < 16384; k++) printf ";x"; printf "\r\n"; continue }
+        printf "Kunde %d;%05d;Ort\r\n", i, 10115 + i % 5
+    }
+}' >"$work/breit.csv"
+
 printf '\n%-22s %10s %10s %12s\n' "--koordinaten" bytes seconds peak_kib
-for table in mitglieder.csv mitglieder.xlsx; do
+for table in mitglieder.csv mitglieder.xlsx breit.csv; do
     back=zurueck.${table##*.}
     (cd "$work" && /usr/bin/time -v "$liste" --koordinaten "$table" -o "$back" 2>"$work/time.txt" >/dev/null) || {
         tail -n 30 "$work/time.txt" >&2

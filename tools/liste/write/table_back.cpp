@@ -162,6 +162,7 @@ void TableBack::header(const Row& row, const Columns& /*columns*/, const BaseDat
 {
     if (!base.hasCodes()) throw TableError("--koordinaten braucht LOKATOR.PLZ, im Arbeitsordner oder installiert.");
     base_ = &base;
+    widen(row);
     headerRow_ = row.number;
     headerWidth_ = row.cells.size();
     rows_.push_back({static_cast<std::uint32_t>(row.number), static_cast<std::uint32_t>(row.cells.size()), 0, 0});
@@ -169,6 +170,7 @@ void TableBack::header(const Row& row, const Columns& /*columns*/, const BaseDat
 
 void TableBack::checked(const Row& row, const RowResult& result)
 {
+    widen(row);
     BackRow back{static_cast<std::uint32_t>(row.number), static_cast<std::uint32_t>(row.cells.size()), 0, 0};
     if (result.status == RowStatus::LeftOut) {
         back.status = statusOf(leftOutWords(result.why));
@@ -198,6 +200,13 @@ const BackRow* TableBack::at(std::size_t number) const
     const auto found = std::lower_bound(rows_.begin(), rows_.end(), number,
                                         [](const BackRow& row, std::size_t n) { return row.number < n; });
     return found != rows_.end() && found->number == number ? &*found : nullptr;
+}
+
+bool TableBack::anyIn(std::size_t first, std::size_t last) const
+{
+    const auto found = std::lower_bound(rows_.begin(), rows_.end(), first,
+                                        [](const BackRow& row, std::size_t n) { return row.number < n; });
+    return found != rows_.end() && found->number <= last;
 }
 
 AddedCells TableBack::added(const BackRow& row) const

@@ -4,6 +4,7 @@
 // PLZ-Status, so that the places can be used beside the rest of the sheet.
 // A CSV file keeps every line's bytes; a workbook is edited, not written
 // anew: only the sheet read gains the cells (see workbook_edit.h).
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -44,27 +45,33 @@ public:
     TableBack();
     void begin(const TableInfo& info) override { info_ = info; }
     void header(const Row& row, const Columns& columns, const BaseData& base) override;
-    void passed(const Row&) override {}
+    void passed(const Row& row) override { widen(row); }
     void checked(const Row& row, const RowResult& result) override;
 
     const TableInfo& info() const { return info_; }
     std::size_t headerRow() const { return headerRow_; }
     std::size_t headerWidth() const { return headerWidth_; }
+    // The most cells of any row (of a workbook's row, up to its last cell
+    // even when empty).
+    std::size_t widest() const { return widest_; }
     // Puts the rows in the order of the sheet; once all are in.
     void settle();
     // The row of this number, if it gains cells.
     const BackRow* at(std::size_t number) const;
     AddedCells added(const BackRow& row) const;
+    // Whether a row from `first` to `last` gains cells.
+    bool anyIn(std::size_t first, std::size_t last) const;
 
 private:
     struct Place {
         std::string code, lon, lat;
     };
     std::uint16_t statusOf(const std::string& text);
+    void widen(const Row& row) { widest_ = std::max(widest_, row.cells.size()); }
 
     TableInfo info_;
     const BaseData* base_ = nullptr;
-    std::size_t headerRow_ = 0, headerWidth_ = 0;
+    std::size_t headerRow_ = 0, headerWidth_ = 0, widest_ = 0;
     std::vector<BackRow> rows_;
     std::vector<Place> places_;
     std::unordered_map<std::string, std::uint32_t> placeOfCode_;

@@ -366,7 +366,7 @@ void WorkbookEdit::stream(const std::string& part, XmlEdit& edit)
         if (source) zip_source_free(source);
         throw TableError(table_ + ": " + part + " lässt sich nicht ersetzen");
     }
-    zip_set_file_compression(output_, index, ZIP_CM_DEFLATE, 0);
+    zip_set_file_compression(output_, index, ZIP_CM_DEFAULT, 3);
     zip_file_set_mtime(output_, index, streamed->mtime, 0);
     streamed_.push_back(std::move(streamed));
 }
@@ -386,7 +386,7 @@ void WorkbookEdit::replace(const std::string& part, std::string bytes)
         if (source) zip_source_free(source);
         throw TableError(table_ + ": " + part + " lässt sich nicht ersetzen");
     }
-    zip_set_file_compression(output_, index, ZIP_CM_DEFLATE, 0);
+    zip_set_file_compression(output_, index, ZIP_CM_DEFAULT, 3);
     if (dated) zip_file_set_mtime(output_, index, stat.mtime, 0);
 }
 

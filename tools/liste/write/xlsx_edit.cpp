@@ -1,7 +1,7 @@
 // An .xlsx workbook back with the added cells in its first sheet. The sheet
-// gains them at the end of each row they belong to, after the right-most
-// column that anything of the sheet reaches; styles.xml gains a number
-// format for the coordinates. Every other part is copied as it is.
+// gains them at the end of each row they belong to, after the widest row
+// and any table object; styles.xml gains a number format for the
+// coordinates. Every other part is copied as it is.
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
@@ -18,6 +18,38 @@ constexpr std::size_t kMaxColumn = 16384;  // XFD
 // place between two codes.
 constexpr const char* kCoordinateFormat = "0.00##";
 
+// The rows and columns a range covers ("B2:D9"; "B2" alone covers one cell).
+struct Range {
+    std::size_t firstColumn = 0, lastColumn = 0, firstRow = 0, lastRow = 0;
+};
+
+std::size_t rowOfReference(std::string_view reference)
+{
+    std::size_t row = 0;
+    for (const char c : reference.substr(std::min(reference.find_first_of("0123456789"), reference.size()))) {
+        if (c < '0' || c > '9' || row > 1048576) break;
+        row = row * 10 + static_cast<std::size_t>(c - '0');
+    }
+    return row;
+}
+
+Range rangeOf(std::string_view ref)
+{
+    const std::size_t colon = ref.find(':');
+    std::string_view from = ref.substr(0, colon), to = colon == std::string_view::npos ? from : ref.substr(colon + 1);
+    const auto bare = [](std::string_view r) {
+        std::string text;
+        for (const char c : r)
+            if (c != '$') text += c;
+        return text;
+    };
+    const std::string a = bare(from), b = bare(to);
+    Range range{columnOfReference(a), columnOfReference(b), rowOfReference(a), rowOfReference(b)};
+    if (range.firstColumn == 0) range = {1, kMaxColumn, range.firstRow, range.lastRow};  // whole rows: "2:5"
+    if (range.firstRow == 0) range = {range.firstColumn, range.lastColumn, 1, 1048576};   // whole columns: "A:C"
+    return range;
+}
+
 // The right-most column of a reference or of the ranges of a list
 // ("A1:D9 F2" gives 6); 0 for none.
 std::size_t lastColumnOf(std::string_view references)
@@ -33,26 +65,6 @@ std::size_t lastColumnOf(std::string_view references)
     }
     return last;
 }
-
-// How far the sheet reaches to the right: its cells, and the ranges that
-// may reach beyond them (merged cells, array formulas, hyperlinks).
-struct SheetExtent : XmlHandler {
-    std::size_t widest = 0, column = 0;
-    void start(std::string_view element, const char** attributes) override
-    {
-        if (element == "row") {
-            column = 0;
-        } else if (element == "c") {
-            const char* r = attribute(attributes, "r");
-            const std::size_t given = r ? columnOfReference(r) : 0;
-            column = given ? given : column + 1;
-            widest = std::max(widest, column);
-        } else if (element == "mergeCell" || element == "hyperlink" || element == "f") {
-            if (const char* ref = attribute(attributes, "ref")) widest = std::max(widest, lastColumnOf(ref));
-        }
-    }
-    void end(std::string_view) override {}
-};
 
 struct TableObject : XmlHandler {
     std::string name, ref;
@@ -168,14 +180,16 @@ std::optional<StyledBytes> withCoordinateFormat(const std::string& styles, const
 // The sheet with the added cells: each row of the table gets them after
 // its last cell, the dimension reaches them.
 struct SheetEdit : XmlEdit {
-    SheetEdit(const TableBack& back, std::size_t first, std::string coordinateStyle, const Limits& limits)
-        : back(back), first(first), coordinateStyle(std::move(coordinateStyle)), limits(limits)
+    SheetEdit(const TableBack& back, std::size_t first, std::string coordinateStyle, const Limits& limits,
+              std::vector<std::string>& notes)
+        : back(back), first(first), coordinateStyle(std::move(coordinateStyle)), limits(limits), notes(notes)
     {
     }
     const TableBack& back;
     std::size_t first;  // the column of the first added cell
     std::string coordinateStyle;
     const Limits& limits;
+    std::vector<std::string>& notes;
     std::uint64_t added = 0;
 
     std::size_t rowNumber = 0, column = 0;
@@ -218,9 +232,26 @@ struct SheetEdit : XmlEdit {
             inCell = true;
         } else if (inCell && (element == "v" || element == "is" || element == "f")) {
             cellValue = true;
+            const char* type = attribute(attributes, "t");
+            const char* ref = attribute(attributes, "ref");
+            if (element == "f" && type && ref && std::string_view(type) == "array") overlapping("Die Matrixformel über", ref);
         } else if (!inRow) {
             s.copyTo(at);
+            const char* ref = attribute(attributes, "ref");
+            if (ref && element == "mergeCell") overlapping("Der verbundene Bereich", ref);
+            if (ref && element == "hyperlink") overlapping("Der Link über", ref);
         }
+    }
+
+    // What covers the place of the new cells in a row that gains them cannot
+    // be kept apart from them: the report names it.
+    void overlapping(const std::string& what, std::string_view ref)
+    {
+        const std::size_t last = first + kAddedColumns - 1;
+        const Range range = rangeOf(ref);
+        if (range.lastColumn < first || range.firstColumn > last || !back.anyIn(range.firstRow, range.lastRow)) return;
+        notes.push_back(what + " " + std::string(ref) + " reicht in die neuen Spalten " + columnName(first) + ":" +
+                        columnName(last) + " und gilt dort auch für sie.");
     }
 
     void end(XmlSplice& s, std::string_view element) override
@@ -300,9 +331,9 @@ void xlsxBack(const std::string& table, const std::string& output, const TableBa
 {
     Archive archive(table, ".xlsx");
     const XlsxParts parts = xlsxParts(archive, limits);
-    SheetExtent extent;
-    archive.parse(parts.sheet, limits.entryBytes, extent);
-    std::size_t widest = extent.widest;
+    // The new columns go beside the widest row; ranges that reach further
+    // are named once the sheet has been through (SheetEdit::overlapping).
+    std::size_t widest = back.widest();
     std::vector<TableObject> tables;
     for (const std::string& part : relatedParts(archive, parts.sheet, "table", limits)) {
         if (!archive.has(part)) continue;
@@ -330,7 +361,7 @@ void xlsxBack(const std::string& table, const std::string& output, const TableBa
             edit.replace(parts.styles, std::move(styled->bytes));
         }
     }
-    SheetEdit sheet(back, first, coordinateStyle, limits);
+    SheetEdit sheet(back, first, coordinateStyle, limits, notes);
     edit.stream(parts.sheet, sheet);
     edit.finish(out);
 }
