@@ -495,6 +495,76 @@ TEST_F(TableBack, AWideRowWidensNoOther)
     EXPECT_NE(back.find("\n10117;x;10117;"), std::string::npos);
 }
 
+// What covers the new columns' place cannot be kept apart from them: the
+// report names it. A table object keeps its range, the columns stand beside it.
+TEST_F(TableBack, WhatCoversTheNewColumnsIsNamed)
+{
+    const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+    std::map<std::string, std::string> parts =
+        workbookParts("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c></row>"
+                      "<row r=\"2\"><c r=\"A2\"><v>10117</v></c><c r=\"B2\" t=\"s\"><v>2</v></c></row>",
+                      {"PLZ", "Ort", "Berlin"});
+    std::string& sheet = parts["xl/worksheets/sheet1.xml"];
+    sheet.replace(sheet.find("<worksheet "), 11, "<worksheet xmlns:r=\"" + rel + "\" ");
+    sheet.replace(sheet.find("</worksheet>"), 0,
+                  "<mergeCells count=\"2\"><mergeCell ref=\"B2:D2\"/><mergeCell ref=\"A5:H5\"/></mergeCells>"
+                  "<tableParts count=\"1\"><tablePart r:id=\"rId1\"/></tableParts>");
+    parts["xl/worksheets/_rels/sheet1.xml.rels"] =
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rId1\" "
+        "Type=\"" + rel + "/table\" Target=\"../tables/table1.xml\"/></Relationships>";
+    parts["xl/tables/table1.xml"] =
+        "<table xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" id=\"1\" name=\"Kunden\" "
+        "displayName=\"Kunden\" ref=\"A1:B2\"/>";
+    writeZip(dir_.path() / "t.xlsx", parts);
+    const Result result = run(dir_.path(), LISTE_BINARY, {"--koordinaten", "t.xlsx", "-o", "zurueck.xlsx"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.err.find("Das Tabellenobjekt „Kunden“ (A1:B2) umfasst die neuen Spalten nicht; sie stehen rechts "
+                              "daneben, ab Spalte C.\n"),
+              std::string::npos)
+        << result.err;
+    EXPECT_NE(result.err.find("Der verbundene Bereich B2:D2 reicht in die neuen Spalten C:F und gilt dort auch für sie.\n"),
+              std::string::npos)
+        << result.err;
+    // A range over rows that gain nothing is no concern.
+    EXPECT_EQ(result.err.find("A5:H5"), std::string::npos) << result.err;
+    EXPECT_EQ(zipParts(dir_.path() / "zurueck.xlsx")["xl/tables/table1.xml"], parts["xl/tables/table1.xml"]);
+}
+
+// In this mode the report names rows only, and says nothing of links.
+TEST_F(TableBack, TheReportSpeaksOfTheTable)
+{
+    writeFile(dir_.path() / "t.csv", "PLZ;Ort;Homepage\n1067;Dresden;javascript:alert(1)\n");
+    const Result result =
+        run(dir_.path(), LISTE_BINARY, {"--koordinaten", "--ausfuehrlich", "t.csv", "-o", "zurueck.csv"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.err.find("Zeile 2: "), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find("Listenzeile"), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find("Link"), std::string::npos) << result.err;
+}
+
+// What a table written back adds is bounded; beyond it nothing is written.
+TEST_F(TableBack, WhatItAddsIsBounded)
+{
+    std::string table = "PLZ\n";
+    for (int i = 0; i < 100; ++i) table += "10117\n";
+    writeFile(dir_.path() / "t.csv", table);
+    liste::Options options;
+    options.table = (dir_.path() / "t.csv").string();
+    options.output = (dir_.path() / "zurueck.csv").string();
+    options.coordinates = true;
+    liste::Limits limits;
+    limits.addedBytes = 1000;
+    const fs::path before = fs::current_path();
+    fs::current_path(dir_.path());  // the base data of the working folder
+    std::FILE* report = std::tmpfile();
+    EXPECT_THROW(liste::writeTableBack(options, limits, report), liste::TableError);
+    EXPECT_FALSE(fs::exists(dir_.path() / "zurueck.csv"));
+    limits.addedBytes = 10000;
+    EXPECT_NO_THROW(liste::writeTableBack(options, limits, report));
+    std::fclose(report);
+    fs::current_path(before);
+}
+
 // A text that looks like a number (a code kept as text, a customer number)
 // comes back as a text, a number as a number, from either kind of workbook.
 TEST_F(TableBack, EachCellKeepsItsKind)
