@@ -93,7 +93,6 @@ std::map<std::string, std::string> odsParts(const std::string& rows)
                  rows + "</table:table></office:spreadsheet></office:body></office:document-content>"}};
 }
 
-
 // The parts of an archive, by name.
 std::map<std::string, std::string> zipParts(const fs::path& path)
 {
@@ -106,7 +105,8 @@ std::map<std::string, std::string> zipParts(const fs::path& path)
         std::string& bytes = parts[zip_get_name(archive, static_cast<zip_uint64_t>(i), 0)];
         char buffer[4096];
         zip_int64_t n = 0;
-        while (file && (n = zip_fread(file, buffer, sizeof buffer)) > 0) bytes.append(buffer, static_cast<std::size_t>(n));
+        while (file && (n = zip_fread(file, buffer, sizeof buffer)) > 0)
+            bytes.append(buffer, static_cast<std::size_t>(n));
         if (file) zip_fclose(file);
     }
     zip_discard(archive);
@@ -209,10 +209,10 @@ TEST_F(TableBack, AWorkbookComesBackAsXlsxRowForRow)
     EXPECT_EQ(back.rows[0].number, 1u);
     EXPECT_EQ(back.rows[0].cells, std::vector<std::string>{"Titel"});
     EXPECT_EQ(back.rows[1].number, 3u);
-    EXPECT_EQ(back.rows[1].cells,
-              (std::vector<std::string>{"Kunde", "PLZ", "", "Umsatz", "PLZ (gepr\xC3\xBC"
-                                        "ft)",
-                                        "L\xC3\xA4nge", "Breite", "PLZ-Status"}));
+    EXPECT_EQ(back.rows[1].cells, (std::vector<std::string>{"Kunde", "PLZ", "", "Umsatz",
+                                                            "PLZ (gepr\xC3\xBC"
+                                                            "ft)",
+                                                            "L\xC3\xA4nge", "Breite", "PLZ-Status"}));
     for (int i = 0; i < 50; ++i) {
         const liste::Row& row = back.rows[2 + i];
         SCOPED_TRACE(i);
@@ -306,26 +306,29 @@ TEST_F(TableBack, AWorkbookIsEditedNotRewritten)
                "</sheetData><hyperlinks><hyperlink ref=\"E2\" r:id=\"rId1\"/><hyperlink ref=\"E3:E4\" r:id=\"rId2\"/>"
                "</hyperlinks></worksheet>";
     };
-    std::map<std::string, std::string> parts = workbookParts("", {"Kunde", "PLZ", "Kunde seit", "Umsatz", "Homepage",
-                                                                  "01067", "Web", "0x1A", "-", "80331"});
+    std::map<std::string, std::string> parts =
+        workbookParts("", {"Kunde", "PLZ", "Kunde seit", "Umsatz", "Homepage", "01067", "Web", "0x1A", "-", "80331"});
     parts["xl/workbook.xml"] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><workbook xmlns=\"" + main + "\" xmlns:r=\"" +
                                rel +
                                "\"><sheets><sheet name=\"Kunden\" sheetId=\"1\" r:id=\"rId1\"/><sheet name=\"Notizen\" "
                                "sheetId=\"2\" r:id=\"rId3\"/></sheets><definedNames><definedName name=\"Liste\">"
                                "Kunden!$A$1:$E$4</definedName></definedNames></workbook>";
     parts["xl/_rels/workbook.xml.rels"] =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships xmlns=\"" + relations + "\"><Relationship Id=\"rId1\" Type=\"" +
-        rel + "/worksheet\" Target=\"worksheets/sheet1.xml\"/><Relationship Id=\"rId2\" Type=\"" + rel +
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships xmlns=\"" + relations +
+        "\"><Relationship Id=\"rId1\" Type=\"" + rel +
+        "/worksheet\" Target=\"worksheets/sheet1.xml\"/><Relationship Id=\"rId2\" Type=\"" + rel +
         "/sharedStrings\" Target=\"sharedStrings.xml\"/><Relationship Id=\"rId3\" Type=\"" + rel +
         "/worksheet\" Target=\"worksheets/sheet2.xml\"/><Relationship Id=\"rId4\" Type=\"" + rel +
         "/styles\" Target=\"styles.xml\"/></Relationships>";
     parts["xl/worksheets/_rels/sheet1.xml.rels"] =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships xmlns=\"" + relations + "\"><Relationship Id=\"rId1\" Type=\"" +
-        rel + "/hyperlink\" Target=\"https://a.example/\" TargetMode=\"External\"/><Relationship Id=\"rId2\" Type=\"" +
-        rel + "/hyperlink\" Target=\"https://b.example/\" TargetMode=\"External\"/></Relationships>";
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships xmlns=\"" + relations +
+        "\"><Relationship Id=\"rId1\" Type=\"" + rel +
+        "/hyperlink\" Target=\"https://a.example/\" TargetMode=\"External\"/><Relationship Id=\"rId2\" Type=\"" + rel +
+        "/hyperlink\" Target=\"https://b.example/\" TargetMode=\"External\"/></Relationships>";
     parts["xl/worksheets/sheet1.xml"] = sheet({"", "", "", ""}, "A1:E4");
     parts["xl/worksheets/sheet2.xml"] =
-        "<worksheet xmlns=\"" + main + "\"><sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c></row></sheetData></worksheet>";
+        "<worksheet xmlns=\"" + main +
+        "\"><sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c></row></sheetData></worksheet>";
     parts["xl/styles.xml"] = styles;
     writeZip(dir_.path() / "kunden.xlsx", parts);
 
@@ -350,8 +353,9 @@ TEST_F(TableBack, AWorkbookIsEditedNotRewritten)
     ASSERT_EQ(back.size(), parts.size());
     EXPECT_EQ(back["xl/worksheets/sheet1.xml"], sheet(added, "A1:I4"));
     std::string styled = styles;
-    styled.replace(styled.find("</cellXfs>"), 0,
-                   "<xf numFmtId=\"166\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyNumberFormat=\"1\"/>");
+    styled.replace(
+        styled.find("</cellXfs>"), 0,
+        "<xf numFmtId=\"166\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyNumberFormat=\"1\"/>");
     styled.replace(styled.find("<cellXfs count=\"5\">"), 19, "<cellXfs count=\"6\">");
     styled.replace(styled.find("</numFmts>"), 0, "<numFmt numFmtId=\"166\" formatCode=\"0.00##\"/>");
     styled.replace(styled.find("<numFmts count=\"2\">"), 19, "<numFmts count=\"3\">");
@@ -400,18 +404,21 @@ TEST_F(TableBack, AnOdsIsEditedNotRewritten)
     };
     const auto content = [&](const std::vector<std::string>& added) {
         std::string data;
-        for (std::size_t i = 0; i < rows.size(); ++i) data += "<table:table-row>" + rows[i] + added[i] + "</table:table-row>";
-        return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-content "
-                           "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
-                           "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
-                           "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
-                           "xmlns:xlink=\"http://www.w3.org/1999/xlink\"><office:body><office:spreadsheet>"
-                           "<table:table table:name=\"Kunden\"><table:table-column table:number-columns-repeated=\"1024\"/>") +
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            data += "<table:table-row>" + rows[i] + added[i] + "</table:table-row>";
+        return std::string(
+                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-content "
+                   "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                   "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+                   "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+                   "xmlns:xlink=\"http://www.w3.org/1999/xlink\"><office:body><office:spreadsheet>"
+                   "<table:table table:name=\"Kunden\"><table:table-column table:number-columns-repeated=\"1024\"/>") +
                data +
                "<table:table-row table:number-rows-repeated=\"1048573\"><table:table-cell "
                "table:number-columns-repeated=\"1024\"/></table:table-row></table:table>"
                "<table:table table:name=\"Notizen\"><table:table-row>" +
-               text("PLZ") + "</table:table-row></table:table></office:spreadsheet></office:body></office:document-content>";
+               text("PLZ") +
+               "</table:table-row></table:table></office:spreadsheet></office:body></office:document-content>";
     };
     std::map<std::string, std::string> parts = {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
                                                 {"styles.xml", "<office:document-styles/>"},
@@ -422,8 +429,8 @@ TEST_F(TableBack, AnOdsIsEditedNotRewritten)
     const std::vector<std::string> place = tableLine("01067");
     const std::string shorter = "<table:table-cell table:style-name=\"ce9\" table:number-columns-repeated=\"1017\"/>";
     const std::vector<std::string> added = {
-        text("PLZ (gepr&#252;ft)", "ce1") + text("L&#228;nge", "ce1") + text("Breite", "ce1") + text("PLZ-Status", "ce1") +
-            shorter,
+        text("PLZ (gepr&#252;ft)", "ce1") + text("L&#228;nge", "ce1") + text("Breite", "ce1") +
+            text("PLZ-Status", "ce1") + shorter,
         text("01067") + number(place[1]) + number(place[2]) + text("gefunden") + shorter,
         text("01067") + number(place[1]) + number(place[2]) + text("gefunden") + shorter,
     };
@@ -433,8 +440,8 @@ TEST_F(TableBack, AnOdsIsEditedNotRewritten)
     EXPECT_EQ(back["mimetype"], parts["mimetype"]);
     const Collect out = readBack(dir_.path() / "zurueck.ods");
     ASSERT_EQ(out.rows.size(), 3u);
-    EXPECT_EQ(out.rows[1].cells,
-              (std::vector<std::string>{"12345678901234567", "01067", "1996-03-23", "01067", place[1], place[2], "gefunden"}));
+    EXPECT_EQ(out.rows[1].cells, (std::vector<std::string>{"12345678901234567", "01067", "1996-03-23", "01067",
+                                                           place[1], place[2], "gefunden"}));
     EXPECT_EQ(out.rows[2].links, (std::vector<std::pair<std::size_t, std::string>>{{0, "https://a.example/"}}));
 }
 
@@ -448,7 +455,8 @@ TEST_F(TableBack, EachCsvLineKeepsItsBytes)
         std::string name, start, lineEnd, comma;
         char separator;
     };
-    const std::vector<Case> cases = {{"windows.csv", "", "\r\n", ",", ';'}, {"utf8.csv", "\xEF\xBB\xBF", "\n", ".", ','}};
+    const std::vector<Case> cases = {{"windows.csv", "", "\r\n", ",", ';'},
+                                     {"utf8.csv", "\xEF\xBB\xBF", "\n", ".", ','}};
     const std::vector<std::string> place = tableLine("01067");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -471,12 +479,17 @@ TEST_F(TableBack, EachCsvLineKeepsItsBytes)
         const std::string lon = c.comma == "," ? comma(place[1]) : place[1];
         const std::string lat = c.comma == "," ? comma(place[2]) : place[2];
         const std::string found = s + "01067" + s + lon + s + lat + s + "gefunden";
-        const std::vector<std::string> after = {
-            s + (c.start.empty() ? "PLZ (gepr\xFC" "ft)" : "PLZ (gepr\xC3\xBC" "ft)") + s +
-                (c.start.empty() ? "L\xE4nge" : "L\xC3\xA4nge") + s + "Breite" + s + "PLZ-Status",
-            found, found, s + s + found, s + "Spalten verschoben"};
+        const std::vector<std::string> after = {s +
+                                                    (c.start.empty() ? "PLZ (gepr\xFC"
+                                                                       "ft)"
+                                                                     : "PLZ (gepr\xC3\xBC"
+                                                                       "ft)") +
+                                                    s + (c.start.empty() ? "L\xE4nge" : "L\xC3\xA4nge") + s + "Breite" +
+                                                    s + "PLZ-Status",
+                                                found, found, s + s + found, s + "Spalten verschoben"};
         std::string expected = c.start;
-        for (std::size_t i = 0; i < lines.size(); ++i) expected += lines[i] + (i == 4 ? s + s + s + after[i] : after[i]) + c.lineEnd;
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            expected += lines[i] + (i == 4 ? s + s + s + after[i] : after[i]) + c.lineEnd;
         EXPECT_EQ(back, expected);
     }
 }
@@ -500,18 +513,20 @@ TEST_F(TableBack, AWideRowWidensNoOther)
 TEST_F(TableBack, WhatCoversTheNewColumnsIsNamed)
 {
     const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
-    std::map<std::string, std::string> parts =
-        workbookParts("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c></row>"
-                      "<row r=\"2\"><c r=\"A2\"><v>10117</v></c><c r=\"B2\" t=\"s\"><v>2</v></c></row>",
-                      {"PLZ", "Ort", "Berlin"});
+    std::map<std::string, std::string> parts = workbookParts(
+        "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c></row>"
+        "<row r=\"2\"><c r=\"A2\"><v>10117</v></c><c r=\"B2\" t=\"s\"><v>2</v></c></row>",
+        {"PLZ", "Ort", "Berlin"});
     std::string& sheet = parts["xl/worksheets/sheet1.xml"];
     sheet.replace(sheet.find("<worksheet "), 11, "<worksheet xmlns:r=\"" + rel + "\" ");
     sheet.replace(sheet.find("</worksheet>"), 0,
                   "<mergeCells count=\"2\"><mergeCell ref=\"B2:D2\"/><mergeCell ref=\"A5:H5\"/></mergeCells>"
                   "<tableParts count=\"1\"><tablePart r:id=\"rId1\"/></tableParts>");
     parts["xl/worksheets/_rels/sheet1.xml.rels"] =
-        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rId1\" "
-        "Type=\"" + rel + "/table\" Target=\"../tables/table1.xml\"/></Relationships>";
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship "
+        "Id=\"rId1\" "
+        "Type=\"" +
+        rel + "/table\" Target=\"../tables/table1.xml\"/></Relationships>";
     parts["xl/tables/table1.xml"] =
         "<table xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" id=\"1\" name=\"Kunden\" "
         "displayName=\"Kunden\" ref=\"A1:B2\"/>";
@@ -522,8 +537,9 @@ TEST_F(TableBack, WhatCoversTheNewColumnsIsNamed)
                               "daneben, ab Spalte C.\n"),
               std::string::npos)
         << result.err;
-    EXPECT_NE(result.err.find("Der verbundene Bereich B2:D2 reicht in die neuen Spalten C:F und gilt dort auch für sie.\n"),
-              std::string::npos)
+    EXPECT_NE(
+        result.err.find("Der verbundene Bereich B2:D2 reicht in die neuen Spalten C:F und gilt dort auch für sie.\n"),
+        std::string::npos)
         << result.err;
     // A range over rows that gain nothing is no concern.
     EXPECT_EQ(result.err.find("A5:H5"), std::string::npos) << result.err;

@@ -154,8 +154,9 @@ struct ContentEdit : XmlEdit {
             for (std::size_t k = 1; row && k < rowCopies && nextRow + k <= kMaxRow; ++k) {
                 const BackRow* copy = back.at(nextRow + k);
                 if (!copy || copy->place != row->place || copy->status != row->status)
-                    throw TableError(here() + "eine wiederholte Zeile (table:number-rows-repeated) bekäme "
-                                              "verschiedene Zellen; bitte die Wiederholung auflösen");
+                    throw TableError(here() +
+                                     "eine wiederholte Zeile (table:number-rows-repeated) bekäme "
+                                     "verschiedene Zellen; bitte die Wiederholung auflösen");
             }
             inRow = true;
             inserted = false;
@@ -260,10 +261,10 @@ struct ContentEdit : XmlEdit {
                 out += "<" + t + "table-cell/>";
                 return;
             }
-            out += "<" + t + "table-cell" + declared + (style.empty() ? "" : " " + t + "style-name=\"" + xmlText(style) + "\"") +
-                   " " + o + "value-type=\"" + type + "\"" +
-                   (number ? " " + o + "value=\"" + std::string(value) + "\"" : "") + "><" + x + "p>" + xmlText(value) +
-                   "</" + x + "p></" + t + "table-cell>";
+            out += "<" + t + "table-cell" + declared +
+                   (style.empty() ? "" : " " + t + "style-name=\"" + xmlText(style) + "\"") + " " + o +
+                   "value-type=\"" + type + "\"" + (number ? " " + o + "value=\"" + std::string(value) + "\"" : "") +
+                   "><" + x + "p>" + xmlText(value) + "</" + x + "p></" + t + "table-cell>";
         };
         if (cells.header) {
             for (const char* name : kAddedHeaders) cell(name, "string", false, headerStyle);

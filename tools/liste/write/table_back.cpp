@@ -247,7 +247,8 @@ void csvBack(const std::string& table, const TableBack& back, const Limits& limi
         const std::string fields = addedFields(back, row);
         added += fields.size();
         if (added > limits.addedBytes) {
-            throw TableError("Zeile " + std::to_string(row.number) + ": die Tabelle würde zurückgeschrieben um mehr als " +
+            throw TableError("Zeile " + std::to_string(row.number) +
+                             ": die Tabelle würde zurückgeschrieben um mehr als " +
                              std::to_string(limits.addedBytes >> 20) + " MiB größer");
         }
         out.write(fields);

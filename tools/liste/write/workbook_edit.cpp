@@ -329,7 +329,8 @@ std::string xmlText(std::string_view utf8)
 std::string columnName(std::size_t column)
 {
     std::string name;
-    for (; column > 0; column = (column - 1) / 26) name.insert(name.begin(), static_cast<char>('A' + (column - 1) % 26));
+    for (; column > 0; column = (column - 1) / 26)
+        name.insert(name.begin(), static_cast<char>('A' + (column - 1) % 26));
     return name;
 }
 
@@ -401,7 +402,7 @@ void WorkbookEdit::finish(LineWriter& out)
     }
     output_ = nullptr;
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> written(std::fopen(scratch_->file.path().c_str(), "rb"),
-                                                              std::fclose);
+                                                            std::fclose);
     if (!written) throw FileError(scratch_->file.path() + " kann nicht gelesen werden: " + systemErrorText(errno));
     const auto buffer = std::make_unique<char[]>(kChunk);
     while (const std::size_t n = std::fread(buffer.get(), 1, kChunk, written.get()))

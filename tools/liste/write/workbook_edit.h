@@ -69,7 +69,7 @@ private:
     std::string part_;
     XML_ParserStruct* parser_ = nullptr;
     std::exception_ptr failure_;
-    std::string held_;             // the part's bytes from heldStart_ on
+    std::string held_;  // the part's bytes from heldStart_ on
     std::uint64_t heldStart_ = 0;
     std::uint64_t copied_ = 0;  // what is copied or skipped, from the part's start
     std::string* out_ = nullptr;

@@ -46,7 +46,7 @@ Range rangeOf(std::string_view ref)
     const std::string a = bare(from), b = bare(to);
     Range range{columnOfReference(a), columnOfReference(b), rowOfReference(a), rowOfReference(b)};
     if (range.firstColumn == 0) range = {1, kMaxColumn, range.firstRow, range.lastRow};  // whole rows: "2:5"
-    if (range.firstRow == 0) range = {range.firstColumn, range.lastColumn, 1, 1048576};   // whole columns: "A:C"
+    if (range.firstRow == 0) range = {range.firstColumn, range.lastColumn, 1, 1048576};  // whole columns: "A:C"
     return range;
 }
 
@@ -89,7 +89,8 @@ struct StylesScan : XmlEdit {
     std::optional<std::uint64_t> numFmtsStart, numFmtsEnd, cellXfsStart, cellXfsEnd;
     std::string numFmtsTag, cellXfsTag;
     bool numFmtsEmpty = false, inNumFmts = false, inCellXfs = false, cellStyles = false;
-    std::size_t highestFormat = 163, numberFormats = 0, formats = 0;  // the ids of a workbook's own formats begin at 164
+    std::size_t highestFormat = 163, numberFormats = 0,
+                formats = 0;  // the ids of a workbook's own formats begin at 164
 
     void start(XmlSplice& s, std::string_view element, const char** attributes) override
     {
@@ -234,7 +235,8 @@ struct SheetEdit : XmlEdit {
             cellValue = true;
             const char* type = attribute(attributes, "t");
             const char* ref = attribute(attributes, "ref");
-            if (element == "f" && type && ref && std::string_view(type) == "array") overlapping("Die Matrixformel über", ref);
+            if (element == "f" && type && ref && std::string_view(type) == "array")
+                overlapping("Die Matrixformel über", ref);
         } else if (!inRow) {
             s.copyTo(at);
             const char* ref = attribute(attributes, "ref");
@@ -341,8 +343,8 @@ void xlsxBack(const std::string& table, const std::string& output, const TableBa
         widest = std::max(widest, lastColumnOf(tables.back().ref));
     }
     if (widest + kAddedColumns > kMaxColumn) {
-        throw TableError(table + ": das Blatt reicht bis Spalte " + columnName(widest) + "; rechts davon ist kein Platz für " +
-                         std::to_string(kAddedColumns) + " Spalten mehr");
+        throw TableError(table + ": das Blatt reicht bis Spalte " + columnName(widest) +
+                         "; rechts davon ist kein Platz für " + std::to_string(kAddedColumns) + " Spalten mehr");
     }
     const std::size_t first = widest + 1;
     for (const TableObject& object : tables) {
