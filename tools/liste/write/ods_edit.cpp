@@ -4,6 +4,7 @@
 // around the new ones). content.xml alone is made anew.
 #include <algorithm>
 
+#include "read/ods_table.h"
 #include "read/workbook_archive.h"
 #include "write/workbook_edit.h"
 
@@ -15,17 +16,6 @@ constexpr std::string_view kTable = "urn:oasis:names:tc:opendocument:xmlns:table
 constexpr std::string_view kText = "urn:oasis:names:tc:opendocument:xmlns:text:1.0";
 constexpr std::size_t kMaxColumn = 16384;
 constexpr std::size_t kMaxRow = 1048576;
-
-std::size_t countOf(const char* text, std::size_t cap)
-{
-    if (!text || !*text) return 1;
-    std::size_t count = 0;
-    for (const char* p = text; *p; ++p) {
-        if (*p < '0' || *p > '9') return 1;
-        count = std::min(cap, count * 10 + static_cast<std::size_t>(*p - '0'));
-    }
-    return count == 0 ? 1 : count;
-}
 
 bool isCell(std::string_view element) { return element == "table-cell" || element == "covered-table-cell"; }
 
