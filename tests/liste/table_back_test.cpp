@@ -296,7 +296,11 @@ TEST_F(TableBack, AWorkbookIsEditedNotRewritten)
     };
     const auto sheet = [&](const std::vector<std::string>& cellsAdded, const std::string& dimension) {
         std::string data;
-        for (std::size_t i = 0; i < rows.size(); ++i) data += rows[i] + cellsAdded[i] + "</row>";
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            std::string row = rows[i];
+            if (!cellsAdded[i].empty()) row.replace(row.find("spans=\"1:5\""), 11, "spans=\"1:9\"");
+            data += row + cellsAdded[i] + "</row>";
+        }
         return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<worksheet xmlns=\"" + main + "\" xmlns:r=\"" + rel +
                "\"><dimension ref=\"" + dimension +
                "\"/><sheetViews><sheetView workbookViewId=\"0\"><pane ySplit=\"1\" topLeftCell=\"A2\" "

@@ -216,8 +216,18 @@ struct SheetEdit : XmlEdit {
             for (const char* p = r; p && *p >= '0' && *p <= '9' && number <= 1048576; ++p)
                 number = number * 10 + static_cast<std::size_t>(*p - '0');
             rowNumber = number >= 1 && number <= 1048576 ? number : rowNumber + 1;
-            prefix = prefixOf(s.held(at, at + s.eventLength()));
+            const std::string_view tag = s.held(at, at + s.eventLength());
+            prefix = prefixOf(tag);
             row = back.at(rowNumber);
+            // The columns the row says it spans reach the new cells too.
+            const char* spans = attribute(attributes, "spans");
+            if (row && spans) {
+                const std::string_view given(spans);
+                const std::string reach =
+                    std::string(given.substr(0, given.find(':'))) + ":" + std::to_string(first + kAddedColumns - 1);
+                s.write(withAttribute(tag, "spans", &reach));
+                s.skipTo(at + tag.size());
+            }
             inRow = true;
             column = 0;
             lastCellEnd = 0;
