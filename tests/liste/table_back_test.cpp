@@ -689,6 +689,19 @@ TEST_F(TableBack, WhatCannotBeWrittenBackIsRefused)
     }
     for (const char* output : {"k.txt", "k.TSV"})
         EXPECT_EQ(run(dir_.path(), LISTE_BINARY, {"--koordinaten", "t.csv", "-o", output}).status, 0) << output;
+
+    // A sheet that reaches column XFD has no room for the new columns.
+    writeZip(dir_.path() / "voll.xlsx",
+             workbookParts("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"
+                           "<row r=\"2\"><c r=\"A2\"><v>10117</v></c><c r=\"XFB2\"><v>1</v></c></row>",
+                           {"PLZ"}));
+    const Result full = run(dir_.path(), LISTE_BINARY, {"--koordinaten", "voll.xlsx", "-o", "zurueck.xlsx"});
+    EXPECT_EQ(full.status, 1);
+    EXPECT_NE(
+        full.err.find("voll.xlsx: das Blatt reicht bis Spalte XFB; rechts davon ist kein Platz für 4 Spalten mehr"),
+        std::string::npos)
+        << full.err;
+    EXPECT_FALSE(fs::exists(dir_.path() / "zurueck.xlsx"));
     fs::remove(dir_.path() / "LOKATOR.PLZ");
     const Result noTable = run(dir_.path(), LISTE_BINARY, {"--koordinaten", "t.csv", "-o", "zurueck.csv"});
     EXPECT_EQ(noTable.status, 1);
