@@ -406,7 +406,7 @@ TEST_F(TableBack, AnOdsIsEditedNotRewritten)
         "</text:p></table:table-cell>" +
             number("1067", "ce3") + "<table:table-cell/>",
     };
-    const auto content = [&](const std::vector<std::string>& added) {
+    const auto content = [&](const std::vector<std::string>& added, const std::string& styles) {
         std::string data;
         for (std::size_t i = 0; i < rows.size(); ++i)
             data += "<table:table-row>" + rows[i] + added[i] + "</table:table-row>";
@@ -415,8 +415,13 @@ TEST_F(TableBack, AnOdsIsEditedNotRewritten)
                    "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
                    "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
                    "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
-                   "xmlns:xlink=\"http://www.w3.org/1999/xlink\"><office:body><office:spreadsheet>"
-                   "<table:table table:name=\"Kunden\"><table:table-column table:number-columns-repeated=\"1024\"/>") +
+                   "xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+                   "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+                   "xmlns:number=\"urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0\">"
+                   "<office:automatic-styles><style:style style:name=\"ce1\" style:family=\"table-cell\"/>") +
+               styles +
+               "</office:automatic-styles><office:body><office:spreadsheet>"
+               "<table:table table:name=\"Kunden\"><table:table-column table:number-columns-repeated=\"1024\"/>" +
                data +
                "<table:table-row table:number-rows-repeated=\"1048573\"><table:table-cell "
                "table:number-columns-repeated=\"1024\"/></table:table-row></table:table>"
@@ -426,7 +431,7 @@ TEST_F(TableBack, AnOdsIsEditedNotRewritten)
     };
     std::map<std::string, std::string> parts = {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
                                                 {"styles.xml", "<office:document-styles/>"},
-                                                {"content.xml", content({rest, rest, rest})}};
+                                                {"content.xml", content({rest, rest, rest}, "")}};
     writeZip(dir_.path() / "kunden.ods", parts);
     const Result result = run(dir_.path(), LISTE_BINARY, {"--koordinaten", "kunden.ods", "-o", "zurueck.ods"});
     ASSERT_EQ(result.status, 0) << result.err;
@@ -435,11 +440,19 @@ TEST_F(TableBack, AnOdsIsEditedNotRewritten)
     const std::vector<std::string> added = {
         text("PLZ (gepr&#252;ft)", "ce1") + text("L&#228;nge", "ce1") + text("Breite", "ce1") +
             text("PLZ-Status", "ce1") + shorter,
-        text("01067") + number(place[1]) + number(place[2]) + text("gefunden") + shorter,
-        text("01067") + number(place[1]) + number(place[2]) + text("gefunden") + shorter,
+        text("01067") + number(place[1], "lokator-koordinate") + number(place[2], "lokator-koordinate") +
+            text("gefunden") + shorter,
+        text("01067") + number(place[1], "lokator-koordinate") + number(place[2], "lokator-koordinate") +
+            text("gefunden") + shorter,
     };
     std::map<std::string, std::string> back = zipParts(dir_.path() / "zurueck.ods");
-    EXPECT_EQ(back["content.xml"], content(added));
+    // The coordinates' style joins the automatic ones.
+    EXPECT_EQ(back["content.xml"], content(added,
+                                           "<number:number-style style:name=\"lokator-koordinate-zahl\"><number:number "
+                                           "number:decimal-places=\"4\" number:min-decimal-places=\"2\" "
+                                           "number:min-integer-digits=\"1\"/></number:number-style><style:style "
+                                           "style:name=\"lokator-koordinate\" style:family=\"table-cell\" "
+                                           "style:data-style-name=\"lokator-koordinate-zahl\"/>"));
     EXPECT_EQ(back["styles.xml"], parts["styles.xml"]);
     EXPECT_EQ(back["mimetype"], parts["mimetype"]);
     const Collect out = readBack(dir_.path() / "zurueck.ods");

@@ -14,6 +14,11 @@ namespace {
 constexpr std::string_view kOffice = "urn:oasis:names:tc:opendocument:xmlns:office:1.0";
 constexpr std::string_view kTable = "urn:oasis:names:tc:opendocument:xmlns:table:1.0";
 constexpr std::string_view kText = "urn:oasis:names:tc:opendocument:xmlns:text:1.0";
+constexpr std::string_view kStyle = "urn:oasis:names:tc:opendocument:xmlns:style:1.0";
+constexpr std::string_view kNumber = "urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0";
+// The cell style of the coordinates, with at least the two decimals of
+// LOKATOR.PLZ, more for a place between two codes.
+constexpr std::string_view kCoordinateStyle = "lokator-koordinate";
 constexpr std::size_t kMaxColumn = 16384;
 constexpr std::size_t kMaxRow = 1048576;
 
@@ -104,7 +109,9 @@ struct ContentEdit : XmlEdit {
     std::size_t first;
     const Limits& limits;
     std::uint64_t added = 0;
-    std::string officePrefix, textPrefix;
+    std::string officePrefix, textPrefix, stylePrefix, numberPrefix;
+    int depth = 0;
+    bool stylesAdded = false;
 
     FirstTable table;
     std::size_t nextRow = 1, rowCopies = 1, column = 1;
@@ -123,6 +130,47 @@ struct ContentEdit : XmlEdit {
         if (prefix.empty()) return;
         if (uri == kOffice && officePrefix.empty()) officePrefix = std::string(prefix) + ":";
         if (uri == kText && textPrefix.empty()) textPrefix = std::string(prefix) + ":";
+        if (uri == kStyle && stylePrefix.empty()) stylePrefix = std::string(prefix) + ":";
+        if (uri == kNumber && numberPrefix.empty()) numberPrefix = std::string(prefix) + ":";
+    }
+
+    // The automatic styles gain the coordinates' style; a document without
+    // any gets them before its body.
+    void addStyles(XmlSplice& s, std::string_view element, bool starts)
+    {
+        const std::uint64_t at = s.eventStart();
+        const std::string_view tag = s.held(at, at + s.eventLength());
+        if (stylesAdded || (element != "automatic-styles" && element != "body")) return;
+        const std::string o = officePrefix.empty() ? prefixOf(tag) : officePrefix;
+        const std::string wrapped = "<" + o + "automatic-styles>" + coordinateStyles() + "</" + o + "automatic-styles>";
+        if (!starts) {
+            if (element != "automatic-styles") return;
+            s.copyTo(at);
+            s.write(coordinateStyles());
+        } else if (element == "body") {
+            s.copyTo(at);
+            s.write(wrapped);
+        } else if (tag.ends_with("/>")) {
+            s.copyTo(at);
+            s.write(wrapped);
+            s.skipTo(at + tag.size());
+        } else {
+            return;
+        }
+        stylesAdded = true;
+    }
+
+    std::string coordinateStyles() const
+    {
+        const std::string n = numberPrefix.empty() ? "n:" : numberPrefix;
+        const std::string st = stylePrefix.empty() ? "s:" : stylePrefix;
+        const std::string declared = (numberPrefix.empty() ? " xmlns:n=\"" + std::string(kNumber) + "\"" : "") +
+                                     (stylePrefix.empty() ? " xmlns:s=\"" + std::string(kStyle) + "\"" : "");
+        const std::string name(kCoordinateStyle);
+        return "<" + n + "number-style" + declared + " " + st + "name=\"" + name + "-zahl\"><" + n + "number " + n +
+               "decimal-places=\"4\" " + n + "min-decimal-places=\"2\" " + n + "min-integer-digits=\"1\"/></" + n +
+               "number-style><" + st + "style" + declared + " " + st + "name=\"" + name + "\" " + st +
+               "family=\"table-cell\" " + st + "data-style-name=\"" + name + "-zahl\"/>";
     }
 
     std::string here() const { return "Zeile " + std::to_string(nextRow) + ": "; }
@@ -131,6 +179,7 @@ struct ContentEdit : XmlEdit {
     {
         const std::uint64_t at = s.eventStart();
         if (!inCell) s.copyTo(at);
+        if (++depth == 2) addStyles(s, element, true);
         if (!table.enter(element)) return;
         if (inCell) {
             ++inCell;
@@ -173,6 +222,7 @@ struct ContentEdit : XmlEdit {
 
     void end(XmlSplice& s, std::string_view element) override
     {
+        if (depth-- == 2) addStyles(s, element, false);
         if (!table.leave(element)) return;
         if (inCell) {
             if (--inCell == 0) endCell(s);
@@ -260,8 +310,8 @@ struct ContentEdit : XmlEdit {
             for (const char* name : kAddedHeaders) cell(name, "string", false, headerStyle);
         } else {
             cell(cells.code, "string", false, "");
-            cell(cells.lon, "float", true, "");
-            cell(cells.lat, "float", true, "");
+            cell(cells.lon, "float", true, std::string(kCoordinateStyle));
+            cell(cells.lat, "float", true, std::string(kCoordinateStyle));
             cell(cells.status, "string", false, "");
         }
         return out;
