@@ -95,7 +95,13 @@ std::optional<TableKind> kindOfTable(const std::string& path, const Limits& limi
     if (!file) return std::nullopt;
     char magic[4] = {};
     const std::string_view start(magic, std::fread(magic, 1, sizeof magic, file.get()));
-    if (start != "PK\x03\x04" && start != "PK\x05\x06") return TableKind::Csv;
+    if (start != "PK\x03\x04" && start != "PK\x05\x06") {
+        const bool namedWorkbook = lokator::endsWithIgnoringCase(path, ".xlsx") ||
+                                   lokator::endsWithIgnoringCase(path, ".xlsm") ||
+                                   lokator::endsWithIgnoringCase(path, ".ods");
+        if (namedWorkbook) return std::nullopt;
+        return TableKind::Csv;
+    }
     file.reset();
     try {
         Archive archive(path, kindByName(path));
