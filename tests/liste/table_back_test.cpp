@@ -241,7 +241,8 @@ TEST_F(TableBack, AnOdsSheetComesBackAsOds)
         return "<table:table-cell office:value-type=\"" + type + "\" office:value=\"" + value + "\"><text:p>" + value +
                "</text:p></table:table-cell>";
     };
-    const std::string rows = "<table:table-row>" + cellOf("string", "PLZ") + cellOf("string", "Land") +
+    const std::string rows = "<table:table-column table:number-columns-repeated=\"2\"/><table:table-row>" +
+                             cellOf("string", "PLZ") + cellOf("string", "Land") +
                              "</table:table-row><table:table-row>" + cellOf("float", "80331") + cellOf("string", "DE") +
                              "</table:table-row><table:table-row>" + cellOf("float", "1010") + cellOf("string", "AT") +
                              "</table:table-row><table:table-row table:number-rows-repeated=\"1048573\">"
@@ -257,6 +258,11 @@ TEST_F(TableBack, AnOdsSheetComesBackAsOds)
     EXPECT_EQ(back.rows[2].cells, (std::vector<std::string>{"1010", "AT", "", "", "", "nicht in Deutschland"}));
     EXPECT_TRUE(back.rows[1].isNumber(3));
     EXPECT_FALSE(back.rows[1].isNumber(2));
+    // The table defines the columns its rows now have.
+    EXPECT_NE(zipParts(dir_.path() / "zurueck.ods")["content.xml"].find(
+                  "<table:table-column table:number-columns-repeated=\"2\"/><table:table-column "
+                  "table:number-columns-repeated=\"4\"/><table:table-row>"),
+              std::string::npos);
 }
 
 // A workbook as an office exports it: styles with number formats, dates,

@@ -110,8 +110,10 @@ struct ContentEdit : XmlEdit {
     const Limits& limits;
     std::uint64_t added = 0;
     std::string officePrefix, textPrefix, stylePrefix, numberPrefix;
-    int depth = 0;
-    bool stylesAdded = false;
+    int depth = 0, tableDepth = -1;
+    bool stylesAdded = false, afterColumns = false;
+    std::size_t columnsDefined = 0;
+    std::string columnPrefix;
 
     FirstTable table;
     std::size_t nextRow = 1, rowCopies = 1, column = 1;
@@ -180,7 +182,12 @@ struct ContentEdit : XmlEdit {
         const std::uint64_t at = s.eventStart();
         if (!inCell) s.copyTo(at);
         if (++depth == 2) addStyles(s, element, true);
-        if (!table.enter(element)) return;
+        const bool firstTable = element == "table" && table.tables == 0 && !table.done;
+        if (!table.enter(element)) {
+            if (firstTable) tableDepth = depth;
+            return;
+        }
+        if (depth == tableDepth + 1) defineColumns(s, element, attributes);
         if (inCell) {
             ++inCell;
             cellEmpty = false;
@@ -218,6 +225,27 @@ struct ContentEdit : XmlEdit {
     void text(XmlSplice&, std::string_view bytes) override
     {
         if (inCell && !blank(bytes)) cellEmpty = false;
+    }
+
+    // A table that defines fewer columns than its rows now have gets the
+    // rest after its own, where they stand directly before its rows.
+    void defineColumns(XmlSplice& s, std::string_view element, const char** attributes)
+    {
+        const std::size_t needed = first + kAddedColumns - 1;
+        if (element == "table-column") {
+            columnsDefined += countOf(attributeIn(attributes, kTable, "number-columns-repeated"), kMaxColumn + 1);
+            columnPrefix = prefixOf(s.held(s.eventStart(), s.eventStart() + s.eventLength()));
+            afterColumns = true;
+            return;
+        }
+        if (afterColumns && element == "table-row" && columnsDefined < needed && !columnPrefix.empty()) {
+            const std::size_t more = needed - columnsDefined;
+            s.write("<" + columnPrefix + "table-column" +
+                    (more > 1 ? " " + columnPrefix + "number-columns-repeated=\"" + std::to_string(more) + "\"" : "") +
+                    "/>");
+            columnsDefined = needed;
+        }
+        afterColumns = false;
     }
 
     void end(XmlSplice& s, std::string_view element) override
