@@ -179,3 +179,13 @@ for book in repeated.ods written_out.ods xfd.xlsx; do
     unpacked=$(python3 -c 'import sys, zipfile; print(sum(i.file_size for i in zipfile.ZipFile(sys.argv[1]).infolist()))' "$work/$book")
     printf '%-16s %10s %12s %10s %12s   (%s lines written)\n' "$book" "$(stat -c %s "$work/$book")" "$unpacked" "$wall" "$peak" "$(wc -l <"$work/LISTE.TXT")"
 done
+
+# The repeated .ods back with its places: edited, its million empty rows
+# left as the one repeated row they are.
+(cd "$work" && /usr/bin/time -v "$liste" --koordinaten repeated.ods -o zurueck.ods 2>"$work/time.txt" >/dev/null) || {
+    tail -n 30 "$work/time.txt" >&2
+    exit 1
+}
+wall=$(mawk -F': ' '/Elapsed \(wall clock\)/ { n = split($2, p, ":"); s = 0; for (i = 1; i <= n; i++) s = s * 60 + p[i]; print s }' "$work/time.txt")
+peak=$(mawk -F': ' '/Maximum resident set size/ { print $2 }' "$work/time.txt")
+printf '%-16s %10s %12s %10s %12s   (--koordinaten, zurueck.ods %s bytes)\n' repeated.ods "$(stat -c %s "$work/repeated.ods")" "" "$wall" "$peak" "$(stat -c %s "$work/zurueck.ods")"

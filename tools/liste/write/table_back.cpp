@@ -261,7 +261,8 @@ void csvBack(const std::string& table, const TableBack& back, const Limits& limi
         if (n == 0) break;
         std::string_view bytes(buffer.get(), n);
         // The byte-order mark is no part of the first field.
-        if (first && back.info().byteOrderMark && bytes.starts_with(kUtf8ByteOrderMark)) {
+        const bool marked = back.info().byteOrderMark || back.info().markedButBroken;
+        if (first && marked && bytes.starts_with(kUtf8ByteOrderMark)) {
             out.write(kUtf8ByteOrderMark);
             bytes.remove_prefix(kUtf8ByteOrderMark.size());
         }
