@@ -231,13 +231,7 @@ struct SheetEdit : XmlEdit {
             inRow = true;
             column = 0;
             lastCellEnd = 0;
-            // A header row styled as a whole styles its new cells alike,
-            // unless a cell of its own says otherwise.
-            const char* rowStyle = attribute(attributes, "s");
-            const char* custom = attribute(attributes, "customFormat");
-            const bool styled =
-                rowStyle && custom && (std::string_view(custom) == "1" || std::string_view(custom) == "true");
-            headerStyle = styled ? rowStyle : "";
+            headerStyle.clear();
         } else if (element == "c" && inRow) {
             const char* r = attribute(attributes, "r");
             const std::size_t given = r ? columnOfReference(r) : 0;
