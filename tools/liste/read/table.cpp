@@ -95,6 +95,7 @@ std::optional<TableKind> kindOfTable(const std::string& path, const Limits& limi
     if (!file) return std::nullopt;
     char magic[4] = {};
     const std::string_view start(magic, std::fread(magic, 1, sizeof magic, file.get()));
+    if (std::ferror(file.get())) return std::nullopt;  // a folder, say
     if (start != "PK\x03\x04" && start != "PK\x05\x06") {
         const bool namedWorkbook = lokator::endsWithIgnoringCase(path, ".xlsx") ||
                                    lokator::endsWithIgnoringCase(path, ".xlsm") ||
