@@ -67,6 +67,13 @@ Result Workdir::seite(const std::vector<std::string>& arguments) const
     return run(argv, {}, StandardOutput::Captured);
 }
 
+Result Workdir::daten(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& env) const
+{
+    std::vector<std::string> argv = {DATEN_BINARY};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return run(argv, env, StandardOutput::Captured);
+}
+
 Result Workdir::shell(const std::string& command) const
 {
     return run({"/bin/sh", "-c", command}, {}, StandardOutput::Captured);
