@@ -106,7 +106,7 @@ TEST(ExportData, ReportsWhatItCannotWriteAsItStands)
     EXPECT_EQ(dataLines(made)[1], "2; DE; ; Landkreis Meißen; 14627; 4; Jungholz; -; -; 47.5741; 10.4472; Ort; 87491");
     EXPECT_EQ(made.stateTable, "SN Sachsen\r\n");
     EXPECT_EQ(made.notes, (std::vector<std::string>{
-                              "Zeile 1 (PLZ 01001): „Ł“ (U+0141) fehlt in Codepage 437 und steht dort als „?“",
+                              "Zeile 1 (PLZ 01001): \"Ł\" (U+0141) fehlt in Codepage 437 und steht dort als \"?\"",
                               "Zeile 2 (PLZ 87491, Jungholz) nennt kein Bundesland",
                           }));
 }
@@ -126,11 +126,12 @@ TEST(ExportData, RefusesAnExportItCannotTurnIntoBaseData)
     } cases[] = {
         {"DE\t01001\tA\n",
          "Zeile 1 hat 3 Felder statt 12 (durch TAB getrennt): kein Postleitzahlen-Export von GeoNames?"},
-        {place("01001", "A; B", "51", "13"), "Zeile 1 enthält ein „;“, das Trennzeichen von LOKATOR.DAT"},
+        {place("01001", "A; B", "51", "13"), "Zeile 1 enthält ein \";\", das Trennzeichen von LOKATOR.DAT"},
         {place("01001", "A", "51,5", "13"),
-         "Zeile 1: Breite „51,5“ und Länge „13“ müssen Zahlen mit Dezimalpunkt sein"},
-        {place("", "A", "51", "13"), "Zeile 1: die Postleitzahl „“ ist leer oder enthält ein Komma"},
+         "Zeile 1: Breite \"51,5\" und Länge \"13\" müssen Zahlen mit Dezimalpunkt sein"},
+        {place("", "A", "51", "13"), "Zeile 1: die Postleitzahl \"\" ist leer oder enthält ein Komma"},
         {place("01001", "M\xFCnchen", "51", "13"), "Zeile 1 ist kein UTF-8 (so schreibt GeoNames den Export)"},
+        {place("01001", "A", "51", "13", "SNX"), "Zeile 1: das Kürzel des Bundeslands \"SNX\" hat nicht zwei Zeichen"},
         {"\n", "Der Export enthält keine Zeile."},
     };
     for (const auto& c : cases) {

@@ -247,7 +247,7 @@ std::string usageText()
            "\n"
            "  --uebernehmen  die Grunddaten ersetzen, alle oder keine\n"
            "  --installiert  die installierte Kopie statt des Arbeitsordners\n"
-           "  --help         diese Hilfe\n"
+           "  -h, --help     diese Hilfe\n"
            "  --version      die Version\n";
 }
 

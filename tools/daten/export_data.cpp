@@ -81,8 +81,8 @@ void checkCharacters(std::string_view line, std::size_t number, std::string_view
     for (const char32_t c : lacking) {
         std::string character;
         lokator::appendUtf8(character, c);
-        notes.push_back(lineText(number) + " (PLZ " + std::string(code) + "): \u201E" + character + "\u201C (" +
-                        hexCodePoint(c) + ") fehlt in Codepage 437 und steht dort als \u201E?\u201C");
+        notes.push_back(lineText(number) + " (PLZ " + std::string(code) + "): \"" + character + "\" (" +
+                        hexCodePoint(c) + ") fehlt in Codepage 437 und steht dort als \"?\"");
     }
 }
 
@@ -90,14 +90,17 @@ void checkLine(const ExportLine& fields, std::size_t number)
 {
     for (const auto& field : fields)
         if (field.find(';') != std::string_view::npos)
-            throw ExportError(lineText(number) + " enth\u00E4lt ein \u201E;\u201C, das Trennzeichen von LOKATOR.DAT");
+            throw ExportError(lineText(number) + " enth\u00E4lt ein \";\", das Trennzeichen von LOKATOR.DAT");
     if (fields[kCode].empty() || fields[kCode].find(',') != std::string_view::npos)
-        throw ExportError(lineText(number) + ": die Postleitzahl \u201E" + std::string(fields[kCode]) +
-                          "\u201C ist leer oder enth\u00E4lt ein Komma");
+        throw ExportError(lineText(number) + ": die Postleitzahl \"" + std::string(fields[kCode]) +
+                          "\" ist leer oder enth\u00E4lt ein Komma");
+    // create finds a state by the two characters of its key.
+    if (!fields[kStateCode].empty() && fields[kStateCode].size() != 2)
+        throw ExportError(lineText(number) + ": das K\u00FCrzel des Bundeslands \"" + std::string(fields[kStateCode]) +
+                          "\" hat nicht zwei Zeichen");
     if (!isCoordinate(fields[kLatitude]) || !isCoordinate(fields[kLongitude]))
-        throw ExportError(lineText(number) + ": Breite \u201E" + std::string(fields[kLatitude]) +
-                          "\u201C und L\u00E4nge \u201E" + std::string(fields[kLongitude]) +
-                          "\u201C m\u00FCssen Zahlen mit Dezimalpunkt sein");
+        throw ExportError(lineText(number) + ": Breite \"" + std::string(fields[kLatitude]) + "\" und L\u00E4nge \"" +
+                          std::string(fields[kLongitude]) + "\" m\u00FCssen Zahlen mit Dezimalpunkt sein");
 }
 
 std::string orDash(std::string_view text) { return text.empty() ? "-" : std::string(text); }
@@ -181,9 +184,9 @@ BaseData makeBaseData(std::string_view exportText, std::string_view date)
         }
         const auto [state, added] = states.emplace(fields[kStateCode], fields[kStateName]);
         if (!added && state->second != fields[kStateName])
-            data.notes.push_back(lineText(number) + ": das Bundesland " + state->first + " hei\u00DFt hier \u201E" +
-                                 std::string(fields[kStateName]) + "\u201C, in LOKATOR.BUL bleibt \u201E" +
-                                 state->second + "\u201C");
+            data.notes.push_back(lineText(number) + ": das Bundesland " + state->first + " hei\u00DFt hier \"" +
+                                 std::string(fields[kStateName]) + "\", in LOKATOR.BUL bleibt \"" + state->second +
+                                 "\"");
     }
     if (cut.empty()) throw ExportError("Der Export enth\u00E4lt keine Zeile.");
 

@@ -26,7 +26,12 @@ int run(lokator::Console& console, const std::vector<std::string>& arguments)
     try {
         const daten::Options options = daten::parseOptions(arguments);
         if (options.help) {
-            console.print(lokator::utf8ToCp437(daten::usageText()));
+            const std::string text = daten::usageText();
+            for (std::size_t from = 0; from < text.size();) {
+                const std::size_t end = text.find('\n', from);
+                console.printLine(lokator::utf8ToCp437(text.substr(from, end - from)));
+                from = end + 1;
+            }
             return daten::kExitOk;
         }
         if (options.version) {
@@ -37,7 +42,7 @@ int run(lokator::Console& console, const std::vector<std::string>& arguments)
     } catch (const daten::UsageError& error) {
         console.printEnding(lokator::utf8ToCp437(std::string("lokator-daten: ") + error.what()));
         console.newLineEnding();
-        console.printEnding(lokator::utf8ToCp437("\u201Elokator-daten --help\u201C zeigt den Aufruf."));
+        console.printEnding(lokator::utf8ToCp437("\"lokator-daten --help\" zeigt den Aufruf."));
         console.newLineEnding();
         return daten::kExitNotUsable;
     } catch (const lokator::RunEnd& end) {
