@@ -2,12 +2,15 @@
 // said once, and those the raw data make needless said as such.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "harness.h"
 
 namespace {
 
+namespace fs = std::filesystem;
 using e2e::Workdir;
 
 constexpr const char* kRawData =
@@ -61,6 +64,34 @@ TEST(Corrections, AddMoveAndWithdrawCodesAtCreate)
         "PLZ 01009 aus LOKATOR.KORR: neu\n";
     EXPECT_NE(result.out.find(" 4             Einträge.\n" + said), std::string::npos) << result.out;
     EXPECT_EQ(occurrences(result.out, "aus LOKATOR.KORR"), 5u);
+}
+
+TEST(Corrections, TheInstalledFileServesAFolderWithoutOne)
+{
+    Workdir dir;
+    prepare(dir);
+    const fs::path prefix = dir.path() / "prefix";
+    fs::create_directories(prefix / "bin");
+    fs::create_directories(prefix / "lib/lokator");
+    fs::create_directories(prefix / "share/lokator");
+    fs::copy_file(LOKATOR_BINARY, prefix / "bin/lokator");
+    fs::copy_file(MSORT_BINARY, prefix / "lib/lokator/msort");
+    std::ofstream(prefix / "share/lokator/LOKATOR.KORR", std::ios::binary) << "-01004\r\n";
+    const e2e::Result result = dir.shell("'" + (prefix / "bin/lokator").string() + "' LISTE.TXT create");
+    ASSERT_EQ(result.status, 0) << result.out << result.err;
+    const std::string installed = fs::canonical(prefix / "share/lokator/LOKATOR.KORR").string();
+    EXPECT_NE(result.out.find("LOKATOR.KORR fehlt im Arbeitsordner, gelesen wird " + installed + "\n"),
+              std::string::npos)
+        << result.out;
+    EXPECT_NE(result.out.find("PLZ 01004 aus LOKATOR.KORR: gestrichen\n"), std::string::npos) << result.out;
+    EXPECT_EQ(dir.read("LOKATOR.PLZ"), "01001 13.00 51.00\r\n01002 13.00 51.20\r\n01003 13.00 51.00\r\n");
+
+    // The folder's own file comes first.
+    dir.write("LOKATOR.KORR", "# keine\r\n");
+    const e2e::Result own = dir.shell("'" + (prefix / "bin/lokator").string() + "' LISTE.TXT create");
+    EXPECT_EQ(own.out.find("LOKATOR.KORR"), std::string::npos) << own.out;
+    EXPECT_EQ(dir.read("LOKATOR.PLZ"),
+              "01001 13.00 51.00\r\n01002 13.00 51.20\r\n01003 13.00 51.00\r\n01004 13.00 51.00\r\n");
 }
 
 TEST(Corrections, ABadLineEndsCreateBeforeTheTableOfBeforeIsLost)

@@ -18,6 +18,7 @@
 #include "lookup/place_names.h"
 #include "platform/cp437.h"
 #include "platform/folder_lock.h"
+#include "platform/host_paths.h"
 #include "platform/installed_data.h"
 #include "platform/io.h"
 #include "platform/replacement.h"
@@ -201,6 +202,11 @@ void adopt(lokator::Io& io, const Target& target, const Built& built)
         if (target.installed && name == files::kStates) continue;
         replaced.push_back({target.installed ? target.folder + std::string(name) : lokator::outputPath(name), bytes});
     }
+    // What a killed create left aside would come back over the new table at
+    // the next run: it goes with the same commit.
+    if (!target.installed)
+        for (const auto saved : {files::kPostalTableSaved, files::kBorderSaved})
+            if (lokator::fileExists(saved)) replaced.push_back({lokator::outputPath(saved), {}, true});
     replaceAll(replaced);
     std::string names;
     for (const auto& file : built.files)

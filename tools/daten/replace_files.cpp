@@ -12,7 +12,10 @@ void replaceAll(const std::vector<NewFile>& files)
     std::vector<lokator::Replacement*> all;
     for (const auto& file : files) {
         replacements.push_back(std::make_unique<lokator::Replacement>(file.path));
-        replacements.back()->write(file.bytes);
+        if (file.removed)
+            replacements.back()->removeAtCommit();
+        else
+            replacements.back()->write(file.bytes);
         all.push_back(replacements.back().get());
     }
     lokator::Replacement::commitAll(all);

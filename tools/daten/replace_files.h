@@ -6,8 +6,9 @@
 namespace daten {
 
 struct NewFile {
-    std::string path;   // host path of the file it replaces (or makes)
-    std::string bytes;  // its whole new content
+    std::string path;      // host path of the file it replaces (or makes)
+    std::string bytes;     // its whole new content
+    bool removed = false;  // instead, the file at `path` goes
 };
 
 // Every file is written beside the one it replaces; only when all are
