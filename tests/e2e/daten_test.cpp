@@ -141,6 +141,31 @@ TEST(Daten, ReplacesAllOrNothing)
     EXPECT_EQ(listing(dir.path()), names);
 }
 
+TEST(Daten, AnExportThatIsNoneChangesNothing)
+{
+    Workdir dir;
+    prepare(dir);
+    const std::vector<std::string> before = contents(dir.path(), kBaseFiles);
+    dir.write("KAPUTT.txt", kNewExport + "DE\t01009\tNeun\n");
+    dir.write("KAPUTT.zip", "PK");
+    const struct {
+        std::string name, message;
+        int status;
+    } cases[] = {
+        {"KAPUTT.txt", "Zeile 7 hat 3 Felder statt 12 (durch TAB getrennt): kein Postleitzahlen-Export von GeoNames?",
+         1},
+        {"KAPUTT.zip", "KAPUTT.zip ist kein lesbares ZIP-Archiv.", 1},
+        {"FEHLT.txt", "FEHLT.txt kann nicht gelesen werden: Datei nicht gefunden", 2},
+    };
+    for (const auto& c : cases) {
+        const e2e::Result result = dir.daten({"--uebernehmen", c.name});
+        EXPECT_EQ(result.status, c.status) << c.name;
+        EXPECT_EQ(result.err, "lokator-daten: " + c.message + "\n");
+        EXPECT_EQ(result.out, "") << c.name;
+    }
+    EXPECT_EQ(contents(dir.path(), kBaseFiles), before);
+}
+
 TEST(Daten, AppliesTheCorrectionsOnceAndSaysWhichTheExportMakesNeedless)
 {
     Workdir dir;

@@ -264,6 +264,8 @@ int runDaten(const Options& options, lokator::Io& io)
     try {
         const ExportFile file = readExport(options.exportPath);
         data = makeBaseData(file.text, file.date);
+    } catch (const ExportReadError& error) {
+        fail(io, error.what(), kExitFileError);
     } catch (const ExportError& error) {
         fail(io, error.what(), kExitNotUsable);
     }

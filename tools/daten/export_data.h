@@ -38,6 +38,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The file of the export cannot be read at all.
+class ExportReadError : public ExportError {
+public:
+    using ExportError::ExportError;
+};
+
 struct BaseData {
     std::string rawData;     // LOKATOR.DAT
     std::string stateTable;  // LOKATOR.BUL

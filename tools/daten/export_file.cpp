@@ -3,7 +3,6 @@
 #include <zip.h>
 
 #include <cerrno>
-#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <memory>
@@ -11,6 +10,8 @@
 #include <vector>
 
 #include "export_data.h"
+#include "platform/cp437.h"
+#include "platform/run_error.h"
 
 namespace daten {
 namespace {
@@ -39,10 +40,13 @@ std::string baseName(const std::string& path)
 std::string plainFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
-    if (!in) throw ExportError(path + " kann nicht gelesen werden: " + std::strerror(errno));
+    // The system's words for errno would follow the locale: ours do not.
+    if (!in)
+        throw ExportReadError(path + " kann nicht gelesen werden: " +
+                              lokator::cp437ToUtf8(lokator::errorText(lokator::errorCodeOf(errno))));
     std::ostringstream bytes;
     bytes << in.rdbuf();
-    if (in.bad()) throw ExportError(path + " kann nicht gelesen werden.");
+    if (in.bad()) throw ExportReadError(path + " kann nicht gelesen werden.");
     return bytes.str();
 }
 
@@ -69,16 +73,12 @@ zip_int64_t exportEntry(zip_t* archive, const std::string& path)
 
 ExportFile zipFile(const std::string& path)
 {
+    // An archive that is not there or not readable is said as for the text.
+    if (!std::ifstream(path, std::ios::binary)) plainFile(path);
     int error = 0;
     const std::unique_ptr<zip_t, decltype(&zip_discard)> archive(zip_open(path.c_str(), ZIP_RDONLY, &error),
                                                                  &zip_discard);
-    if (!archive) {
-        zip_error_t text;
-        zip_error_init_with_code(&text, error);
-        const std::string why = zip_error_strerror(&text);
-        zip_error_fini(&text);
-        throw ExportError(path + " ist kein lesbares ZIP-Archiv: " + why);
-    }
+    if (!archive) throw ExportError(path + " ist kein lesbares ZIP-Archiv.");
     const zip_int64_t entry = exportEntry(archive.get(), path);
     zip_stat_t stat;
     zip_stat_init(&stat);

@@ -10,8 +10,8 @@ struct ExportFile {
     std::string date;  // YYYY-MM-DD of the text in the archive; empty for a plain file
 };
 
-// Throws ExportError (export_data.h) when the file cannot be read or the
-// archive holds no export.
+// Throws ExportReadError (export_data.h) when the file cannot be read,
+// ExportError when the archive holds no export.
 ExportFile readExport(const std::string& path);
 
 }  // namespace daten
