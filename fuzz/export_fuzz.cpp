@@ -9,6 +9,7 @@
 
 #include "builder/corrections.h"
 #include "export_data.h"
+#include "platform/line_ends.h"
 #include "support.h"
 
 namespace {
@@ -35,8 +36,8 @@ void checkBaseData(const std::string& text)
     }
     std::size_t exportCodes = 0;
     const bool marked = text.compare(0, 3, "\xEF\xBB\xBF") == 0;
-    for (const auto& line : split(marked ? text.substr(3) : text, "\n"))
-        if (!line.empty() && line != "\r") ++exportCodes;
+    for (const auto line : lokator::splitLines(std::string_view(text).substr(marked ? 3 : 0)))
+        if (!line.empty()) ++exportCodes;
     const std::vector<std::string> lines = fuzz::ownLines(data.rawData);
     fuzz::check(lines.size() > 3 && lines[0].front() == '#' && lines[2].front() == '#', "three comment lines");
     std::size_t codes = 0;

@@ -9,6 +9,7 @@
 #include "platform/files.h"
 #include "platform/installed_data.h"
 #include "platform/io.h"
+#include "platform/line_ends.h"
 #include "platform/run_error.h"
 #include "platform/utf8.h"
 #include "textio/file_names.h"
@@ -63,19 +64,6 @@ std::string asCp437(const std::string& text)
     return !ascii && isValidUtf8(text) ? utf8ToCp437(text) : text;
 }
 
-std::vector<std::string> splitLines(std::string_view text)
-{
-    std::vector<std::string> lines;
-    while (!text.empty()) {
-        const auto end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        lines.emplace_back(line);
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    }
-    return lines;
-}
-
 }  // namespace
 
 double kilometresBetween(double lon1, double lat1, double lon2, double lat2)
@@ -102,7 +90,8 @@ std::string kilometresText(double kilometres)
 Corrections parseCorrections(std::string_view text)
 {
     if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
-    const std::vector<std::string> lines = splitLines(asCp437(std::string(text)));
+    const std::string cp437 = asCp437(std::string(text));
+    const std::vector<std::string_view> lines = splitLines(cp437);
     Corrections corrections;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::size_t number = i + 1;

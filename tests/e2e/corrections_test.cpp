@@ -70,12 +70,7 @@ TEST(Corrections, TheInstalledFileServesAFolderWithoutOne)
 {
     Workdir dir;
     prepare(dir);
-    const fs::path prefix = dir.path() / "prefix";
-    fs::create_directories(prefix / "bin");
-    fs::create_directories(prefix / "lib/lokator");
-    fs::create_directories(prefix / "share/lokator");
-    fs::copy_file(LOKATOR_BINARY, prefix / "bin/lokator");
-    fs::copy_file(MSORT_BINARY, prefix / "lib/lokator/msort");
+    const fs::path prefix = dir.installedPrefix({LOKATOR_BINARY});
     std::ofstream(prefix / "share/lokator/LOKATOR.KORR", std::ios::binary) << "-01004\r\n";
     const e2e::Result result = dir.shell("'" + (prefix / "bin/lokator").string() + "' LISTE.TXT create");
     ASSERT_EQ(result.status, 0) << result.out << result.err;

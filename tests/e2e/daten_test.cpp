@@ -192,12 +192,7 @@ TEST(Daten, ReplacesTheInstalledCopyWithInstalliert)
 {
     Workdir dir;
     prepare(dir);
-    const fs::path prefix = dir.path() / "prefix";
-    fs::create_directories(prefix / "bin");
-    fs::create_directories(prefix / "lib/lokator");
-    fs::create_directories(prefix / "share/lokator");
-    fs::copy_file(DATEN_BINARY, prefix / "bin/lokator-daten");
-    fs::copy_file(MSORT_BINARY, prefix / "lib/lokator/msort");
+    const fs::path prefix = dir.installedPrefix({DATEN_BINARY});
     for (const auto& name : kBaseFiles)
         if (name != "LOKATOR.BND") fs::copy_file(dir.path() / name, prefix / "share/lokator" / name);
     const std::vector<std::string> working = contents(dir.path(), kBaseFiles);

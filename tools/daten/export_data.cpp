@@ -9,6 +9,7 @@
 
 #include "platform/cp437.h"
 #include "platform/host_paths.h"
+#include "platform/line_ends.h"
 #include "platform/utf8.h"
 
 namespace daten {
@@ -129,15 +130,7 @@ std::vector<std::string_view> exportLines(std::string_view text)
 {
     if (text.substr(0, lokator::kByteOrderMark.size()) == lokator::kByteOrderMark)
         text.remove_prefix(lokator::kByteOrderMark.size());
-    std::vector<std::string_view> lines;
-    while (!text.empty()) {
-        const auto end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        lines.push_back(line);
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    }
-    return lines;
+    return lokator::splitLines(text);
 }
 
 std::string header(const std::set<std::string, std::less<>>& countries, std::string_view date)

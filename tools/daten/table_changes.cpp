@@ -5,6 +5,7 @@
 #include "builder/corrections.h"
 #include "lookup/postal_table.h"
 #include "platform/cp437.h"
+#include "platform/line_ends.h"
 
 namespace daten {
 namespace {
@@ -14,13 +15,8 @@ using Table = std::map<std::string, lokator::Coordinates, std::less<>>;
 Table readTable(std::string_view bytes, const std::string& place)
 {
     Table table;
-    while (!bytes.empty()) {
-        const auto end = bytes.find('\n');
-        std::string_view line = bytes.substr(0, end);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    for (const std::string_view line : lokator::splitLines(bytes))
         if (!line.empty()) table.emplace(std::string(line.substr(0, 5)), lokator::tableLineCoordinates(line, place));
-        bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
-    }
     return table;
 }
 
