@@ -4,6 +4,7 @@
 #include <signal.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -196,11 +197,21 @@ TEST(Daten, ReplacesTheInstalledCopyWithInstalliert)
     for (const auto& name : kBaseFiles)
         if (name != "LOKATOR.BND") fs::copy_file(dir.path() / name, prefix / "share/lokator" / name);
     const std::vector<std::string> working = contents(dir.path(), kBaseFiles);
+    const std::string installed = fs::canonical(prefix / "share/lokator").string() + "/";
+
+    // The installed corrections serve a working folder without its own.
+    std::ofstream(prefix / "share/lokator/LOKATOR.KORR", std::ios::binary) << "-01004\r\n";
+    const e2e::Result corrected = dir.shell("'" + (prefix / "bin/lokator-daten").string() + "' NEU.txt");
+    ASSERT_EQ(corrected.status, 0) << corrected.out << corrected.err;
+    EXPECT_NE(corrected.out.find("LOKATOR.KORR fehlt im Arbeitsordner, gelesen wird " + installed + "LOKATOR.KORR\n"),
+              std::string::npos)
+        << corrected.out;
+    EXPECT_NE(corrected.out.find("PLZ 01004 aus LOKATOR.KORR: gestrichen\n"), std::string::npos) << corrected.out;
+    fs::remove(prefix / "share/lokator/LOKATOR.KORR");
 
     const e2e::Result result =
         dir.shell("'" + (prefix / "bin/lokator-daten").string() + "' --installiert --uebernehmen NEU.txt");
     ASSERT_EQ(result.status, 0) << result.out << result.err;
-    const std::string installed = fs::canonical(prefix / "share/lokator").string() + "/";
     EXPECT_NE(result.out.find("Gegenüber " + installed + "LOKATOR.PLZ:\n"), std::string::npos) << result.out;
     EXPECT_NE(result.out.find("Ersetzt in " + installed +
                               ": LOKATOR.DAT, LOKATOR.BUL, LOKATOR.BRD, LOKATOR.PLZ, "

@@ -74,7 +74,8 @@ Target targetOf(lokator::Io& io, const Options& options)
 // every program finds it.
 struct InUse {
     std::optional<std::string> bytes;
-    std::string shown;  // UTF-8
+    std::string shown;       // UTF-8
+    bool installed = false;  // the installed copy stands in for the working folder's
 };
 
 InUse inUse(const Target& target, std::string_view name)
@@ -83,7 +84,7 @@ InUse inUse(const Target& target, std::string_view name)
     const lokator::BaseFile file = lokator::findBaseFile(name);
     if (!file.found) return {std::nullopt, std::string(name) + " im Arbeitsordner"};
     if (!file.installed) return {readBytes(file.name.inputPath()), std::string(name) + " im Arbeitsordner"};
-    return {readBytes(file.name.inputPath()), file.name.inputPath()};
+    return {readBytes(file.name.inputPath()), file.name.inputPath(), true};
 }
 
 // The base data as "create" leaves them, read from the folder it ran in.
@@ -274,7 +275,11 @@ int runDaten(const Options& options, lokator::Io& io)
     if (!border.bytes) fail(io, border.shown + " fehlt.", kExitFileError);
     const InUse oldTable = inUse(target, files::kPostalTable);
     const InUse oldNames = inUse(target, files::kSortedPlaceNames);
-    const Built built = buildInScratch(io, data, *border.bytes, inUse(target, files::kCorrections).bytes);
+    const InUse corrections = inUse(target, files::kCorrections);
+    // create finds them in its own folder: the line it would print is said here.
+    if (corrections.installed)
+        say(io, std::string(files::kCorrections) + " fehlt im Arbeitsordner, gelesen wird " + corrections.shown);
+    const Built built = buildInScratch(io, data, *border.bytes, corrections.bytes);
     showChanges(io, oldTable, oldNames, built);
     if (!options.adopt) {
         say(io, "Nichts ersetzt; mit --uebernehmen treten die neuen Grunddaten an die Stelle der alten.");
