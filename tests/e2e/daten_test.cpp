@@ -75,7 +75,7 @@ TEST(Daten, ShowsTheChangesAndReplacesOnlyWhenAsked)
               "  01002 Zwei\n"
               "Um mehr als 2 km verschobene PLZ: 1\n"
               "  01003 Drei: 11,1 km\n"
-              "Nichts ersetzt; mit --uebernehmen treten die neuen Grunddaten an die Stelle der alten.\n");
+              "Nichts ersetzt; mit --uebernehmen treten die neuen Basisdaten an die Stelle der alten.\n");
     EXPECT_EQ(shown.err, "");
     EXPECT_EQ(contents(dir.path(), kBaseFiles), before);
 

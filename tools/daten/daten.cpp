@@ -63,7 +63,7 @@ Target targetOf(lokator::Io& io, const Options& options)
     if (!options.installed) return {"", "im Arbeitsordner", false};
     const std::string table = lokator::installedDataFile(files::kPostalTable);
     if (table.empty())
-        fail(io, "Neben diesem Programm sind keine Grunddaten installiert (../share/lokator/LOKATOR.PLZ).",
+        fail(io, "Neben diesem Programm sind keine Basisdaten installiert (../share/lokator/LOKATOR.PLZ).",
              kExitNotUsable);
     const std::string folder = table.substr(0, table.rfind('/') + 1);
     return {folder, "in " + folder, true};
@@ -248,11 +248,11 @@ std::string usageText()
     return "Aufruf: lokator-daten [--uebernehmen] [--installiert] EXPORT\n"
            "Macht aus dem Postleitzahlen-Export von GeoNames (DE.zip oder DE.txt)\n"
            "LOKATOR.DAT und LOKATOR.BUL, f\u00FChrt create damit aus und zeigt, was sich\n"
-           "gegen\u00FCber den Grunddaten in Gebrauch \u00E4ndert: neue PLZ, weggefallene PLZ\n"
+           "gegen\u00FCber den Basisdaten in Gebrauch \u00E4ndert: neue PLZ, weggefallene PLZ\n"
            "und PLZ, deren Mitte sich um mehr als 2 km verschiebt. LOKATOR.KORR wird\n"
            "dabei angewandt. Ersetzt wird nichts ohne --uebernehmen.\n"
            "\n"
-           "  --uebernehmen  die Grunddaten ersetzen, alle oder keine\n"
+           "  --uebernehmen  die Basisdaten ersetzen, alle oder keine\n"
            "  --installiert  die installierte Kopie statt des Arbeitsordners\n"
            "  -h, --help     diese Hilfe\n"
            "  --version      die Version\n";
@@ -282,7 +282,7 @@ int runDaten(const Options& options, lokator::Io& io)
     const Built built = buildInScratch(io, data, *border.bytes, corrections.bytes);
     showChanges(io, oldTable, oldNames, built);
     if (!options.adopt) {
-        say(io, "Nichts ersetzt; mit --uebernehmen treten die neuen Grunddaten an die Stelle der alten.");
+        say(io, "Nichts ersetzt; mit --uebernehmen treten die neuen Basisdaten an die Stelle der alten.");
         return kExitOk;
     }
     adopt(io, target, built);
