@@ -178,7 +178,8 @@ std::string correctionReport(const std::string& postalCode, const Correction& co
 }
 
 // The codes placed by hand join the place list after the raw data, each as
-// one central place, and each correction says what it did.
+// one central place, so that the centres step takes their position as it
+// stands.
 void importCorrections(Io& io, ImportLists& lists, const CorrectionsInRun& run, float& importedCount)
 {
     for (const auto& [postalCode, correction] : run.corrections) {
