@@ -142,6 +142,20 @@ TEST(Daten, ReplacesAllOrNothing)
     EXPECT_EQ(listing(dir.path()), names);
 }
 
+TEST(Daten, TheBundledExportGivesTheBundledBaseData)
+{
+    Workdir dir;
+    dir.copyData("LOKATOR.BRD", "LOKATOR.BRD");
+    const e2e::Result result = dir.daten({"--uebernehmen", std::string(DATA_DIR) + "/geonames-DE.txt"});
+    ASSERT_EQ(result.status, 0) << result.out << result.err;
+    EXPECT_EQ(result.out.substr(0, result.out.find('\n')),
+              "Hinweis: Zeile 16477 (PLZ 87491, Jungholz) nennt kein Bundesland");
+    for (const char* name : {"LOKATOR.DAT", "LOKATOR.BUL"})
+        EXPECT_TRUE(dir.read(name) == e2e::readFile(fs::path(DATA_DIR) / name)) << name;
+    for (const char* name : {"LOKATOR.PLZ", "LOKATOR.PLG", "LOKATOR.STT"})
+        EXPECT_TRUE(dir.read(name) == e2e::readFile(fs::path(BASE_DATA_DIR) / name)) << name;
+}
+
 TEST(Daten, AnExportThatIsNoneChangesNothing)
 {
     Workdir dir;
