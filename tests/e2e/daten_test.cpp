@@ -126,6 +126,11 @@ TEST(Daten, ReplacesAllOrNothing)
     fs::remove_all(dir.path() / "tmp");
     EXPECT_EQ(listing(dir.path()), names);
 
+    // Changes that cannot be shown are not taken over.
+    const e2e::Result unseen = dir.daten({"--uebernehmen", "NEU.txt"}, {}, e2e::StandardOutput::Full);
+    EXPECT_EQ(unseen.status, 2) << unseen.err;
+    EXPECT_EQ(contents(dir.path(), kBaseFiles), before);
+
     // One file that cannot be replaced: none is.
     fs::remove(dir.path() / "LOKATOR.STT");
     fs::create_directory(dir.path() / "LOKATOR.STT");

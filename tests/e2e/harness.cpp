@@ -78,11 +78,12 @@ Result Workdir::seite(const std::vector<std::string>& arguments) const
     return run(argv, {}, StandardOutput::Captured);
 }
 
-Result Workdir::daten(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& env) const
+Result Workdir::daten(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& env,
+                      StandardOutput out) const
 {
     std::vector<std::string> argv = {DATEN_BINARY};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    return run(argv, env, StandardOutput::Captured);
+    return run(argv, env, out);
 }
 
 Result Workdir::shell(const std::string& command) const

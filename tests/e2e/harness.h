@@ -48,7 +48,8 @@ public:
     // Runs lokator-seite with the arguments in this folder.
     Result seite(const std::vector<std::string>& arguments = {}) const;
     // Runs lokator-daten with the arguments in this folder.
-    Result daten(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& env = {}) const;
+    Result daten(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& env = {},
+                 StandardOutput out = StandardOutput::Captured) const;
     // Runs a shell command line in this folder (for msort and ulimit cases).
     Result shell(const std::string& command) const;
 

@@ -285,6 +285,8 @@ int runDaten(const Options& options, lokator::Io& io)
         say(io, "Nichts ersetzt; mit --uebernehmen treten die neuen Basisdaten an die Stelle der alten.");
         return kExitOk;
     }
+    // Changes that did not reach standard output were not shown: nothing is replaced then.
+    io.console.flush();
     adopt(io, target, built);
     return kExitOk;
 }
