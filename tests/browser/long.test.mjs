@@ -107,6 +107,18 @@ test('every label is in its folded entry, one press opens it to a screen reader,
   await context.close();
 });
 
+test('on paper every folded entry prints open', testTimeout, async () => {
+  const { context, page } = await open(laptop);
+  await page.emulateMedia({ media: 'print' });
+  const shown = await page.$$eval('ol.orte details:not([open]) a[href^="https:"]', (links) => [
+    links.length,
+    links.filter((a) => a.checkVisibility()).length,
+  ]);
+  assert.ok(shown[0] > 10000);
+  assert.equal(shown[1], shown[0], 'folded lines do not print');
+  await context.close();
+});
+
 test('390 px: with a card open, Tab never leaves the focus behind it', testTimeout, async () => {
   const { context, page } = await open(phone);
   const marker = page.locator('svg g.s1 a.ort').nth(3);
@@ -114,6 +126,11 @@ test('390 px: with a card open, Tab never leaves the focus behind it', testTimeo
   await marker.focus();
   await page.keyboard.press('Enter');
   await hash(page, `#${card}`);
+  // The open card's marker is framed.
+  const frame = rect(await page.locator(`#${card} .wo`).boundingBox());
+  const hit = rect(await marker.locator('.hit').boundingBox());
+  for (const side of ['left', 'top', 'right', 'bottom'])
+    assert.ok(Math.abs(frame[side] - hit[side]) < 1.5, `the frame's ${side} ${frame[side]} is not the marker's ${hit[side]}`);
   const hidden = [];
   for (let press = 0; press < 30; press++) {
     await page.keyboard.press('Tab');
@@ -159,12 +176,21 @@ for (const [name, options] of [
     await page.keyboard.press('Tab');
     assert.equal(await page.evaluate(() => document.activeElement.closest('li[id]')?.id), entry, 'the focus is not back in the entry');
 
-    // A marker's card closes onto the marker the window shows.
+    // A marker's card closes onto the marker the window shows; on a wide
+    // screen it stands beside the marker.
     const marker = page.locator('svg a.ort:visible').nth(2);
     const card = (await marker.getAttribute('href')).slice(1);
     await marker.focus();
     await page.keyboard.press('Enter');
     await hash(page, `#${card}`);
+    if (options === laptop) {
+      const drawn = rect(await page.locator(`#${card} .neben`).boundingBox());
+      const hit = rect(await marker.locator('.hit').boundingBox());
+      assert.ok(!overlap(drawn, hit), 'the card covers its marker');
+      const gap = Math.max(drawn.left - hit.right, hit.left - drawn.right);
+      assert.ok(gap >= 0 && gap < 24, `the card stands ${gap} px from its marker`);
+      assert.ok(drawn.top <= hit.bottom && drawn.bottom >= hit.top, 'the card is not level with its marker');
+    }
     await page.locator(`#${card} a.zu`).focus();
     await page.keyboard.press('Enter');
     await hash(page, `#${await marker.getAttribute('id')}`);

@@ -136,7 +136,7 @@ TEST(IndexPage, MarkersShowCardsHeadedByTheirPlace)
                     const auto from = card.find("</h2>");
                     return card.substr(from, card.find(end) - from);
                 };
-                EXPECT_EQ(facts(own, "<span class=\"wo\">"), facts(body, "<p><a href=\"#m")) << title;
+                EXPECT_EQ(facts(own, "<a class=\"zu\""), facts(body, "<p><a href=\"#m")) << title;
             } else {
                 ++wide;
             }

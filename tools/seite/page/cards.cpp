@@ -82,9 +82,10 @@ std::string card(const IndexContent& content, const Marker& marker, const std::s
         html += "<p><a href=\"#" + entryTarget(content, entry) + "\" target=\"_self\">" +
                 (marker.count > 1 ? "Alle " + entries(marker.count) : std::string("Der Eintrag")) +
                 " in der Liste</a></p>";
-    // The mark on the marker's box while the card is open.
-    return html + "<span class=\"wo\"></span><a class=\"zu\" href=\"#" + back +
-           "\" target=\"_self\" aria-label=\"Schließen\">×</a></div>" + (beside ? "</div>" : "");
+    html += "<a class=\"zu\" href=\"#" + back + "\" target=\"_self\" aria-label=\"Schließen\">×</a>";
+    // The mark on the marker's box while the card is open, out of the card
+    // that is moved beside it.
+    return html + (beside ? "</div>" : "") + "<span class=\"wo\"></span></div>";
 }
 
 std::string markerCard(const IndexContent& content, const MarkerSet& set, std::size_t i, std::size_t entry)

@@ -120,11 +120,12 @@ std::string cardRules()
     css += "@media (min-width:" + std::to_string(kWideWindow) +
            "px){.info:target{left:auto;right:1rem;bottom:1rem;width:24rem}}\n";
     // On a wide screen a marker's card stands beside it, on the side with
-    // more room, level with its top, middle or foot.
+    // more room, as far above the marker's place as the place lies down the
+    // map: within the map, and level with the marker.
     css += "@media (min-width:60rem){.info.b:target{display:contents}.info.b:target>.neben{" + look +
-           ";position-anchor:--karte;top:anchor(top);bottom:anchor(bottom);"
+           ";position-anchor:--karte;top:calc(anchor(top) + anchor-size(height) * var(--cy));"
            "left:calc(anchor(left) + anchor-size(width) * var(--cx) - var(--cl,0) * 24rem);width:24rem;"
-           "align-self:var(--ca,center);max-height:min(55vh,anchor-size(height))}}\n";
+           "translate:0 calc(var(--cy) * -100%);max-height:min(55vh,anchor-size(height))}}\n";
     // The open card's marker, marked as one with the focus is.
     css +=
         ".wo{position:fixed;position-anchor:--karte;left:calc(anchor(left) + anchor-size(width) * var(--mx));"

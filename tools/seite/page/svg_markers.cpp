@@ -113,16 +113,15 @@ std::string markerPlaces(std::string_view id, std::string_view cards, const Mark
                       (below ? ";--nt:0%" : "") + "}";
     if (cards.empty()) return css;
     // The marker's box, which its open card marks; beside the marker, on
-    // the side with more room, level with its top, middle or foot.
+    // the side with more room, as far above the marker's place as the place
+    // lies down the map.
     css +=
         std::string(cards) + "{--mx:" + share((marker.x - half) / width) + ";--my:" + share((marker.y - half) / height);
     if (beside) {
         const bool left = marker.x > width / 2;
         css += ";--cx:" + share((left ? marker.x - half - gap : marker.x + half + gap) / width);
         if (left) css += ";--cl:1";
-        const double down = marker.y / height;
-        if (down < 1.0 / 3) css += ";--ca:start";
-        if (down > 2.0 / 3) css += ";--ca:end";
+        css += ";--cy:" + share(marker.y / height);
     }
     return css + "}";
 }
