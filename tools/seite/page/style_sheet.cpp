@@ -101,6 +101,9 @@ std::string mapRules(const SheetInput& in)
         ".4rem;"
         "border:2px solid var(--i);border-radius:4px;background:var(--b);color:var(--t);"
         "font:16px/1.4 system-ui,sans-serif}\n";
+    // A browser that knows no popover shows the names nowhere, not under
+    // the map.
+    css += ".nm{display:none}.nm:popover-open{display:block}\n";
     return css + in.markerRules;
 }
 
