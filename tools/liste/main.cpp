@@ -9,6 +9,7 @@
 
 #include "options.h"
 #include "platform/interruption.h"
+#include "write/categories.h"
 #include "write/groups.h"
 #include "write/list_bound.h"
 #include "write/output.h"
@@ -63,10 +64,18 @@ int main(int argc, char** argv)
             return counts.written == 0 ? kExitNotUsable : kExitOk;
         }
         liste::ListOutput out(options.output);
-        liste::BoundedLines bounded(out, limits.listBytes);
-        const liste::Counts counts = liste::makeList(options, limits, bounded, stderr);
+        liste::CategoryCollector categories(out);
+        liste::BoundedLines bounded(categories, limits.listBytes);
+        const liste::Counts counts =
+            liste::makeList(options, limits, bounded, stderr, options.categoryColumn ? &categories : nullptr);
         if (counts.written == 0) return kExitNotUsable;
-        out.commit();
+        if (!options.output) {
+            out.commit();
+            return kExitOk;
+        }
+        const tools::CategoryFile file = categories.file(options.categoryColumn.value_or(""));
+        const auto beside = liste::categoryReplacement(*options.output, options.categoryColumn ? &file : nullptr);
+        out.commit(beside.get());
         return kExitOk;
     } catch (const liste::UsageError& e) {
         std::fprintf(stderr, "lokator-liste: %s\n„lokator-liste --help“ zeigt den Aufruf.\n", e.what());

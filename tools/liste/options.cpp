@@ -82,6 +82,9 @@ Options parseOptions(const std::vector<std::string>& arguments)
         } else if (auto v = value("--gruppe")) {
             once(options.groupColumn, "--gruppe");
             options.groupColumn = *v;
+        } else if (auto v = value("--kategorie")) {
+            once(options.categoryColumn, "--kategorie");
+            options.categoryColumn = *v;
         } else if (auto v = value("-o")) {
             once(options.output, "-o");
             if (v->empty()) throw UsageError("Option -o ohne Dateinamen");
@@ -95,6 +98,9 @@ Options parseOptions(const std::vector<std::string>& arguments)
         throw UsageError("--koordinaten und --gruppe schließen einander aus");
     if (options.coordinates && !options.output) throw UsageError("--koordinaten braucht -o AUSGABE");
     if (options.groupColumn && !options.output) throw UsageError("--gruppe braucht -o LISTE");
+    if (options.categoryColumn && options.coordinates)
+        throw UsageError("--koordinaten und --kategorie schließen einander aus");
+    if (options.categoryColumn && !options.output) throw UsageError("--kategorie braucht -o LISTE");
     return options;
 }
 
@@ -104,7 +110,7 @@ namespace {
 constexpr std::string_view kCallHelp =
     "Aufruf: lokator-liste [--plz SPALTE] [--text SPALTE[,SPALTE...]]\n"
     "                     [--link SPALTE] [--zustimmung SPALTE] [--kopfzeile N]\n"
-    "                     [--ausfuehrlich] [-o LISTE] TABELLE\n"
+    "                     [--ausfuehrlich] [--kategorie SPALTE] [-o LISTE] TABELLE\n"
     "       lokator-liste --koordinaten [OPTIONEN] -o AUSGABE TABELLE\n"
     "       lokator-liste --gruppe SPALTE [OPTIONEN] -o LISTE TABELLE\n"
     "Macht aus einer Tabelle (CSV, .xlsx oder .ods) eine Eingabeliste für lokator:\n"
@@ -150,6 +156,11 @@ constexpr std::string_view kCallHelp =
     "                   Dateiname: / \\ : * ? \" < > | und Steuerzeichen werden\n"
     "                   _, ein Punkt am Anfang auch; leer: \"ohne\"), alle oder\n"
     "                   keine, und meldet jede mit ihrer Zeilenzahl\n"
+    "  --kategorie SPALTE\n"
+    "                   der Wert der SPALTE ist die Kategorie der Zeile; sie\n"
+    "                   steht in LISTE.KAT neben der Liste (die Liste bleibt,\n"
+    "                   wie lokator sie liest), lokator-seite zeigt sie mit\n"
+    "                   Farbe, Form und Legende; braucht -o LISTE\n"
     "  -o LISTE         in die Datei LISTE schreiben (unter einem vorläufigen\n"
     "                   Namen, umbenannt, wenn sie vollständig ist; sonst bleibt\n"
     "                   eine alte LISTE, wie sie war); ohne: Standardausgabe\n"

@@ -23,6 +23,7 @@ struct Options {
     bool detailed = false;                     // --ausfuehrlich: every repair on a line of its own
     bool coordinates = false;                  // --koordinaten: the table back, with the places
     std::optional<std::string> groupColumn;    // --gruppe: a list per value of this column
+    std::optional<std::string> categoryColumn; // --kategorie: each line's category, in a file beside the list
     std::optional<std::string> output;         // none: standard output
     std::string table;
 };

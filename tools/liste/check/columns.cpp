@@ -113,6 +113,7 @@ Columns chooseColumns(const std::vector<std::string>& headers, const Options& op
     }
     if (options.consentColumn) columns.consent = namedColumn(headers, *options.consentColumn, "--zustimmung");
     if (options.groupColumn) columns.group = namedColumn(headers, *options.groupColumn, "--gruppe");
+    if (options.categoryColumn) columns.category = namedColumn(headers, *options.categoryColumn, "--kategorie");
     columns.country = findHeader(headers, kCountryHeaders);
     columns.place = findHeader(headers, kCheckedPlaceHeaders);
     return columns;

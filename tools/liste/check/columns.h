@@ -21,6 +21,7 @@ struct Columns {
     std::optional<std::size_t> place;    // checked against the code's places
     std::optional<std::size_t> consent;  // --zustimmung
     std::optional<std::size_t> group;    // --gruppe
+    std::optional<std::size_t> category; // --kategorie
 };
 
 // The columns named by the options, or found by their headers. A column

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "check/fields.h"
+#include "write/categories.h"
 #include "platform/replacement.h"
 
 namespace liste {
@@ -16,6 +17,7 @@ struct Group {
     std::string value;
     std::string lines;
     std::size_t rows = 0;
+    std::vector<std::string> categories;  // with --kategorie, a line's each
 };
 
 // The kept rows' lines by the value of the group column, in the order
@@ -24,14 +26,18 @@ class GroupSplit : public RowWatcher {
 public:
     explicit GroupSplit(std::uint64_t limit) : limit_(limit) {}
 
-    void header(const Row&, const Columns& columns, const BaseData&) override { column_ = *columns.group; }
+    void header(const Row&, const Columns& columns, const BaseData&) override
+    {
+        column_ = *columns.group;
+        category_ = columns.category;
+    }
     void passed(const Row&) override {}
     void checked(const Row& row, const RowResult& result) override
     {
         if (result.status == RowStatus::LeftOut) return;
         const std::string value = column_ < row.cells.size() ? cleanText(row.cells[column_]) : std::string();
         auto [at, added] = index_.try_emplace(value, groups_.size());
-        if (added) groups_.push_back({value, {}, 0});
+        if (added) groups_.push_back({value, {}, 0, {}});
         Group& group = groups_[at->second];
         written_ += result.line.size() + 1;
         if (written_ > limit_)
@@ -39,6 +45,7 @@ public:
         group.lines += result.line;
         group.lines += '\n';
         ++group.rows;
+        if (category_) group.categories.push_back(categoryOf(row, *category_));
     }
 
     const std::vector<Group>& groups() const { return groups_; }
@@ -47,6 +54,7 @@ private:
     std::uint64_t limit_;
     std::uint64_t written_ = 0;
     std::size_t column_ = 0;
+    std::optional<std::size_t> category_;
     std::vector<Group> groups_;
     std::unordered_map<std::string, std::size_t> index_;
 };
@@ -137,8 +145,18 @@ Counts writeGroupLists(const Options& options, const Limits& limits, std::FILE* 
         lokator::removeStaleTemporaries(names);
         for (std::size_t i = 0; i < names.size(); ++i) {
             files.push_back(std::make_unique<lokator::Replacement>(names[i]));
-            files.back()->write(split.groups()[i].lines);
+            const Group& group = split.groups()[i];
+            files.back()->write(group.lines);
             all.push_back(files.back().get());
+            // Each list's categories beside it, or a file of before removed.
+            lokator::Checksum checksum;
+            checksum.add(group.lines);
+            const tools::CategoryFile categories{options.categoryColumn.value_or(""), checksum.size(), checksum.text(),
+                                                 group.categories};
+            if (auto beside = categoryReplacement(names[i], options.categoryColumn ? &categories : nullptr)) {
+                all.push_back(beside.get());
+                files.push_back(std::move(beside));
+            }
         }
         lokator::Replacement::commitAll(all);
     } catch (const lokator::FileSystemError& error) {

@@ -58,7 +58,7 @@ void ListOutput::write(std::string_view line)
     pending_.append(line);
 }
 
-void ListOutput::commit()
+void ListOutput::commit(lokator::Replacement* beside)
 {
     if (!file_) {
         if (std::fflush(stdout) != 0) fail(errno);
@@ -66,7 +66,10 @@ void ListOutput::commit()
     }
     drain();
     try {
-        file_->commit();
+        if (beside)
+            lokator::Replacement::commitAll({file_.get(), beside});
+        else
+            file_->commit();
     } catch (const lokator::FileSystemError& error) {
         failOn(error);
     }

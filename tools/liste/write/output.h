@@ -19,7 +19,8 @@ public:
     ListOutput& operator=(const ListOutput&) = delete;
 
     void write(std::string_view line) override;
-    void commit();
+    // `beside`, if any, takes its place together with the list.
+    void commit(lokator::Replacement* beside = nullptr);
 
 private:
     [[noreturn]] void fail(int error) const;

@@ -1,0 +1,69 @@
+#include "write/categories.h"
+
+#include <cstdio>
+
+#include "check/fields.h"
+
+namespace liste {
+namespace {
+
+// Whether `path` begins as a category file does: only such a file is
+// removed, never one of the user's that happens to bear the name.
+bool isCategoryFile(const std::string& path)
+{
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return false;
+    char start[64] = {};
+    const std::size_t read = std::fread(start, 1, sizeof start, file);
+    std::fclose(file);
+    const std::string_view bytes(start, read);
+    return bytes.starts_with("LOKATOR-Kategorien 1\n");
+}
+
+}  // namespace
+
+void CategoryCollector::write(std::string_view line)
+{
+    checksum_.add(line);
+    out_.write(line);
+}
+
+void CategoryCollector::header(const Row&, const Columns& columns, const BaseData&) { column_ = *columns.category; }
+
+void CategoryCollector::checked(const Row& row, const RowResult& result)
+{
+    if (result.status != RowStatus::LeftOut) values_.push_back(categoryOf(row, column_));
+}
+
+tools::CategoryFile CategoryCollector::file(const std::string& column) const
+{
+    return {column, checksum_.size(), checksum_.text(), values_};
+}
+
+std::string categoryOf(const Row& row, std::size_t column)
+{
+    return column < row.cells.size() ? tools::categoryValue(cleanText(row.cells[column])) : std::string();
+}
+
+std::unique_ptr<lokator::Replacement> categoryReplacement(const std::string& list, const tools::CategoryFile* file)
+{
+    const std::string name = tools::categoryFileName(list);
+    if (name.empty()) {
+        if (file) throw UsageError("-o " + list + ": eine Liste mit --kategorie darf nicht auf .KAT enden");
+        return nullptr;
+    }
+    if (!file && !isCategoryFile(name)) return nullptr;
+    try {
+        lokator::removeStaleTemporaries({name});
+        auto replacement = std::make_unique<lokator::Replacement>(name);
+        if (file)
+            replacement->write(tools::categoryFileText(*file));
+        else
+            replacement->removeAtCommit();
+        return replacement;
+    } catch (const lokator::FileSystemError& error) {
+        throw FileError(error.what());
+    }
+}
+
+}  // namespace liste
