@@ -3,6 +3,7 @@
 #include "data/workbook.h"
 #include "drawn/page.h"
 #include "page/cards.h"
+#include "page/category_marks.h"
 #include "page/index_content.h"
 #include "page/page_text.h"
 #include "page/place_list.h"
@@ -61,7 +62,7 @@ std::string moreFiles()
 void appendBody(std::string& html, const IndexContent& content, const std::string& title)
 {
     html += "<body>\n<a class=\"skip\" href=\"#orte\" target=\"_self\">Zur Liste der Orte</a>\n<header><h1>" + title +
-            "</h1></header>\n<main>\n<figure class=\"karte\">\n" + mapSvg(content) + "</figure>\n" + nameHints(content);
+            "</h1></header>\n<main>\n" + categoryFilter(content) + "<figure class=\"karte\">\n" + mapSvg(content) + "</figure>\n" + nameHints(content);
     html += markerCards(content);
     html += legend();
     html +=
@@ -78,7 +79,8 @@ void appendBody(std::string& html, const IndexContent& content, const std::strin
 }  // namespace
 
 IndexFiles buildIndexFiles(const std::vector<PlaceLine>& lines, const BorderFrame& border, const PageStyle& style,
-                           const lokator::PlaceNames& names, const std::vector<Town>& towns)
+                           const lokator::PlaceNames& names, const std::vector<Town>& towns,
+                           const Categories& categories)
 {
     const double hitSize = hitSizeFor(border.frame, kSmallestDrawnWidth);
     const double wideHitSize = hitSizeFor(border.frame, kWideDrawnWidth);
@@ -89,10 +91,10 @@ IndexFiles buildIndexFiles(const std::vector<PlaceLine>& lines, const BorderFram
     const std::vector<Marker> wideMarkers = clusterGroups(groups, wideHitSize);
     const IndexContent content{
         lines, groups, border, {markers, hitSize, "k", "p", "s1"}, {wideMarkers, wideHitSize, "w", "q", "s2"},
-        names, towns};
+        names, towns, categories};
     const std::string title = escapeText(style.title.empty() ? std::string(kDefaultTitle) : style.title);
     const std::string css =
-        styleSheet({pageColours(style), darkColours(style), border.frame, hitSize, wideHitSize, markerRules(content)});
+        styleSheet({pageColours(style), darkColours(style), border.frame, hitSize, wideHitSize, markerRules(content) + categoryRules(categories)});
     // The page grows in one string: a long list is not copied.
     std::string page = pageHead(title, css);
     appendBody(page, content, title);

@@ -15,6 +15,7 @@
 #include "map/bitmap.h"
 #include "page/svg_markers.h"
 #include "places/border_frame.h"
+#include "places/categories.h"
 #include "places/crop.h"
 #include "places/file_io.h"
 #include "places/image_map.h"
@@ -172,6 +173,7 @@ Site buildSite(RunFiles& run, std::optional<Layout> layout, const PageStyle& sty
     };
     const BorderFrame border = readBorderFrame(run.border);
     std::vector<PlaceLine> lines;
+    Categories categories;
     {
         // The image maps are needed for the lines and the drawn pages alone,
         // and are held one at a time.
@@ -196,6 +198,7 @@ Site buildSite(RunFiles& run, std::optional<Layout> layout, const PageStyle& sty
         release(run.coordinates);
         release(run.lookupLog);
         checkPlacesInFrame(lines, border.frame);
+        if (run.categories) categories = assignCategories(lines, *run.categories, site.note);
         if (publishing.minimum == 0) {
             put(kLargePicture, pngBytes(full));
             put(kSmallPicture, pngBytes(half));
@@ -235,7 +238,7 @@ Site buildSite(RunFiles& run, std::optional<Layout> layout, const PageStyle& sty
         Slide slide;
         {
             IndexFiles index = buildIndexFiles(lines, shown, style, run.placeNames,
-                                               townsShown(run, shown.frame, publishing.cropToPlaces));
+                                               townsShown(run, shown.frame, publishing.cropToPlaces), categories);
             put(kIndexPage, std::move(index.page));
             slide = std::move(index.slide);
         }
@@ -259,6 +262,7 @@ Site writeSite(std::optional<Layout> layout, const PageStyle& style, const Publi
     lokator::removeStaleTemporaries(std::vector<std::string>(kOutputs.begin(), kOutputs.end()));
     const auto outputs = openOutputs();
     RunFiles run;
+    std::string categoryNote;
     {
         // No run of lokator commits while the run's files are read, and they
         // must all be one map run's.
@@ -272,9 +276,11 @@ Site writeSite(std::optional<Layout> layout, const PageStyle& style, const Publi
         run.lookupLog = runFile(lokator::files::kLookupLog, kMaxRunFileBytes);
         run.placeNames = lokator::readPlaceNames();
         run.postalTable = runFile(lokator::files::kPostalTable, kBaseFileLimit, true, true);
+        run.categories = readCategoryFile(categoryNote);
     }
     Site site = buildSite(run, layout, style, publishing,
                           [&](std::string_view name, std::string bytes) { outputs.at(name)->write(bytes); });
+    if (site.note.empty()) site.note = categoryNote;
 
     if (site.minimum > 0) {
         for (const std::string_view name : kDrawnPages)
@@ -291,6 +297,7 @@ std::string summaryLine(const Site& site)
     std::string text =
         std::string(site.layout == Layout::Turned ? "Karte gedreht (Norden rechts)" : "Karte breit (Norden oben)") +
         ": " + namesOf(written) + " geschrieben\n";
+    if (!site.note.empty()) text += site.note + "\n";
     if (site.minimum == 0) return text;
     text += "Orte mit weniger als " + std::to_string(site.minimum) +
             " Eintr\xC3\xA4gen mit ihrer Region zusammengefasst, ohne Namen und Links der Zeilen; " +

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/category_file.h"
 #include "data/workbook.h"
 #include "index_page.h"
 #include "lookup/place_names.h"
@@ -62,6 +63,8 @@ struct RunFiles {
     std::string lookupLog;           // LOKATOR.LOG
     lokator::PlaceNames placeNames;  // LOKATOR.STT; none when there is none
     std::string postalTable;         // LOKATOR.PLZ, for the towns; empty when there is none
+    // The categories lokator-liste wrote beside the list; none without.
+    std::optional<tools::CategoryFile> categories;
 };
 
 // The drawn pages: they show every line at its own place with its label.
@@ -83,6 +86,7 @@ struct Site {
     std::size_t minimum = 0;  // as Publishing has it
     // Drawn pages of a run before, removed with the new files in place.
     std::vector<std::string_view> removed;
+    std::string note;  // a line that tells why categories there are not shown, or empty
 };
 
 // From the run's files, which it empties as it goes; the layout as given,

@@ -54,4 +54,10 @@ std::string markerHeading(const IndexContent& content, const Marker& marker)
     return place.empty() ? lead.key : place;
 }
 
+std::string categoryTail(const IndexContent& content, const Marker& marker)
+{
+    if (content.categories.list.empty()) return {};
+    return " · " + content.categories.list[marker.category].name;
+}
+
 }  // namespace seite

@@ -10,6 +10,7 @@
 
 #include "lookup/place_names.h"
 #include "places/border_frame.h"
+#include "places/categories.h"
 #include "places/clusters.h"
 #include "places/places.h"
 #include "places/towns.h"
@@ -36,6 +37,7 @@ struct IndexContent {
     MarkerSet phone, wide;
     const lokator::PlaceNames& names;
     const std::vector<Town>& towns;
+    const Categories& categories;  // empty: the run has none
 };
 
 // The links of a marker's lines that the page may hold, each once.
@@ -51,5 +53,8 @@ std::string placeOf(const IndexContent& content, const Group& group);
 // What heads a marker: "Berlin und Umgebung" for a crowd, the place of its
 // one code else, the code where the base data names none.
 std::string markerHeading(const IndexContent& content, const Marker& marker);
+// " · Nord": a marker's category as its label and entry name it; empty
+// where the run has none.
+std::string categoryTail(const IndexContent& content, const Marker& marker);
 
 }  // namespace seite

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "page/cards.h"
+#include "page/category_marks.h"
 #include "page/page_text.h"
 #include "textio/link_rule.h"
 
@@ -88,8 +89,10 @@ void appendEntry(std::string& html, const IndexContent& content, const Marker& m
     const std::string n = std::to_string(id);
     const Group& first = content.groups[marker.groups.front()];
     const std::string heading = markerHeading(content, marker);
-    html += "<li id=\"m" + n + "\"><a class=\"k\" href=\"#l" + n + "\" target=\"_self\">" + escapeText(heading) +
-            "</a>" + listCard(content, id);
+    const std::string classes = categoryClasses(content, marker.category);
+    html += "<li id=\"m" + n + (classes.empty() ? "" : "\" class=\"" + classes.substr(1)) + "\"><a class=\"k\" href=\"#l" +
+            n + "\" target=\"_self\">" + escapeText(heading) + "</a>" + listCard(content, id);
+    if (!classes.empty()) html += "<span class=\"kn\">" + escapeText(categoryTail(content, marker)) + "</span>";
     if (marker.groups.size() == 1) {
         if (heading != first.key) html += " " + escapeText(first.key);
         appendGroupFacts(html, first, true);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "map/north_up.h"
+#include "page/category_marks.h"
 #include "page/page_text.h"
 #include "places/crop.h"
 
@@ -38,6 +39,7 @@ std::string markerStart(const IndexContent& content, const MarkerSet& set, const
     std::string svg = "<a id=\"" + std::string(set.marker) + n + "\" class=\"ort";
     if (cluster) svg += " c";
     if (anyGuessed(content, marker)) svg += cluster ? " gg" : " g";
+    svg += categoryClasses(content, marker.category);
     // The link's interest shows the marker's name (nameHints()).
     return svg + "\" href=\"#" + std::string(set.card) + n + "\" target=\"_self\" interestfor=\"n" +
            std::string(set.marker) + n + "\">";  // SVG links take no base target
@@ -76,14 +78,14 @@ std::string markerShapes(const Marker& marker, double hitSize)
     if (marker.groups.size() > 1)
         svg += "<circle class=\"ring\" cx=\"" + x + "\" cy=\"" + y + "\" r=\"" +
                pixels(radius + 2.5 * cssPixel(hitSize)) + "\"/>";
-    svg += "<circle cx=\"" + x + "\" cy=\"" + y + "\" r=\"" + pixels(radius) + "\"/>";
-    return svg;
+    return svg + shapeSvg(marker.category, marker.x, marker.y, radius);
 }
 
-std::string markerCount(const Marker& marker, bool guessed)
+std::string markerCount(const Marker& marker, bool guessed, std::string_view classes)
 {
     if (marker.count < 2) return {};
-    return std::string(guessed ? "<text class=\"n g\" x=\"" : "<text class=\"n\" x=\"") + pixels(marker.x) + "\" y=\"" +
+    return std::string(guessed ? "<text class=\"n g" : "<text class=\"n") + std::string(classes) + "\" x=\"" +
+           pixels(marker.x) + "\" y=\"" +
            pixels(marker.y) + "\">" + std::to_string(marker.count) + "</text>";
 }
 
@@ -151,7 +153,8 @@ std::string markerGroup(const IndexContent& content, const MarkerSet& set)
     for (std::size_t i = 0; i < count; ++i) {
         const Marker& marker = set.markers[i];
         svg += markerElement(content, set, marker, i + 1);
-        counts += markerCount(marker, marker.groups.size() == 1 && anyGuessed(content, marker));
+        counts += markerCount(marker, marker.groups.size() == 1 && anyGuessed(content, marker),
+                              categoryClasses(content, marker.category));
     }
     // The counts over every circle, which can grow past their boxes into
     // their neighbours'.
@@ -199,12 +202,13 @@ std::string markerLabel(const IndexContent& content, const Marker& marker)
             " · " + first.key + (place.empty() ? "" : " " + place) + (guessed > 0 ? " (geschätzt)" : "");
         const std::size_t used = characterCount(tail);
         const std::size_t room = used < kLongest ? kLongest - used : 1;
-        return isolated(shortened(line.label.empty() ? line.link : line.label, room)) + tail;
+        return isolated(shortened(line.label.empty() ? line.link : line.label, room)) + tail +
+               categoryTail(content, marker);
     }
     label = markerHeading(content, marker) + (marker.groups.size() == 1 ? " " + first.key : std::string()) + " · " +
             entries(marker.count);
     if (guessed > 0) label += ", " + std::to_string(guessed) + " geschätzt";
-    return shortened(label, kLongest);
+    return shortened(label, kLongest) + categoryTail(content, marker);
 }
 
 std::string mapSvg(const IndexContent& content)

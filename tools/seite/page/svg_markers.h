@@ -45,7 +45,8 @@ std::string markerShapes(const Marker& marker, double hitSize);
 // A marker's count (none for one line), drawn apart from the marker in a
 // group of them all over the markers: `guessed` in the colours of a guessed
 // marker's disc.
-std::string markerCount(const Marker& marker, bool guessed);
+// `classes` follow its own, with a blank before them.
+std::string markerCount(const Marker& marker, bool guessed, std::string_view classes = {});
 std::string countsGroup(const std::string& texts, std::string_view cls);
 std::string nameHint(std::string_view id, const std::string& label);
 std::string markerPlaces(std::string_view id, std::string_view cards, const Marker& marker, double hitSize,

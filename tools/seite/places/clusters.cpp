@@ -20,15 +20,17 @@ std::vector<Group> groupLines(const std::vector<PlaceLine>& lines, const lokator
 {
     const double half = hitSize / 2;
     const double width = lokator::northUpWidth(frame), height = lokator::northUpHeight(frame);
-    std::map<std::tuple<std::string, std::string, std::string>, std::size_t> index;
+    std::map<std::tuple<std::string, std::string, std::string, std::size_t>, std::size_t> index;
     std::vector<Group> groups;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const PlaceLine& line = lines[i];
         if (line.standing == Standing::NoCode) continue;
-        auto [at, fresh] = index.try_emplace({codeKey(line.code), line.lonText, line.latText}, groups.size());
+        auto [at, fresh] = index.try_emplace({codeKey(line.code), line.lonText, line.latText, line.category},
+                                             groups.size());
         if (fresh) {
             Group group;
             group.key = std::get<0>(at->first);
+            group.category = line.category;
             const lokator::PlanePoint point = lokator::northUpPoint(frame, line.lon, line.lat);
             // A NaN fails both tests and lands at the edge as well.
             group.x = point.x >= half ? std::min(point.x, width - half) : half;
@@ -72,14 +74,16 @@ std::vector<Marker> clusterGroups(const std::vector<Group>& groups, double hitSi
     for (std::size_t leader : order) {
         if (taken[leader]) continue;
         const Group& lead = groups[leader];
-        Marker marker{{}, 0, lead.x, lead.y};
+        Marker marker{{}, 0, lead.x, lead.y, lead.category};
         const long long cx = cell(lead.x), cy = cell(lead.y);
         for (long long dx = -1; dx <= 1; ++dx) {
             for (long long dy = -1; dy <= 1; ++dy) {
                 const auto found = grid.find(cellKey(cx + dx, cy + dy));
                 if (found == grid.end()) continue;
                 for (std::size_t g : found->second) {
-                    if (taken[g] || std::abs(groups[g].x - lead.x) >= hitSize ||
+                    // Each category on its own, so that a marker's count
+                    // stays true when other categories are hidden.
+                    if (taken[g] || groups[g].category != lead.category || std::abs(groups[g].x - lead.x) >= hitSize ||
                         std::abs(groups[g].y - lead.y) >= hitSize)
                         continue;
                     taken[g] = true;

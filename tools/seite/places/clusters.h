@@ -17,15 +17,17 @@ struct Group {
     std::vector<std::size_t> lines;  // indices into the place lines, in list order
     double x = 0, y = 0;             // in the north-up picture
     bool guessed = false;
+    std::size_t category = 0;  // its lines'
 };
 
 struct Marker {
     std::vector<std::size_t> groups;  // indices into the groups, by code
     std::size_t count = 0;            // lines of all its groups
     double x = 0, y = 0;              // the place of its largest group
+    std::size_t category = 0;         // its groups'
 };
 
-// One group per code and place for the lines that have a code, ordered by
+// One group per code, place and category for the lines that have a code, ordered by
 // code. Places beyond the picture are drawn at its edge, a hit box's half
 // inside, so that they can still be reached.
 std::vector<Group> groupLines(const std::vector<PlaceLine>& lines, const lokator::MapFrame& frame, double hitSize);
@@ -33,7 +35,8 @@ std::vector<Group> groupLines(const std::vector<PlaceLine>& lines, const lokator
 // Joins groups whose square hit boxes of side `hitSize` would overlap: the
 // largest group (on a tie, the lower code) takes every group within a box's
 // side of its place, and the marker stands at that place; so on with the
-// largest group left. No two markers' boxes overlap. Ordered by first code.
+// largest group left. Only groups of one category are joined; no two
+// markers' boxes of one category overlap. Ordered by first code.
 std::vector<Marker> clusterGroups(const std::vector<Group>& groups, double hitSize);
 
 // The side of a hit box in picture pixels: at least 24 CSS pixels when the

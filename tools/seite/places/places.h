@@ -24,6 +24,7 @@ struct PlaceLine {
     std::string lonText, latText;  // as LOKATOR.KOO writes them, blanks dropped
     double lon = 0, lat = 0;
     Standing standing = Standing::Found;
+    std::size_t category = 0;  // in the run's categories, if it has any
 };
 
 // The bytes of LOKATOR.KOO and LOKATOR.LOG, and LOKATOR.MAP as read for the

@@ -1,0 +1,138 @@
+#include "page/category_marks.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "page/page_colours.h"
+#include "page/page_text.h"
+#include "page/svg_markers.h"
+
+namespace seite {
+namespace {
+
+// Corners evenly round (x, y) at `radius`, the first straight up, or
+// down with `down`.
+std::vector<MarkPoint> polygon(std::size_t corners, double x, double y, double radius, bool down = false)
+{
+    std::vector<MarkPoint> points;
+    for (std::size_t i = 0; i < corners; ++i) {
+        const double angle = 2 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(corners);
+        points.push_back({x + radius * std::sin(angle), down ? y + radius * std::cos(angle) : y - radius * std::cos(angle)});
+    }
+    return points;
+}
+
+std::string pathOf(const std::vector<MarkPoint>& points)
+{
+    std::string d;
+    for (const MarkPoint& p : points) d += (d.empty() ? "M" : " ") + pixels(p.x) + " " + pixels(p.y);
+    return d + "Z";
+}
+
+}  // namespace
+
+MarkShape shapeOf(std::size_t category)
+{
+    return static_cast<MarkShape>(std::min(category, static_cast<std::size_t>(MarkShape::Plus)));
+}
+
+std::vector<MarkPoint> shapeCorners(MarkShape shape, double x, double y, double r)
+{
+    // Each about the area of the circle, so that no category looks larger.
+    switch (shape) {
+    case MarkShape::Circle:
+        return {};
+    case MarkShape::Square: {
+        const double h = 0.886 * r;
+        return {{x - h, y - h}, {x + h, y - h}, {x + h, y + h}, {x - h, y + h}};
+    }
+    case MarkShape::Triangle:
+        return polygon(3, x, y + 0.2 * r, 1.555 * r);
+    case MarkShape::Diamond:
+        return polygon(4, x, y, 1.253 * r);
+    case MarkShape::TriangleDown:
+        return polygon(3, x, y - 0.2 * r, 1.555 * r, true);
+    case MarkShape::Pentagon:
+        return polygon(5, x, y, 1.149 * r);
+    case MarkShape::Star: {
+        // Ten corners, outer and inner by turns.
+        std::vector<MarkPoint> points;
+        for (std::size_t i = 0; i < 10; ++i) {
+            const double angle = std::numbers::pi * static_cast<double>(i) / 5, radius = (i % 2 == 0 ? 1.45 : 0.62) * r;
+            points.push_back({x + radius * std::sin(angle), y - radius * std::cos(angle)});
+        }
+        return points;
+    }
+    case MarkShape::Hexagon:
+        return polygon(6, x, y, 1.1 * r);
+    case MarkShape::Plus: {
+        const double a = 1.2 * r, w = 0.45 * r;
+        return {{x - w, y - a}, {x + w, y - a}, {x + w, y - w}, {x + a, y - w}, {x + a, y + w}, {x + w, y + w},
+                {x + w, y + a}, {x - w, y + a}, {x - w, y + w}, {x - a, y + w}, {x - a, y - w}, {x - w, y - w}};
+    }
+    }
+    return {};
+}
+
+std::string shapeSvg(std::size_t category, double x, double y, double r)
+{
+    const MarkShape shape = shapeOf(category);
+    if (shape == MarkShape::Circle)
+        return "<circle cx=\"" + pixels(x) + "\" cy=\"" + pixels(y) + "\" r=\"" + pixels(r) + "\"/>";
+    return "<path class=\"f\" d=\"" + pathOf(shapeCorners(shape, x, y, r)) + "\"/>";
+}
+
+std::string categoryClasses(const IndexContent& content, std::size_t category)
+{
+    if (content.categories.list.empty()) return {};
+    return " kat ka" + std::to_string(category + 1);
+}
+
+std::string categoryFilter(const IndexContent& content)
+{
+    const Categories& categories = content.categories;
+    if (categories.list.empty()) return {};
+    std::string html = "<fieldset class=\"kategorien\"><legend>" + escapeText(categories.column) +
+                       ": anzeigen</legend>\n<ul>\n";
+    for (std::size_t i = 0; i < categories.list.size(); ++i) {
+        const std::string n = std::to_string(i + 1);
+        const std::string name = escapeText(categories.list[i].name);
+        html += "<li><input type=\"checkbox\" id=\"fk" + n + "\" checked><label for=\"fk" + n + "\">" +
+                legendSymbol("ka" + n, shapeSvg(i, 17, 17, 8)) + " <bdi>" + name + "</bdi> · " +
+                std::to_string(categories.list[i].lines) + "</label> <span class=\"nur\"><input type=\"radio\" " +
+                "name=\"nur\" id=\"nk" + n + "\"><label for=\"nk" + n + "\">nur diese<span class=\"vh\"> (" + name +
+                ")</span></label></span></li>\n";
+    }
+    html += "<li class=\"nur\"><input type=\"radio\" name=\"nur\" id=\"nk0\" checked><label for=\"nk0\">alle "
+            "ausgewählten</label></li>\n";
+    return html + "</ul>\n</fieldset>\n";
+}
+
+std::string categoryRules(const Categories& categories)
+{
+    if (categories.list.empty()) return {};
+    std::string css = ".kategorien{border:1px solid var(--t);margin:0 0 .5rem;padding:.25rem .75rem}\n"
+                      ".kategorien ul{list-style:none;margin:0;padding:0;display:flex;flex-wrap:wrap;gap:.25rem 1.5rem}\n"
+                      ".kategorien li{display:flex;align-items:center;gap:.25rem;min-height:24px}\n"
+                      ".kategorien label{display:inline-flex;align-items:center;gap:.2rem}\n"
+                      ".kategorien svg{width:24px;height:24px}\n"
+                      ".kategorien input{width:20px;height:20px;margin:2px}\n"
+                      ".nur{font-size:.9em}\n"
+                      ".vh{position:absolute;width:1px;height:1px;overflow:hidden;clip-path:inset(50%);"
+                      "white-space:nowrap}\n"
+                      ".ort .f{fill:var(--i);stroke:var(--b);stroke-width:1.5}\n"
+                      ".ort.g .f{fill:var(--b);stroke:var(--i);stroke-width:2;stroke-dasharray:3 2}\n"
+                      ".kn{font-size:.9em}\n";
+    for (std::size_t i = 0; i < categories.list.size(); ++i) {
+        const std::string n = std::to_string(i + 1);
+        css += ".ort.ka" + n + "{--i:" + colourText(kCategoryColours[i]) + "}\n";
+        css += "body:has(#fk" + n + ":not(:checked)) .kat.ka" + n + "{display:none}\n";
+        css += "body:has(#nk" + n + ":checked) .kat:not(.ka" + n + "){display:none}\n";
+    }
+    // Without :has() the boxes would do nothing: everything is shown, and
+    // the legend keeps its names and counts.
+    css += "@supports not selector(:has(a)){.kategorien input,.kategorien .nur{display:none}}\n";
+    return css;
+}
+
+}  // namespace seite

@@ -1,0 +1,90 @@
+#include "places/categories.h"
+
+#include <algorithm>
+#include <map>
+
+#include "app/command_line.h"
+#include "lookup/run_record.h"
+#include "places/file_io.h"
+#include "platform/checksum.h"
+#include "platform/cp437.h"
+#include "platform/host_paths.h"
+
+namespace seite {
+namespace {
+
+// A category file is small beside the list; the list as the run's files are.
+constexpr std::uint64_t kMostBytes = 64ull << 20;
+
+}  // namespace
+
+std::optional<tools::CategoryFile> readCategoryFile(std::string& note)
+{
+    const std::optional<lokator::RunRecord> record = lokator::readRunRecord();
+    if (!record) return std::nullopt;
+    // The list's name as lokator took it from the call, as it was typed.
+    const lokator::ParsedTail tail = lokator::takeApartCommandTail(record->call);
+    if (tail.outcome != lokator::TailOutcome::Proceed) return std::nullopt;
+    const std::string list = record->call.substr(0, tail.options.inputFileName.size());
+    const std::string name = tools::categoryFileName(list);
+    if (name.empty()) return std::nullopt;
+    ReadResult side = readWholeFile(lokator::hostPath(name), kMostBytes);
+    if (!side.found) return std::nullopt;
+    const std::string shownSide = lokator::cp437ToUtf8(name), shownList = lokator::cp437ToUtf8(list);
+    std::optional<tools::CategoryFile> file = side.regular && !side.tooLarge ? tools::parseCategoryFile(side.bytes)
+                                                                             : std::nullopt;
+    if (!file) {
+        note = "Hinweis: " + shownSide + " ist keine Datei der Kategorien von lokator-liste: Karte ohne Kategorien.";
+        return std::nullopt;
+    }
+    std::uint64_t size = 0;
+    std::string checksum;
+    if (!lokator::checksumOfFile(lokator::hostPath(list), size, checksum) || size != file->listSize ||
+        checksum != file->listChecksum) {
+        note = "Hinweis: " + shownSide + " gehört nicht zu " + shownList +
+               " (die Liste ist seither geändert): Karte ohne Kategorien.";
+        return std::nullopt;
+    }
+    return file;
+}
+
+Categories assignCategories(std::vector<PlaceLine>& lines, const tools::CategoryFile& file, std::string& note)
+{
+    Categories categories;
+    for (const PlaceLine& line : lines) {
+        if (line.number == 0 || line.number > file.values.size()) {
+            note = "Hinweis: Die Kategorien reichen nicht für jede Zeile der Liste: Karte ohne Kategorien.";
+            return categories;
+        }
+    }
+    const auto valueOf = [&](const PlaceLine& line) -> std::string_view {
+        const std::string& value = file.values[line.number - 1];
+        return value.empty() ? kNoCategory : std::string_view(value);
+    };
+    std::map<std::string_view, std::size_t> counts;
+    for (const PlaceLine& line : lines)
+        if (line.standing != Standing::NoCode) ++counts[valueOf(line)];
+    std::vector<std::pair<std::string_view, std::size_t>> order(counts.begin(), counts.end());
+    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+
+    std::map<std::string_view, std::size_t> index;
+    categories.column = file.column;
+    for (const auto& [name, count] : order) {
+        if (categories.list.size() == kOwnCategories) {
+            if (!categories.others) categories.list.push_back({std::string(kOtherCategories), 0});
+            categories.others = true;
+            categories.list.back().lines += count;
+            index[name] = kOwnCategories;
+            continue;
+        }
+        index[name] = categories.list.size();
+        categories.list.push_back({std::string(name), count});
+    }
+    for (PlaceLine& line : lines) {
+        const auto found = index.find(valueOf(line));
+        line.category = found == index.end() ? 0 : found->second;
+    }
+    return categories;
+}
+
+}  // namespace seite
