@@ -242,9 +242,11 @@ Site buildSite(RunFiles& run, std::optional<Layout> layout, const PageStyle& sty
             put(kIndexPage, std::move(index.page));
             slide = std::move(index.slide);
         }
-        put(kGeoJson, geoJson(lines));
-        put(kCsv, csvTable(lines));
-        put(kWorkbook, workbookBytes(lines, placesOf(lines, run.placeNames)));
+        const std::vector<std::string> values =
+            run.categories ? lineCategories(lines, categories, *run.categories) : std::vector<std::string>();
+        put(kGeoJson, geoJson(lines, values));
+        put(kCsv, csvTable(lines, values));
+        put(kWorkbook, workbookBytes(lines, placesOf(lines, run.placeNames), values));
         std::vector<PlaceLine>().swap(lines);
         run.placeNames = {};
         release(run.postalTable);

@@ -70,11 +70,12 @@ void openPointFeature(std::string& out, bool& first, double lon, double lat)
 
 }  // namespace
 
-std::string geoJson(const std::vector<PlaceLine>& lines)
+std::string geoJson(const std::vector<PlaceLine>& lines, const std::vector<std::string>& categories)
 {
     std::string out = "{\"type\":\"FeatureCollection\",\"features\":[";
     bool first = true;
-    for (const PlaceLine& line : lines) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const PlaceLine& line = lines[i];
         if (line.standing == Standing::NoCode) continue;
         openPointFeature(out, first, line.lon, line.lat);
         out += "\"zeile\":";
@@ -90,16 +91,22 @@ std::string geoJson(const std::vector<PlaceLine>& lines)
             appendJsonString(out, line.link);
         out += ",\"gesch\xC3\xA4tzt\":";
         out += line.standing == Standing::Guessed ? "true" : "false";
+        if (i < categories.size()) {
+            out += ",\"kategorie\":";
+            appendJsonString(out, categories[i]);
+        }
         out += "}}";
     }
     out += "\n]}\n";
     return out;
 }
 
-std::string csvTable(const std::vector<PlaceLine>& lines)
+std::string csvTable(const std::vector<PlaceLine>& lines, const std::vector<std::string>& categories)
 {
-    std::string out = "\xEF\xBB\xBFzeile,plz,name,link,lon,lat,gesch\xC3\xA4tzt\r\n";
-    for (const PlaceLine& line : lines) {
+    std::string out = "\xEF\xBB\xBFzeile,plz,name,link,lon,lat,gesch\xC3\xA4tzt";
+    out += categories.empty() ? "\r\n" : ",kategorie\r\n";
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const PlaceLine& line = lines[i];
         out += std::to_string(line.number);
         out += ',';
         appendCsvField(out, line.code);
@@ -116,6 +123,10 @@ std::string csvTable(const std::vector<PlaceLine>& lines)
             out += line.standing == Standing::Guessed ? "ja" : "nein";
         } else {
             out += ",,";
+        }
+        if (i < categories.size()) {
+            out += ',';
+            appendCsvField(out, categories[i]);
         }
         out += "\r\n";
     }

@@ -14,7 +14,8 @@ namespace seite {
 // the properties "zeile", "plz", "name", "link" (null when there is none)
 // and "geschätzt". Coordinates as LOKATOR.KOO has them, in their shortest
 // form (0.50 is 0.5).
-std::string geoJson(const std::vector<PlaceLine>& lines);
+// With `categories` (one per line), each point has "kategorie" too.
+std::string geoJson(const std::vector<PlaceLine>& lines, const std::vector<std::string>& categories = {});
 
 // RFC 4180 with a byte-order mark, so that spreadsheets read it as UTF-8:
 // the header "zeile,plz,name,link,lon,lat,geschätzt", then one row per
@@ -22,7 +23,8 @@ std::string geoJson(const std::vector<PlaceLine>& lines);
 // the others "ja" or "nein". A text cell that begins with "=", "+", "-",
 // "@", TAB or CR begins with "'" before it, so that no spreadsheet takes it
 // for a formula; so do the cells of the grouped table.
-std::string csvTable(const std::vector<PlaceLine>& lines);
+// With `categories`, a last column "kategorie".
+std::string csvTable(const std::vector<PlaceLine>& lines, const std::vector<std::string>& categories = {});
 
 // The same for a page of groups: one Point per group with the properties
 // "ort" and "anzahl" and nothing of its lines.

@@ -63,7 +63,8 @@ void writeRow(lxw_worksheet* sheet, lxw_row_t row, const PlaceLine& line, const 
     check(worksheet_write_string(sheet, row, 7, line.standing == Standing::Guessed ? "ja" : "nein", nullptr));
 }
 
-void writeSheet(lxw_workbook* book, const std::vector<PlaceLine>& lines, const std::vector<std::string>& places)
+void writeSheet(lxw_workbook* book, const std::vector<PlaceLine>& lines, const std::vector<std::string>& places,
+                const std::vector<std::string>& categories)
 {
     lxw_worksheet* sheet = workbook_add_worksheet(book, "Orte");
     lxw_format* bold = workbook_add_format(book);
@@ -73,13 +74,19 @@ void writeSheet(lxw_workbook* book, const std::vector<PlaceLine>& lines, const s
     format_set_num_format(code, "@");
     static constexpr const char* kHeader[] = {"Zeile", "PLZ", "Ort", "Name", "Link", "Länge", "Breite", "geschätzt"};
     for (lxw_col_t col = 0; col < 8; ++col) check(worksheet_write_string(sheet, 0, col, kHeader[col], bold));
+    const lxw_col_t last = categories.empty() ? 7 : 8;
+    if (!categories.empty()) check(worksheet_write_string(sheet, 0, 8, "Kategorie", bold));
     worksheet_freeze_panes(sheet, 1, 0);
     check(worksheet_set_column(sheet, 1, 1, 8, code));
     check(worksheet_set_column(sheet, 2, 3, 24, nullptr));
     check(worksheet_set_column(sheet, 4, 4, 36, nullptr));
-    for (std::size_t i = 0; i < lines.size(); ++i)
+    for (std::size_t i = 0; i < lines.size(); ++i) {
         writeRow(sheet, static_cast<lxw_row_t>(i + 1), lines[i], i < places.size() ? places[i] : std::string(), code);
-    check(worksheet_autofilter(sheet, 0, 0, static_cast<lxw_row_t>(lines.size()), 7));
+        if (i < categories.size())
+            check(worksheet_write_string(sheet, static_cast<lxw_row_t>(i + 1), 8, cellText(categories[i]).c_str(),
+                                         nullptr));
+    }
+    check(worksheet_autofilter(sheet, 0, 0, static_cast<lxw_row_t>(lines.size()), last));
 }
 
 // One row per group as orte.csv has it: no line's code, label or link.
@@ -136,12 +143,13 @@ std::string bookBytes(const WriteSheet& write)
 
 }  // namespace
 
-std::string workbookBytes(const std::vector<PlaceLine>& lines, const std::vector<std::string>& places)
+std::string workbookBytes(const std::vector<PlaceLine>& lines, const std::vector<std::string>& places,
+                          const std::vector<std::string>& categories)
 {
     if (lines.size() >= kRowLimit)
         throw InputError("orte.xlsx: " + std::to_string(lines.size()) +
                          " Zeilen sind mehr, als ein Tabellenblatt fasst (1048575 unter der Kopfzeile)");
-    return bookBytes([&](lxw_workbook* book) { writeSheet(book, lines, places); });
+    return bookBytes([&](lxw_workbook* book) { writeSheet(book, lines, places, categories); });
 }
 
 std::string groupWorkbookBytes(const RegionGrouping& grouping)

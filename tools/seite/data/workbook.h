@@ -18,7 +18,9 @@ namespace seite {
 // coordinates. `places` holds each line's place name (empty where there is
 // none), in the order of the lines. The same lines give the same bytes.
 // Throws FileError when the workbook cannot be made.
-std::string workbookBytes(const std::vector<PlaceLine>& lines, const std::vector<std::string>& places);
+// With `categories` (one per line), a last column "Kategorie".
+std::string workbookBytes(const std::vector<PlaceLine>& lines, const std::vector<std::string>& places,
+                          const std::vector<std::string>& categories = {});
 
 // The same for places grouped by region: the header Ort, Anzahl, Länge,
 // Breite, a row per group, and the lines not placed last without

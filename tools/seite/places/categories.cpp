@@ -87,4 +87,15 @@ Categories assignCategories(std::vector<PlaceLine>& lines, const tools::Category
     return categories;
 }
 
+std::vector<std::string> lineCategories(const std::vector<PlaceLine>& lines, const Categories& categories,
+                                        const tools::CategoryFile& file)
+{
+    std::vector<std::string> values;
+    if (categories.list.empty()) return values;
+    values.reserve(lines.size());
+    // assignCategories() has checked that every line has one.
+    for (const PlaceLine& line : lines) values.push_back(file.values[line.number - 1]);
+    return values;
+}
+
 }  // namespace seite

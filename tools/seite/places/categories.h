@@ -41,4 +41,9 @@ std::optional<tools::CategoryFile> readCategoryFile(std::string& note);
 // why) when the file does not hold a category for each line.
 Categories assignCategories(std::vector<PlaceLine>& lines, const tools::CategoryFile& file, std::string& note);
 
+// Each line's category as the table has it (not "Sonstige"), for the data
+// files; empty when the lines have none.
+std::vector<std::string> lineCategories(const std::vector<PlaceLine>& lines, const Categories& categories,
+                                        const tools::CategoryFile& file);
+
 }  // namespace seite
