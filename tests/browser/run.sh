@@ -3,9 +3,11 @@
 # with {4,2} on the bundled base data and a list of labelled links, writes the
 # pages and lets seite.test.mjs click through them in headless Chromium; a
 # second run's list holds links that would run script.
-# Arguments: lokator, lokator-seite, the data folder, the input list, a work folder.
+# Arguments: lokator, lokator-seite, the data folder, the input list, a work folder,
+# lokator-liste.
 set -euo pipefail
 lokator=$(realpath "$1") seite=$(realpath "$2") data=$(realpath "$3") list=$(realpath "$4")
+liste=$(realpath "$6")
 mkdir -p "$5"
 work=$(realpath "$5")
 here=$(cd "$(dirname "$0")" && pwd)
@@ -108,3 +110,22 @@ fi
 
 SEITE_PAGES="$long" SEITE_LIST=MITGLIEDER.TXT SEITE_DEPS="$work/deps" SEITE_CHROMIUM="$browser" \
   node --test --test-reporter=spec "$here/long.test.mjs"
+
+# A club's members in three local groups: the category from the table's
+# column, through the file beside the list.
+categories="$work/ortsgruppen"
+rm -rf "$categories"
+mkdir -p "$categories"
+cp "$pages/LOKATOR.PLZ" "$pages/LOKATOR.PLG" "$pages/LOKATOR.STT" "$categories/"
+table="$here/../fixtures/seite/ortsgruppen.csv"
+cd "$categories"
+"$liste" --kategorie Ortsgruppe --text Name,Ort "$table" -o LISTE.TXT 2>liste.out
+if ! LOKATOR_TIME=4523100 "$lokator" LISTE.TXT KARTE '{4,2}' >lokator.out 2>&1; then
+  echo "the map run of the local groups failed:" >&2
+  cat lokator.out >&2
+  exit 1
+fi
+"$seite" --titel "Unsere Ortsgruppen" >seite.out
+
+SEITE_CATEGORIES="$categories" SEITE_CATEGORY_TABLE="$table" SEITE_DEPS="$work/deps" SEITE_CHROMIUM="$browser" \
+  node --test --test-reporter=spec "$here/category.test.mjs"
