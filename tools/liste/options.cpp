@@ -1,5 +1,7 @@
 #include "options.h"
 
+#include "common/category_file.h"
+
 namespace liste {
 namespace {
 
@@ -101,6 +103,9 @@ Options parseOptions(const std::vector<std::string>& arguments)
     if (options.categoryColumn && options.coordinates)
         throw UsageError("--koordinaten und --kategorie schließen einander aus");
     if (options.categoryColumn && !options.output) throw UsageError("--kategorie braucht -o LISTE");
+    // The categories' file takes the list's name with .KAT for its extension.
+    if (options.categoryColumn && tools::categoryFileName(*options.output).empty())
+        throw UsageError("-o " + *options.output + ": eine Liste mit --kategorie darf nicht auf .KAT enden");
     return options;
 }
 

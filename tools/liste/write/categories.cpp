@@ -48,10 +48,7 @@ std::string categoryOf(const Row& row, std::size_t column)
 std::unique_ptr<lokator::Replacement> categoryReplacement(const std::string& list, const tools::CategoryFile* file)
 {
     const std::string name = tools::categoryFileName(list);
-    if (name.empty()) {
-        if (file) throw UsageError("-o " + list + ": eine Liste mit --kategorie darf nicht auf .KAT enden");
-        return nullptr;
-    }
+    if (name.empty()) return nullptr;  // the options refuse such a list with categories
     if (!file && !isCategoryFile(name)) return nullptr;
     try {
         lokator::removeStaleTemporaries({name});
