@@ -70,7 +70,7 @@ Categories assignCategories(std::vector<PlaceLine>& lines, const tools::Category
     std::map<std::string_view, std::size_t> index;
     categories.column = file.column;
     for (const auto& [name, count] : order) {
-        if (categories.list.size() == kOwnCategories) {
+        if (index.size() >= kOwnCategories) {
             if (!categories.others) categories.list.push_back({std::string(kOtherCategories), 0});
             categories.others = true;
             categories.list.back().lines += count;
