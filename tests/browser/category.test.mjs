@@ -85,7 +85,13 @@ test('the legend names each category with the count of its rows, and the counts 
   const placed = await page.$eval('#orte + p', (p) => Number(/(\d+) davon auf der Karte/.exec(p.textContent)[1]));
   assert.equal(legend.reduce((sum, entry) => sum + entry.count, 0), placed);
   if (process.env.SEITE_DOCS) {
-    await page.locator('main').screenshot({ path: path.join(process.env.SEITE_DOCS, 'kategorien-390.png') });
+    // The legend and the map, as the README shows them.
+    const top = await page.locator('.kategorien').boundingBox();
+    const map = await page.locator('.karte').boundingBox();
+    await page.screenshot({
+      path: path.join(process.env.SEITE_DOCS, 'kategorien-390.png'),
+      clip: { x: 0, y: top.y - 8, width: 390, height: map.y + map.height - top.y + 16 },
+    });
   }
   await context.close();
 });
@@ -125,6 +131,31 @@ test('unchecking a category hides exactly its markers and entries; "nur diese" s
     assert.deepEqual(await census(page), before, '"alle ausgewählten" shows every category again');
     await context.close();
   }
+});
+
+test('where markers of several categories overlap, a bar shows their shares and each card names the others', testTimeout, async () => {
+  const { context, page } = await open(phone);
+  // Berlin holds lines of all three groups.
+  const mixed = await page.$$eval('.s1 a.ort', (markers) =>
+    markers
+      .map((marker) => ({ card: document.getElementById(marker.getAttribute('href').slice(1)), marker }))
+      .filter(({ card }) => card.textContent.includes('Hier auch'))
+      .map(({ card }) =>
+        [...card.querySelectorAll('p > span.kat a')].map((a) => ({
+          named: Number(/· (\d+)$/.exec(a.textContent)[1]),
+          counted: Number(
+            /· (\d+) Einträge/.exec(document.querySelector(`a.ort[href="${a.getAttribute('href')}"] title`).textContent)?.[1] ?? 1,
+          ),
+          category: [...a.parentElement.classList].find((c) => /^ka\d$/.test(c)),
+        })),
+      ),
+  );
+  assert.ok(mixed.length >= 3, 'the three markers at Berlin name each other');
+  for (const others of mixed) for (const other of others) assert.equal(other.named, other.counted);
+  assert.equal(await page.locator('.s1 .mix').count(), 3, "one bar with a share for each group");
+  await page.uncheck('#fk1');
+  assert.equal(await page.locator('.s1 .mix.ka1').evaluate((e) => e.getClientRects().length), 0);
+  await context.close();
 });
 
 test('the filter is used from the keyboard', testTimeout, async () => {

@@ -87,8 +87,12 @@ IndexFiles buildIndexFiles(const std::vector<PlaceLine>& lines, const BorderFram
     // The groups are placed for the phone's larger boxes: a place beyond the
     // picture stays reachable in both sets.
     const std::vector<Group> groups = groupLines(lines, border.frame, hitSize);
-    const std::vector<Marker> markers = clusterGroups(groups, hitSize);
-    const std::vector<Marker> wideMarkers = clusterGroups(groups, wideHitSize);
+    std::vector<Marker> markers = clusterGroups(groups, hitSize);
+    std::vector<Marker> wideMarkers = clusterGroups(groups, wideHitSize);
+    if (!categories.list.empty()) {
+        findOverlaps(markers, hitSize);
+        findOverlaps(wideMarkers, wideHitSize);
+    }
     const IndexContent content{
         lines, groups, border, {markers, hitSize, "k", "p", "s1"}, {wideMarkers, wideHitSize, "w", "q", "s2"},
         names, towns, categories};

@@ -3,6 +3,7 @@
 #include <map>
 #include <utility>
 
+#include "page/category_marks.h"
 #include "page/page_text.h"
 #include "page/place_list.h"
 
@@ -57,7 +58,7 @@ std::string heading(const IndexContent& content, const Marker& marker)
 // A marker's card "<id>": it leads to list entry `entry` (none for 0) and
 // closes onto `back`; `beside` its marker on a wide screen.
 std::string card(const IndexContent& content, const Marker& marker, const std::string& id, std::size_t entry,
-                 const std::string& back, bool beside = false)
+                 const std::string& back, bool beside = false, const std::string& mix = {})
 {
     // Beside its marker the card is drawn by an element of its own: the
     // target then has no box, and the page does not scroll to it.
@@ -66,7 +67,7 @@ std::string card(const IndexContent& content, const Marker& marker, const std::s
                        (beside ? "<div class=\"neben\">" : "") + "<h2 id=\"" + id + "h\">" +
                        (marker.count > 1 ? escapeText(heading(content, marker))
                                          : "<bdi>" + escapeText(heading(content, marker)) + "</bdi>") +
-                       "</h2><p>" + facts(content, marker) + "</p>";
+                       "</h2><p>" + facts(content, marker) + "</p>" + mix;
     // A crowd of more lines than the card shows leaves them to the list.
     const auto lines = distinctLines(content, marker, kCardLines + 1);
     if (lines.size() <= kCardLines) {
@@ -92,7 +93,7 @@ std::string markerCard(const IndexContent& content, const MarkerSet& set, std::s
 {
     const std::string n = std::to_string(i + 1);
     return card(content, set.markers[i], std::string(set.card) + n, entry, std::string(set.marker) + n,
-                &set == &content.wide) +
+                &set == &content.wide, mixLine(content, set, i)) +
            "\n";
 }
 
@@ -117,7 +118,8 @@ std::string markerCards(const IndexContent& content)
 std::string listCard(const IndexContent& content, std::size_t entry)
 {
     const std::string n = std::to_string(entry);
-    return card(content, content.phone.markers[entry - 1], "l" + n, 0, "m" + n);
+    return card(content, content.phone.markers[entry - 1], "l" + n, 0, "m" + n, false,
+                mixLine(content, content.phone, entry - 1));
 }
 
 }  // namespace seite

@@ -1,5 +1,6 @@
 #include "page/category_marks.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -88,6 +89,45 @@ std::string categoryClasses(const IndexContent& content, std::size_t category)
     return " kat ka" + std::to_string(category + 1);
 }
 
+std::string mixBar(const IndexContent& content, const MarkerSet& set, std::size_t i)
+{
+    const Marker& lead = set.markers[i];
+    if (lead.overlaps.empty() || !headsOverlaps(set.markers, i)) return {};
+    std::vector<std::size_t> all = lead.overlaps;
+    all.push_back(i);
+    std::sort(all.begin(), all.end(),
+              [&](std::size_t a, std::size_t b) { return set.markers[a].category < set.markers[b].category; });
+    std::size_t total = 0;
+    for (std::size_t m : all) total += set.markers[m].count;
+    const double unit = cssPixel(set.hitSize), width = set.hitSize - 2 * unit, height = 4 * unit;
+    double x = lead.x - width / 2;
+    const double y = lead.y + markerRadius(lead.count, set.hitSize) + 3 * unit;
+    std::string svg;
+    for (std::size_t m : all) {
+        const double share = width * static_cast<double>(set.markers[m].count) / static_cast<double>(total);
+        svg += "<rect class=\"mix" + categoryClasses(content, set.markers[m].category) + "\" x=\"" + pixels(x) +
+               "\" y=\"" + pixels(y) + "\" width=\"" + pixels(share) + "\" height=\"" + pixels(height) + "\"/>";
+        x += share;
+    }
+    return svg;
+}
+
+std::string mixLine(const IndexContent& content, const MarkerSet& set, std::size_t i)
+{
+    const Marker& marker = set.markers[i];
+    if (marker.overlaps.empty()) return {};
+    std::string html = "<p>Hier auch:";
+    for (std::size_t k = 0; k < marker.overlaps.size(); ++k) {
+        const Marker& other = set.markers[marker.overlaps[k]];
+        html += std::string(k == 0 ? " " : ", ") + "<span class=\"" +
+                categoryClasses(content, other.category).substr(1) + "\"><a href=\"#" + std::string(set.card) +
+                std::to_string(marker.overlaps[k] + 1) + "\" target=\"_self\">" +
+                escapeText(content.categories.list[other.category].name) + " · " + std::to_string(other.count) +
+                "</a></span>";
+    }
+    return html + "</p>";
+}
+
 std::string categoryFilter(const IndexContent& content)
 {
     const Categories& categories = content.categories;
@@ -122,10 +162,11 @@ std::string categoryRules(const Categories& categories)
                       "white-space:nowrap}\n"
                       ".ort .f{fill:var(--i);stroke:var(--b);stroke-width:1.5}\n"
                       ".ort.g .f{fill:var(--b);stroke:var(--i);stroke-width:2;stroke-dasharray:3 2}\n"
-                      ".kn{font-size:.9em}\n";
+                      ".kn{font-size:.9em}\n"
+                      ".mix{fill:var(--i);stroke:var(--b);stroke-width:.5}\n";
     for (std::size_t i = 0; i < categories.list.size(); ++i) {
         const std::string n = std::to_string(i + 1);
-        css += ".ort.ka" + n + "{--i:" + colourText(kCategoryColours[i]) + "}\n";
+        css += ".ort.ka" + n + ",.mix.ka" + n + "{--i:" + colourText(kCategoryColours[i]) + "}\n";
         css += "body:has(#fk" + n + ":not(:checked)) .kat.ka" + n + "{display:none}\n";
         css += "body:has(#nk" + n + ":checked) .kat:not(.ka" + n + "){display:none}\n";
     }

@@ -45,6 +45,14 @@ std::string shapeSvg(std::size_t category, double x, double y, double r);
 // category; empty where the run has none.
 std::string categoryClasses(const IndexContent& content, std::size_t category);
 
+// Under the marker that heads markers of several categories at one place,
+// a bar of their shares, each share hidden with its category; empty for
+// any other marker.
+std::string mixBar(const IndexContent& content, const MarkerSet& set, std::size_t i);
+// In a card, the markers of other categories at its marker's place, each
+// with its count and a link to its card; empty where there are none.
+std::string mixLine(const IndexContent& content, const MarkerSet& set, std::size_t i);
+
 // The filter with its counts, before the map; empty without categories.
 std::string categoryFilter(const IndexContent& content);
 // Its rules: the colours, what an unchecked box or "nur diese" hides, and

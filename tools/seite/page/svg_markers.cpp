@@ -155,6 +155,7 @@ std::string markerGroup(const IndexContent& content, const MarkerSet& set)
         svg += markerElement(content, set, marker, i + 1);
         counts += markerCount(marker, marker.groups.size() == 1 && anyGuessed(content, marker),
                               categoryClasses(content, marker.category));
+        counts += mixBar(content, set, i);
     }
     // The counts over every circle, which can grow past their boxes into
     // their neighbours'.

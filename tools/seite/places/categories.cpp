@@ -1,7 +1,9 @@
 #include "places/categories.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
+#include <unordered_map>
 
 #include "app/command_line.h"
 #include "lookup/run_record.h"
@@ -85,6 +87,36 @@ Categories assignCategories(std::vector<PlaceLine>& lines, const tools::Category
         line.category = found == index.end() ? 0 : found->second;
     }
     return categories;
+}
+
+void findOverlaps(std::vector<Marker>& markers, double hitSize)
+{
+    auto cell = [&](double v) { return static_cast<long long>(std::floor(v / hitSize)); };
+    auto cellKey = [](long long cx, long long cy) { return cx * 1'000'003 + cy; };
+    std::unordered_map<long long, std::vector<std::size_t>> grid;
+    for (std::size_t i = 0; i < markers.size(); ++i)
+        grid[cellKey(cell(markers[i].x), cell(markers[i].y))].push_back(i);
+    for (std::size_t i = 0; i < markers.size(); ++i) {
+        Marker& marker = markers[i];
+        const long long cx = cell(marker.x), cy = cell(marker.y);
+        for (long long dx = -1; dx <= 1; ++dx)
+            for (long long dy = -1; dy <= 1; ++dy) {
+                const auto found = grid.find(cellKey(cx + dx, cy + dy));
+                if (found == grid.end()) continue;
+                for (std::size_t j : found->second)
+                    if (j != i && markers[j].category != marker.category &&
+                        std::abs(markers[j].x - marker.x) < hitSize && std::abs(markers[j].y - marker.y) < hitSize)
+                        marker.overlaps.push_back(j);
+            }
+        std::sort(marker.overlaps.begin(), marker.overlaps.end());
+    }
+}
+
+bool headsOverlaps(const std::vector<Marker>& markers, std::size_t i)
+{
+    for (std::size_t j : markers[i].overlaps)
+        if (markers[j].count > markers[i].count || (markers[j].count == markers[i].count && j < i)) return false;
+    return true;
 }
 
 std::vector<std::string> lineCategories(const std::vector<PlaceLine>& lines, const Categories& categories,

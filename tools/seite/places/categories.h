@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/category_file.h"
+#include "places/clusters.h"
 #include "places/places.h"
 
 namespace seite {
@@ -40,6 +41,14 @@ std::optional<tools::CategoryFile> readCategoryFile(std::string& note);
 // Gives each line its category and returns them; none (and `note` says
 // why) when the file does not hold a category for each line.
 Categories assignCategories(std::vector<PlaceLine>& lines, const tools::CategoryFile& file, std::string& note);
+
+// Notes in each marker the markers of other categories whose hit boxes
+// overlap its own: each category is joined on its own, so they can.
+void findOverlaps(std::vector<Marker>& markers, double hitSize);
+
+// The marker that heads a set of overlapping markers: the one with the most
+// lines (on a tie, the first); each marker without overlaps heads itself.
+bool headsOverlaps(const std::vector<Marker>& markers, std::size_t i);
 
 // Each line's category as the table has it (not "Sonstige"), for the data
 // files; empty when the lines have none.

@@ -74,7 +74,7 @@ std::vector<Marker> clusterGroups(const std::vector<Group>& groups, double hitSi
     for (std::size_t leader : order) {
         if (taken[leader]) continue;
         const Group& lead = groups[leader];
-        Marker marker{{}, 0, lead.x, lead.y, lead.category};
+        Marker marker{{}, 0, lead.x, lead.y, lead.category, {}};
         const long long cx = cell(lead.x), cy = cell(lead.y);
         for (long long dx = -1; dx <= 1; ++dx) {
             for (long long dy = -1; dy <= 1; ++dy) {

@@ -25,6 +25,9 @@ struct Marker {
     std::size_t count = 0;            // lines of all its groups
     double x = 0, y = 0;              // the place of its largest group
     std::size_t category = 0;         // its groups'
+    // Markers of other categories whose boxes overlap its own (indices
+    // into the same markers): findOverlaps().
+    std::vector<std::size_t> overlaps;
 };
 
 // One group per code, place and category for the lines that have a code, ordered by
