@@ -136,6 +136,26 @@ TEST(Categories, CrowdsAreJoinedWithinACategoryOnly)
     }
 }
 
+TEST(Categories, AGroupNamesThemOnlyWhereEachStandsForEnoughLines)
+{
+    Categories categories;
+    categories.list = {{"Nord", 0}, {"Süd", 0}};
+    RegionGrouping grouping;
+    for (const std::map<std::size_t, std::size_t>& counts :
+         std::vector<std::map<std::size_t, std::size_t>>{{{0, 3}, {1, 4}}, {{0, 5}, {1, 2}}, {{1, 3}}}) {
+        RegionGroup group;
+        group.categories = counts;
+        grouping.groups.push_back(group);
+    }
+    EXPECT_EQ(withholdSmallCategories(grouping, categories, 3), 1u);
+    EXPECT_EQ(groupCategoriesText(grouping.groups[0], categories, " ", ", "), "Süd 4, Nord 3");
+    EXPECT_EQ(groupCategoriesText(grouping.groups[1], categories, " ", ", "), "");
+    EXPECT_EQ(groupCategoriesText(grouping.groups[2], categories, ": ", "; "), "Süd: 3");
+    // A run without categories names none and withholds nothing.
+    EXPECT_EQ(withholdSmallCategories(grouping, {}, 3), 0u);
+    EXPECT_TRUE(grouping.groups[0].categories.empty());
+}
+
 TEST(CategoryFile, ReadsWhatItWritesAndNothingElse)
 {
     const tools::CategoryFile file{"Gruppe\tA", 12, "0123456789abcdef", {"Nord", "", "S\xC3\xBC" "d\r\n"}};

@@ -54,16 +54,26 @@ void appendMarker(std::string& svg, const RegionGrouping& grouping, const Marker
            markerShapes(marker, hitSize) + "</a>\n";
 }
 
-void appendEntry(std::string& html, const RegionGrouping& grouping, const Marker& marker, std::size_t id)
+void appendEntry(std::string& html, const RegionGrouping& grouping, const Marker& marker, std::size_t id,
+                 const GroupedCategories& shown)
 {
     const std::string n = std::to_string(id);
     html += "<li id=\"m" + n + "\"><a class=\"k\" href=\"#k" + n + "\" target=\"_self\">" +
             escapeText(markerTitle(grouping, marker)) + "</a>";
+    if (shown.categories && marker.groups.size() == 1) {
+        const std::string text = groupCategoriesText(grouping.groups[marker.groups.front()], *shown.categories, " ", ", ");
+        if (!text.empty()) html += " (" + escapeText(text) + ")";
+    }
     if (marker.groups.size() > 1) {
         html += "<ul>";
         for (const std::size_t g : marker.groups) {
             const RegionGroup& group = grouping.groups[g];
-            html += "<li>" + escapeText(group.name) + " · " + entries(group.count) + "</li>";
+            html += "<li>" + escapeText(group.name) + " · " + entries(group.count);
+            if (shown.categories) {
+                const std::string text = groupCategoriesText(group, *shown.categories, " ", ", ");
+                if (!text.empty()) html += " (" + escapeText(text) + ")";
+            }
+            html += "</li>";
         }
         html += "</ul>";
     }
@@ -84,7 +94,8 @@ std::string groupLegend()
 }  // namespace
 
 IndexFiles buildGroupedIndexFiles(const RegionGrouping& grouping, std::size_t lines, std::size_t minimum,
-                                  const BorderFrame& border, const PageStyle& style, const std::vector<Town>& towns)
+                                  const BorderFrame& border, const PageStyle& style, const std::vector<Town>& towns,
+                                  const GroupedCategories& shown)
 {
     const lokator::MapFrame& frame = border.frame;
     const double width = lokator::northUpWidth(frame), height = lokator::northUpHeight(frame);
@@ -124,8 +135,12 @@ IndexFiles buildGroupedIndexFiles(const RegionGrouping& grouping, std::size_t li
     html += "<section aria-labelledby=\"orte\">\n<h2 id=\"orte\">Alle Orte</h2>\n<p>" + entries(lines) +
             " in der Liste, " + std::to_string(lines - grouping.unplaced) + " davon auf der Karte.</p>\n";
     html += "<ol class=\"orte\">\n";
-    for (std::size_t i = 0; i < markers.size(); ++i) appendEntry(html, grouping, markers[i], i + 1);
+    for (std::size_t i = 0; i < markers.size(); ++i) appendEntry(html, grouping, markers[i], i + 1, shown);
     html += "</ol>\n";
+    if (shown.categories && !shown.categories->list.empty() && shown.withheld > 0)
+        html += "<p>Bei " + std::to_string(shown.withheld) + (shown.withheld == 1 ? " Ort" : " Orten") +
+                " ist die " + escapeText(shown.categories->column) + " nicht genannt: dort st\xC3\xBCnde eine f\xC3\xBCr "
+                "weniger als " + std::to_string(minimum) + " Eintr\xC3\xA4ge.</p>\n";
     if (grouping.unplaced > 0)
         html += "<p id=\"ohne\">" + std::string(kUnplaced) + " · " + entries(grouping.unplaced) + "</p>\n";
     html += "</section>\n";

@@ -219,16 +219,23 @@ Site buildSite(RunFiles& run, std::optional<Layout> layout, const PageStyle& sty
     }
 
     if (publishing.minimum > 0) {
-        const RegionGrouping grouping = groupByRegion(lines, publishing.minimum, firstPlaceNames(run.placeNames));
+        RegionGrouping grouping = groupByRegion(lines, publishing.minimum, firstPlaceNames(run.placeNames));
+        // Categories only where each stands for enough lines.
+        const std::size_t withheld = withholdSmallCategories(grouping, categories, publishing.minimum);
+        std::vector<std::string> groupCategories;
+        if (!categories.list.empty())
+            for (const RegionGroup& group : grouping.groups)
+                groupCategories.push_back(groupCategoriesText(group, categories, ": ", "; "));
         // Framed around what is published: a line not placed does not
         // widen the map towards where it lives.
         const BorderFrame framed = publishing.cropToPlaces ? aroundPlaces(border, groupPlaces(grouping)) : border;
         IndexFiles index = buildGroupedIndexFiles(grouping, lines.size(), publishing.minimum, framed, style,
-                                                  townsShown(run, framed.frame, publishing.cropToPlaces));
+                                                  townsShown(run, framed.frame, publishing.cropToPlaces),
+                                                  {&categories, withheld});
         put(kIndexPage, std::move(index.page));
-        put(kGeoJson, groupGeoJson(grouping));
-        put(kCsv, groupCsvTable(grouping));
-        put(kWorkbook, groupWorkbookBytes(grouping));
+        put(kGeoJson, groupGeoJson(grouping, groupCategories));
+        put(kCsv, groupCsvTable(grouping, groupCategories));
+        put(kWorkbook, groupWorkbookBytes(grouping, groupCategories));
         addSlides(put, index.slide, publishing);
     } else {
         // The drawn pages stay as the run drew them; index.html may show a

@@ -133,30 +133,46 @@ std::string csvTable(const std::vector<PlaceLine>& lines, const std::vector<std:
     return out;
 }
 
-std::string groupGeoJson(const RegionGrouping& grouping)
+std::string groupGeoJson(const RegionGrouping& grouping, const std::vector<std::string>& categories)
 {
     std::string out = "{\"type\":\"FeatureCollection\",\"features\":[";
     bool first = true;
-    for (const RegionGroup& group : grouping.groups) {
+    for (std::size_t i = 0; i < grouping.groups.size(); ++i) {
+        const RegionGroup& group = grouping.groups[i];
         openPointFeature(out, first, group.lon, group.lat);
         out += "\"ort\":";
         appendJsonString(out, group.name);
         out += ",\"anzahl\":";
         out += std::to_string(group.count);
+        if (i < categories.size()) {
+            out += ",\"kategorien\":";
+            if (categories[i].empty())
+                out += "null";
+            else
+                appendJsonString(out, categories[i]);
+        }
         out += "}}";
     }
     out += "\n]}\n";
     return out;
 }
 
-std::string groupCsvTable(const RegionGrouping& grouping)
+std::string groupCsvTable(const RegionGrouping& grouping, const std::vector<std::string>& categories)
 {
-    std::string out = "\xEF\xBB\xBFOrt,Anzahl,L\xC3\xA4nge,Breite\r\n";
-    for (const RegionGroup& group : grouping.groups) {
+    std::string out = "\xEF\xBB\xBFOrt,Anzahl,L\xC3\xA4nge,Breite";
+    out += categories.empty() ? "\r\n" : ",Kategorien\r\n";
+    for (std::size_t i = 0; i < grouping.groups.size(); ++i) {
+        const RegionGroup& group = grouping.groups[i];
         appendCsvField(out, group.name);
-        out += ',' + std::to_string(group.count) + ',' + group.lonText + ',' + group.latText + "\r\n";
+        out += ',' + std::to_string(group.count) + ',' + group.lonText + ',' + group.latText;
+        if (i < categories.size()) {
+            out += ',';
+            appendCsvField(out, categories[i]);
+        }
+        out += "\r\n";
     }
-    if (grouping.unplaced > 0) out += std::string(kUnplaced) + ',' + std::to_string(grouping.unplaced) + ",,\r\n";
+    if (grouping.unplaced > 0)
+        out += std::string(kUnplaced) + ',' + std::to_string(grouping.unplaced) + (categories.empty() ? ",,\r\n" : ",,,\r\n");
     return out;
 }
 

@@ -28,11 +28,14 @@ std::string csvTable(const std::vector<PlaceLine>& lines, const std::vector<std:
 
 // The same for a page of groups: one Point per group with the properties
 // "ort" and "anzahl" and nothing of its lines.
-std::string groupGeoJson(const RegionGrouping& grouping);
+// With `categories` (a text per group), "kategorien" too: the text, or
+// null where it is withheld.
+std::string groupGeoJson(const RegionGrouping& grouping, const std::vector<std::string>& categories = {});
 
 // The header "Ort,Anzahl,Länge,Breite", a row per group, and the lines that
 // are not placed as a last row without coordinates, so that the counts add
 // up to the list.
-std::string groupCsvTable(const RegionGrouping& grouping);
+// With `categories`, a last column "Kategorien".
+std::string groupCsvTable(const RegionGrouping& grouping, const std::vector<std::string>& categories = {});
 
 }  // namespace seite

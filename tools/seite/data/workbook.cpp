@@ -90,17 +90,21 @@ void writeSheet(lxw_workbook* book, const std::vector<PlaceLine>& lines, const s
 }
 
 // One row per group as orte.csv has it: no line's code, label or link.
-void writeGroupSheet(lxw_workbook* book, const RegionGrouping& grouping)
+void writeGroupSheet(lxw_workbook* book, const RegionGrouping& grouping, const std::vector<std::string>& categories)
 {
     lxw_worksheet* sheet = workbook_add_worksheet(book, "Orte");
     lxw_format* bold = workbook_add_format(book);
     format_set_bold(bold);
     static constexpr const char* kHeader[] = {"Ort", "Anzahl", "Länge", "Breite"};
     for (lxw_col_t col = 0; col < 4; ++col) check(worksheet_write_string(sheet, 0, col, kHeader[col], bold));
+    if (!categories.empty()) check(worksheet_write_string(sheet, 0, 4, "Kategorien", bold));
     worksheet_freeze_panes(sheet, 1, 0);
     check(worksheet_set_column(sheet, 0, 0, 32, nullptr));
     lxw_row_t row = 1;
-    for (const RegionGroup& group : grouping.groups) {
+    for (std::size_t i = 0; i < grouping.groups.size(); ++i) {
+        const RegionGroup& group = grouping.groups[i];
+        if (i < categories.size() && !categories[i].empty())
+            check(worksheet_write_string(sheet, row, 4, cellText(categories[i]).c_str(), nullptr));
         check(worksheet_write_string(sheet, row, 0, cellText(group.name).c_str(), nullptr));
         check(worksheet_write_number(sheet, row, 1, static_cast<double>(group.count), nullptr));
         check(worksheet_write_number(sheet, row, 2, group.lon, nullptr));
@@ -110,7 +114,7 @@ void writeGroupSheet(lxw_workbook* book, const RegionGrouping& grouping)
         check(worksheet_write_string(sheet, row, 0, std::string(kUnplaced).c_str(), nullptr));
         check(worksheet_write_number(sheet, row++, 1, static_cast<double>(grouping.unplaced), nullptr));
     }
-    check(worksheet_autofilter(sheet, 0, 0, row - 1, 3));
+    check(worksheet_autofilter(sheet, 0, 0, row - 1, categories.empty() ? 3 : 4));
 }
 
 // The workbook's bytes, its sheet written by `write`.
@@ -152,12 +156,12 @@ std::string workbookBytes(const std::vector<PlaceLine>& lines, const std::vector
     return bookBytes([&](lxw_workbook* book) { writeSheet(book, lines, places, categories); });
 }
 
-std::string groupWorkbookBytes(const RegionGrouping& grouping)
+std::string groupWorkbookBytes(const RegionGrouping& grouping, const std::vector<std::string>& categories)
 {
     if (grouping.groups.size() + 1 >= kRowLimit)
         throw InputError("orte.xlsx: " + std::to_string(grouping.groups.size()) +
                          " Gruppen sind mehr, als ein Tabellenblatt fasst (1048575 unter der Kopfzeile)");
-    return bookBytes([&](lxw_workbook* book) { writeGroupSheet(book, grouping); });
+    return bookBytes([&](lxw_workbook* book) { writeGroupSheet(book, grouping, categories); });
 }
 
 }  // namespace seite

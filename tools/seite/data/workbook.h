@@ -25,6 +25,8 @@ std::string workbookBytes(const std::vector<PlaceLine>& lines, const std::vector
 // The same for places grouped by region: the header Ort, Anzahl, Länge,
 // Breite, a row per group, and the lines not placed last without
 // coordinates, as orte.csv has them.
-std::string groupWorkbookBytes(const RegionGrouping& grouping);
+// With `categories` (a text per group, empty where withheld), a last
+// column "Kategorien".
+std::string groupWorkbookBytes(const RegionGrouping& grouping, const std::vector<std::string>& categories = {});
 
 }  // namespace seite

@@ -89,6 +89,33 @@ Categories assignCategories(std::vector<PlaceLine>& lines, const tools::Category
     return categories;
 }
 
+std::size_t withholdSmallCategories(RegionGrouping& grouping, const Categories& categories, std::size_t minimum)
+{
+    std::size_t withheld = 0;
+    for (RegionGroup& group : grouping.groups) {
+        const bool small = std::any_of(group.categories.begin(), group.categories.end(),
+                                       [&](const auto& category) { return category.second < minimum; });
+        if (categories.list.empty() || small) {
+            withheld += !categories.list.empty();
+            group.categories.clear();
+        }
+    }
+    return withheld;
+}
+
+std::string groupCategoriesText(const RegionGroup& group, const Categories& categories, std::string_view between,
+                                std::string_view join)
+{
+    std::vector<std::pair<std::size_t, std::size_t>> order(group.categories.begin(), group.categories.end());
+    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    std::string text;
+    for (const auto& [category, count] : order) {
+        if (!text.empty()) text += join;
+        text += categories.list[category].name + std::string(between) + std::to_string(count);
+    }
+    return text;
+}
+
 void findOverlaps(std::vector<Marker>& markers, double hitSize)
 {
     auto cell = [&](double v) { return static_cast<long long>(std::floor(v / hitSize)); };

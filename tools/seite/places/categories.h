@@ -11,6 +11,7 @@
 #include "common/category_file.h"
 #include "places/clusters.h"
 #include "places/places.h"
+#include "places/regions.h"
 
 namespace seite {
 
@@ -41,6 +42,15 @@ std::optional<tools::CategoryFile> readCategoryFile(std::string& note);
 // Gives each line its category and returns them; none (and `note` says
 // why) when the file does not hold a category for each line.
 Categories assignCategories(std::vector<PlaceLine>& lines, const tools::CategoryFile& file, std::string& note);
+
+// A group's categories are published only where each of them stands for
+// at least `minimum` lines; the others' are emptied. Returns how many
+// groups lost theirs. Without categories, every group loses them.
+std::size_t withholdSmallCategories(RegionGrouping& grouping, const Categories& categories, std::size_t minimum);
+// "Nord 5, Süd 7": a group's categories, most lines first; empty where it
+// has none.
+std::string groupCategoriesText(const RegionGroup& group, const Categories& categories, std::string_view between,
+                                std::string_view join);
 
 // Notes in each marker the markers of other categories whose hit boxes
 // overlap its own: each category is joined on its own, so they can.

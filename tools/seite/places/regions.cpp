@@ -10,6 +10,7 @@ struct CodeLines {
     std::string code;
     std::size_t count = 0;
     const PlaceLine* first = nullptr;  // where the code stands
+    std::map<std::size_t, std::size_t> categories;
 };
 
 // More lines first, then the lower code.
@@ -39,7 +40,10 @@ RegionGroup joined(std::vector<const CodeLines*> codes, std::string_view region,
     group.lat = leader->first->lat;
     group.lonText = leader->first->lonText;
     group.latText = leader->first->latText;
-    for (const CodeLines* code : codes) group.count += code->count;
+    for (const CodeLines* code : codes) {
+        group.count += code->count;
+        for (const auto& [category, count] : code->categories) group.categories[category] += count;
+    }
     if (codes.size() == 1)
         group.name = name.empty() ? "PLZ " + leader->code : name;
     else
@@ -68,8 +72,9 @@ RegionGrouping groupByRegion(const std::vector<PlaceLine>& lines, std::size_t mi
         }
         const std::string key = codeKey(line.code);
         CodeLines& code = byCode[key];
-        if (code.first == nullptr) code = {key, 0, &line};
+        if (code.first == nullptr) code = {key, 0, &line, {}};
         ++code.count;
+        ++code.categories[line.category];
     }
 
     std::vector<const CodeLines*> pending;

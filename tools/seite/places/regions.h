@@ -3,6 +3,7 @@
 // of lines: what a club may publish of where its members live.
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,9 @@ struct RegionGroup {
     std::size_t codes = 0;  // codes joined
     double lon = 0, lat = 0;
     std::string lonText, latText;  // as LOKATOR.KOO writes them
+    // Lines by category (as PlaceLine has it); emptied where a category
+    // would stand for too few lines (withholdSmallCategories()).
+    std::map<std::size_t, std::size_t> categories;
 };
 
 struct RegionGrouping {
