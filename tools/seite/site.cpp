@@ -144,6 +144,7 @@ std::vector<PlaceLine> groupPlaces(const RegionGrouping& grouping)
 
 void addSlides(Site& site, const Slide& slide, const Publishing& publishing)
 {
+    if (!publishing.slides) return;
     site.files.push_back({kSlideSvg, slideSvg(slide)});
     site.files.push_back({kSlidePng, slidePng(slide)});
     if (publishing.printedMap) site.files.push_back({kPrintedMap, slidePdf(slide)});
@@ -222,26 +223,29 @@ Site buildSite(const RunFiles& run, std::optional<Layout> layout, const PageStyl
     return site;
 }
 
+RunFiles readRunFiles()
+{
+    RunFiles run;
+    // No run of lokator commits while the run's files are read, and they
+    // must all be one map run's.
+    const auto lock = folderLock();
+    if (const std::string problem = lokator::mapRunProblem(); !problem.empty()) throw InputError(problem);
+    run.bitmap = runFile(lokator::files::kBitmap, lokator::kBitmapFileSize);
+    run.fullMap = runFile(lokator::files::kImageMap, kImageMapLimit);
+    run.halfMap = runFile(lokator::files::kHalfImageMap, kImageMapLimit);
+    run.border = runFile(lokator::files::kBorder, kBorderFileLimit, true);
+    run.coordinates = runFile(lokator::files::kCoordinates, kMaxRunFileBytes);
+    run.lookupLog = runFile(lokator::files::kLookupLog, kMaxRunFileBytes);
+    run.placeNames = lokator::readPlaceNames();
+    run.postalTable = runFile(lokator::files::kPostalTable, kBaseFileLimit, true, true);
+    return run;
+}
+
 Site writeSite(std::optional<Layout> layout, const PageStyle& style, const Publishing& publishing)
 {
     lokator::removeStaleTemporaries(std::vector<std::string>(kOutputs.begin(), kOutputs.end()));
     const auto outputs = openOutputs();
-    RunFiles run;
-    {
-        // No run of lokator commits while the run's files are read, and they
-        // must all be one map run's.
-        const auto lock = folderLock();
-        if (const std::string problem = lokator::mapRunProblem(); !problem.empty()) throw InputError(problem);
-        run.bitmap = runFile(lokator::files::kBitmap, lokator::kBitmapFileSize);
-        run.fullMap = runFile(lokator::files::kImageMap, kImageMapLimit);
-        run.halfMap = runFile(lokator::files::kHalfImageMap, kImageMapLimit);
-        run.border = runFile(lokator::files::kBorder, kBorderFileLimit, true);
-        run.coordinates = runFile(lokator::files::kCoordinates, kMaxRunFileBytes);
-        run.lookupLog = runFile(lokator::files::kLookupLog, kMaxRunFileBytes);
-        run.placeNames = lokator::readPlaceNames();
-        run.postalTable = runFile(lokator::files::kPostalTable, kBaseFileLimit, true, true);
-    }
-    Site site = buildSite(run, layout, style, publishing);
+    Site site = buildSite(readRunFiles(), layout, style, publishing);
 
     if (site.minimum > 0) {
         for (const std::string_view name : kDrawnPages)
