@@ -38,8 +38,9 @@ std::string groupIndexPage(const std::vector<GroupEntry>& groups, const seite::P
     std::string page = seite::pageHead(title, css);
     page += "<body>\n<main>\n<h1>" + title + "</h1>\n<ul>\n";
     for (const GroupEntry& group : groups) {
-        page += "<li><a href=\"" + linkPart(group.folder) + "/index.html\">" + seite::escapeText(group.value) +
-                "</a> \xC2\xB7 " + seite::entries(group.rows) + "</li>\n";
+        page += "<li><a href=\"" + linkPart(group.folder) + "/index.html\">" +
+                seite::escapeText(group.value.empty() ? std::string("ohne") : group.value) + "</a> \xC2\xB7 " +
+                seite::entries(group.rows) + "</li>\n";
     }
     page += "</ul>\n</main>\n</body>\n</html>\n";
     return page;
