@@ -345,4 +345,38 @@ TEST_F(Karte, TheReportTableOfBothPrograms)
     EXPECT_EQ(readFile(at("liste.csv")), table);
 }
 
+TEST_F(Karte, SlidesGoToTheirOwnFolderNeverToTheServer)
+{
+    const Result r = karte({"--folien", "folien", "--druck", "mitglieder.csv", "-o", "hochladen"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(names(contents(at("folien"))), (std::vector<std::string>{"karte-gross.png", "karte.pdf", "karte.svg"}));
+    for (const auto& [name, bytes] : contents(at("hochladen")))
+        EXPECT_TRUE(name.find("karte.svg") == std::string::npos && name.find("gross") == std::string::npos &&
+                    name.find(".pdf") == std::string::npos)
+            << name;
+    EXPECT_EQ(karte({"--folien", "hochladen/folien", "mitglieder.csv", "-o", "hochladen"}).status, 1);
+}
+
+TEST_F(Karte, OpeningThePageIsAWarningWhenItFails)
+{
+    // A browser opener that says what it was given.
+    fs::create_directory(at("bin"));
+    writeFile(at("bin/xdg-open"),
+              "#!/bin/sh\necho \"$1\" >\"$(dirname \"$0\")/geoeffnet\"\nexit \"${OPENER_STATUS:-0}\"\n");
+    fs::permissions(at("bin/xdg-open"), fs::perms::owner_all);
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
+    ::setenv("PATH", (at("bin").string() + ":" + path).c_str(), 1);
+    const Result opened = karte({"--oeffnen", "--leise", "mitglieder.csv", "-o", "hochladen"});
+    EXPECT_EQ(opened.status, 0);
+    EXPECT_EQ(opened.err, "");
+    EXPECT_EQ(readFile(at("bin/geoeffnet")), (fs::canonical(at("hochladen")) / "index.html").string() + "\n");
+
+    ::setenv("OPENER_STATUS", "4", 1);
+    const Result failed = karte({"--oeffnen", "mitglieder.csv", "-o", "hochladen"});
+    ::unsetenv("OPENER_STATUS");
+    ::setenv("PATH", path.c_str(), 1);
+    EXPECT_EQ(failed.status, 0);
+    EXPECT_NE(failed.err.find("lokator-karte: Warnung: "), std::string::npos) << failed.err;
+}
+
 }  // namespace

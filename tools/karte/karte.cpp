@@ -306,7 +306,11 @@ void addSite(UploadFolder& upload, const seite::Site& site, const std::string& p
 {
     for (const seite::OutputFile& file : site.files) {
         if (isSlide(file.name)) {
-            if (slides) upload.addElsewhere(*slides + "/" + std::string(file.name), file.bytes);
+            if (!slides) continue;
+            std::error_code error;
+            if (!prefix.empty() && !fs::is_directory(*slides + "/" + prefix))
+                fs::create_directory(*slides + "/" + prefix, error);
+            upload.addElsewhere(*slides + "/" + prefix + std::string(file.name), file.bytes);
             continue;
         }
         upload.add(prefix + std::string(file.name), file.bytes);
@@ -454,7 +458,7 @@ int run(const Options& options, std::FILE* err)
         step.show(grouped ? "lokator-karte: Gruppe " + countText(i + 1) + " von " + countText(table.groups.size()) +
                                 ": " + group.value + " …"
                           : "lokator-karte: Karte und Seiten von " + rowsText(group.rows) + " …");
-        MapResult map = mapAndPages(options, group.lines, grouped, !grouped && paths.slides.has_value(), core, times);
+        MapResult map = mapAndPages(options, group.lines, grouped, paths.slides.has_value(), core, times);
         times.start("Ordner");
         addSite(upload, map.site, grouped ? folders[i] + "/" : std::string(), paths.slides);
         totals.guessed += map.tally.loggedCount;
