@@ -15,6 +15,7 @@
 #include "app/closing_summary.h"
 #include "app/run.h"
 #include "browser.h"
+#include "common/word_list.h"
 #include "failures.h"
 #include "group_index.h"
 #include "liste/liste.h"
@@ -167,8 +168,9 @@ std::string absolute(const std::string& typed) { return fs::absolute(typed).lexi
 
 bool within(const std::string& path, const std::string& folder)
 {
-    std::error_code error;
-    const fs::path a = fs::weakly_canonical(path, error), b = fs::weakly_canonical(folder, error);
+    std::error_code first, second;
+    const fs::path a = fs::weakly_canonical(path, first), b = fs::weakly_canonical(folder, second);
+    if (first || second) return false;
     const auto [end, at] = std::mismatch(b.begin(), b.end(), a.begin(), a.end());
     return end == b.end();
 }
@@ -319,12 +321,7 @@ void addSite(UploadFolder& upload, const seite::Site& site, const std::string& p
 
 std::string namesText(const std::vector<std::string>& names)
 {
-    std::string text;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (i > 0) text += i + 1 == names.size() ? " und " : ", ";
-        text += names[i];
-    }
-    return text;
+    return tools::wordList(std::vector<std::string_view>(names.begin(), names.end()));
 }
 
 // A group's folder never takes a name the folder itself uses.
@@ -407,7 +404,8 @@ Paths checkedPaths(const Options& options)
                       " müssen getrennte Ordner sein: die Folien kommen nicht auf den Webserver.");
     if (within(paths.baseData, paths.folder))
         throw Refusal("--basisdaten " + paths.baseData + " liegt in " + options.folder + ", dem Ordner zum Hochladen.");
-    if (options.report && fs::exists(*paths.report) && fs::equivalent(*paths.report, paths.table))
+    std::error_code unknown;
+    if (options.report && fs::equivalent(*paths.report, paths.table, unknown))
         throw Refusal("--bericht " + *options.report +
                       " ist die Tabelle selbst; der Bericht braucht einen anderen Namen.");
     if (options.slides) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <thread>
 
+#include "common/word_list.h"
 #include "drawn/page.h"
 #include "drawn/png_writer.h"
 #include "grouped_page.h"
@@ -70,15 +71,7 @@ std::vector<std::string> placesOf(const std::vector<PlaceLine>& lines, const lok
     return places;
 }
 
-std::string namesOf(const std::vector<std::string_view>& names)
-{
-    std::string text;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (i > 0) text += i + 1 == names.size() ? " und " : ", ";
-        text += names[i];
-    }
-    return text;
-}
+std::string namesOf(const std::vector<std::string_view>& names) { return tools::wordList(names); }
 
 // The folder's lock, waited for a while: another lokator-seite reads for a
 // moment only, and a run of lokator may be committing.
