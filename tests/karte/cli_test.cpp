@@ -293,7 +293,7 @@ TEST_F(Karte, AThousandGroupsInOneCommit)
     expectNoWorkLeft();
 }
 
-// Runs until the first temporary file stands in the folder, then SIGTERM.
+// Runs until many temporary files stand in the folder, then SIGTERM.
 TEST_F(Karte, ASignalLeavesTheFolderAsItWas)
 {
     writeFile(at("kunden.csv"), groupedSheet(200, 400));
@@ -306,10 +306,12 @@ TEST_F(Karte, ASignalLeavesTheFolderAsItWas)
                 "kunden.csv", "-o", "gruppen", static_cast<char*>(nullptr));
         ::_exit(127);
     }
+    // Past the slots the signal handler keeps at hand: more than 64 files to undo.
     const auto temporaryStands = [&] {
+        std::size_t temporaries = 0;
         for (const auto& [name, bytes] : contents(at("gruppen")))
-            if (name.find(".neu-") != std::string::npos) return true;
-        return false;
+            temporaries += name.find(".neu-") != std::string::npos ? 1 : 0;
+        return temporaries > 100;
     };
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!temporaryStands() && std::chrono::steady_clock::now() < until)

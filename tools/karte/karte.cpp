@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -417,6 +418,29 @@ Paths checkedPaths(const Options& options)
     return paths;
 }
 
+// An environment variable set while it lives, then as it was.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const std::string& value) : name_(name)
+    {
+        if (const char* before = std::getenv(name)) before_ = before;
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~ScopedVariable()
+    {
+        if (before_)
+            ::setenv(name_, before_->c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> before_;
+};
+
 // The run from the folder's lock to its commit.
 int run(const Options& options, std::FILE* err)
 {
@@ -429,6 +453,9 @@ int run(const Options& options, std::FILE* err)
     const Paths paths = checkedPaths(options);
     UploadFolder upload(paths.folder, options.folder, options.replace);
     WorkFolder work(paths.baseData);
+    // What the libraries make for themselves (the workbook writer's scratch
+    // files) goes into the work folder too, and goes with it on a signal.
+    const ScopedVariable libraryScratch("TMPDIR", work.path());
     const int back = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (back < 0 || ::chdir(work.path().c_str()) != 0) throw Failure("Der Arbeitsordner ist nicht zugänglich.");
     struct Return {
