@@ -274,6 +274,7 @@ TEST_F(Karte, AGroupColumnGivesAFolderAndALinkPerValue)
                          "d_Ost/index.html\">Süd/Ost</a> \xC2\xB7 1 Eintrag"),
               std::string::npos)
         << index;
+    EXPECT_NE(files.at("Nord/index.html").find("<title>Karte der Orte: Nord</title>"), std::string::npos);
     // Each group's page shows its own places only.
     EXPECT_NE(files.at("Nord/orte.csv").find("24103"), std::string::npos);
     EXPECT_EQ(files.at("Nord/orte.csv").find("80331"), std::string::npos);

@@ -31,6 +31,7 @@
 #include "platform/replacement.h"
 #include "platform/run_error.h"
 #include "platform/shell.h"
+#include "seite/index_page.h"
 #include "seite/site.h"
 #include "upload_folder.h"
 #include "work_folder.h"
@@ -257,8 +258,8 @@ TableRead readTable(const Options& options, const Paths& paths, std::FILE* repor
 
 // Step 2: the lookup and the map of one list, as lokator runs them, in the
 // work folder; then step 3, its pages, as lokator-seite makes them.
-MapResult mapAndPages(const Options& options, const std::string& lines, bool cropped, bool slides, CoreConsole& core,
-                      StepTimes& times)
+MapResult mapAndPages(const Options& options, const std::string& lines, const std::optional<std::string>& group,
+                      bool slides, CoreConsole& core, StepTimes& times)
 {
     MapResult result;
     result.marker = options.marker ? *options.marker : markerFor(lineCount(lines));
@@ -287,10 +288,16 @@ MapResult mapAndPages(const Options& options, const std::string& lines, bool cro
     }
     times.start("Seiten");
     seite::Publishing publishing = options.page.publishing;
-    publishing.cropToPlaces = publishing.cropToPlaces || cropped;
+    // A group's page is drawn around its places and named by its title and
+    // the group's value.
+    publishing.cropToPlaces = publishing.cropToPlaces || group.has_value();
+    seite::PageStyle style = options.page.style;
+    if (group)
+        style.title = (style.title.empty() ? std::string(seite::kDefaultTitle) : style.title) + ": " +
+                      (group->empty() ? std::string("ohne") : *group);
     publishing.slides = slides;
     try {
-        result.site = seite::buildSite(seite::readRunFiles(), options.page.layout, options.page.style, publishing);
+        result.site = seite::buildSite(seite::readRunFiles(), options.page.layout, style, publishing);
     } catch (const std::exception& e) {
         throw Failure(std::string("Die Seiten sind gescheitert: ") + e.what());
     }
@@ -483,7 +490,8 @@ int run(const Options& options, std::FILE* err)
         step.show(grouped ? "lokator-karte: Gruppe " + countText(i + 1) + " von " + countText(table.groups.size()) +
                                 ": " + group.value + " …"
                           : "lokator-karte: Karte und Seiten von " + rowsText(group.rows) + " …");
-        MapResult map = mapAndPages(options, group.lines, grouped, paths.slides.has_value(), core, times);
+        MapResult map = mapAndPages(options, group.lines, grouped ? std::optional(group.value) : std::nullopt,
+                                    paths.slides.has_value(), core, times);
         times.start("Ordner");
         addSite(upload, map.site, grouped ? folders[i] + "/" : std::string(), paths.slides);
         totals.guessed += map.tally.loggedCount;
