@@ -382,4 +382,24 @@ TEST_F(Karte, OpeningThePageIsAWarningWhenItFails)
     EXPECT_NE(failed.err.find("lokator-karte: Warnung: "), std::string::npos) << failed.err;
 }
 
+TEST_F(Karte, AWorkFolderOfARunKilledOutrightGoesWithTheNextRun)
+{
+    // One left by a run killed with SIGKILL, one of a run still working,
+    // and a folder of that shape that no run made.
+    for (const char* name : {"lokator-karte-tot123", "lokator-karte-lebt45", "lokator-karte-fremd6"}) {
+        fs::create_directory(tmp() / name);
+        writeFile(tmp() / name / "LISTE.TXT", "10117 Gerda Groß\n");
+    }
+    writeFile(tmp() / "lokator-karte-tot123/.lokator-karte-lauf", "");
+    writeFile(tmp() / "lokator-karte-lebt45/.lokator-karte-lauf", "");
+    const int held = ::open((tmp() / "lokator-karte-lebt45/.lokator-karte-lauf").c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    ASSERT_EQ(karte({"--leise", "mitglieder.csv", "-o", "hochladen"}).status, 0);
+    ::close(held);
+    EXPECT_EQ(
+        names(contents(tmp())),
+        (std::vector<std::string>{"lokator-karte-fremd6/", "lokator-karte-fremd6/LISTE.TXT", "lokator-karte-lebt45/",
+                                  "lokator-karte-lebt45/.lokator-karte-lauf", "lokator-karte-lebt45/LISTE.TXT"}));
+}
+
 }  // namespace

@@ -2,6 +2,8 @@
 // The private folder a run does its lookup and map in: made under TMPDIR,
 // holding the run's LOKATOR.* files and the list, never seen by the user,
 // and removed at the end, after an error and should a signal end the run.
+// A run killed outright (SIGKILL, a power cut) leaves it: the next run
+// removes every such folder of the user's that no run holds any more.
 #include <memory>
 #include <string>
 
@@ -23,6 +25,7 @@ public:
 
 private:
     std::string path_;
+    int held_ = -1;  // the folder's mark, locked while the run lives
     std::unique_ptr<lokator::FolderRemovalOnInterruption> removal_;
 };
 
