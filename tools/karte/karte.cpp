@@ -362,6 +362,9 @@ void printSummary(std::FILE* err, const Options& options, const Totals& totals, 
     std::string map = "Auf der Karte: " + rowsText(totals.lines) + " an " + countText(totals.codes) + " PLZ";
     if (groups > 0) map += " in " + countText(groups) + (groups == 1 ? " Gruppe" : " Gruppen");
     if (totals.markers.size() == 1) map += ", Marker '" + markerText(totals.markers.front()) + "'";
+    if (options.page.publishing.minimum > 0)
+        map += "; Orte mit weniger als " + countText(options.page.publishing.minimum) +
+               " Zeilen mit ihrer Region zusammengefasst";
     line(map + ".");
     if (totals.outside != 0 && options.page.publishing.minimum == 0)
         line("Hinweis: " + countText(totals.outside) +
