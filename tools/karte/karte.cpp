@@ -299,10 +299,9 @@ MapResult mapAndPages(const Options& options, const std::string& lines, const st
     publishing.slides = slides;
     try {
         seite::RunFiles run = seite::readRunFiles();
-        result.site = seite::buildSite(run, options.page.layout, style, publishing,
-                                       [&](std::string_view name, std::string bytes) {
-                                           result.files.emplace(name, std::move(bytes));
-                                       });
+        result.site = seite::buildSite(
+            run, options.page.layout, style, publishing,
+            [&](std::string_view name, std::string bytes) { result.files.emplace(name, std::move(bytes)); });
     } catch (const std::exception& e) {
         throw Failure(std::string("Die Seiten sind gescheitert: ") + e.what());
     }
