@@ -25,6 +25,7 @@ struct Options {
     std::optional<std::string> groupColumn;    // --gruppe: a list per value of this column
     std::optional<std::string> categoryColumn; // --kategorie: each line's category, in a file beside the list
     std::optional<std::string> output;         // none: standard output
+    std::optional<std::string> reportFile;     // --bericht: the rows the report names, as a table
     std::string table;
 };
 

@@ -51,6 +51,7 @@ struct Publishing {
     std::size_t minimum = 0;
     bool cropToPlaces = false;  // the map around the run's places, not all the border
     bool printedMap = false;    // karte.pdf beside the slides
+    bool slides = true;         // karte.svg and karte-gross.png
 };
 
 // The bytes of the run's files.
@@ -65,6 +66,7 @@ struct RunFiles {
     std::string postalTable;         // LOKATOR.PLZ, for the towns; empty when there is none
     // The categories lokator-liste wrote beside the list; none without.
     std::optional<tools::CategoryFile> categories;
+    std::string categoryNote;  // why a category file there is not taken, or empty
 };
 
 // The drawn pages: they show every line at its own place with its label.
@@ -95,6 +97,10 @@ struct Site {
 // Input that a complete map run does not leave throws InputError.
 Site buildSite(RunFiles& run, std::optional<Layout> layout, const PageStyle& style, const Publishing& publishing,
                const FilePut& put);
+
+// The run's files from the working folder, as writeSite reads them, under
+// the folder's lock. Throws InputError as writeSite does.
+RunFiles readRunFiles();
 
 // The run's files from the working folder (LOKATOR.PLG as lokator finds it:
 // there, else the copy installed with the program), the site written
