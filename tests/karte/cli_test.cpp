@@ -280,6 +280,26 @@ TEST_F(Karte, AGroupColumnGivesAFolderAndALinkPerValue)
     EXPECT_EQ(files.at("Nord/orte.csv").find("80331"), std::string::npos);
 }
 
+// The category travels from the sheet to each page as with lokator-liste,
+// and nothing of it reaches the folder but the pages and data files.
+TEST_F(Karte, ACategoryColumnColoursThePagesOfEachGroup)
+{
+    writeFile(at("kunden.csv"),
+              "Kunde;PLZ;Ort;Region;Art\nA;20095;Hamburg;Nord;Handel\nB;24103;Kiel;Nord;Werkstatt\n"
+              "C;80331;München;Süd;Handel\n");
+    ASSERT_EQ(karte({"--kategorie", "Art", "kunden.csv", "-o", "alle"}).status, 0);
+    const auto all = contents(at("alle"));
+    EXPECT_NE(all.at("index.html").find("<bdi>Handel</bdi> · 2"), std::string::npos);
+    EXPECT_NE(all.at("orte.csv").find(",kategorie\r\n"), std::string::npos);
+    for (const auto& [name, bytes] : all) EXPECT_FALSE(name.ends_with(".KAT")) << name;
+
+    ASSERT_EQ(karte({"--gruppe", "Region", "--kategorie", "Art", "kunden.csv", "-o", "gruppen"}).status, 0);
+    const auto groups = contents(at("gruppen"));
+    EXPECT_NE(groups.at("Nord/index.html").find("<bdi>Werkstatt</bdi> · 1"), std::string::npos);
+    EXPECT_EQ(groups.at("Süd/index.html").find("Werkstatt"), std::string::npos);
+    expectNoWorkLeft();
+}
+
 TEST_F(Karte, AThousandGroupsInOneCommit)
 {
     writeFile(at("kunden.csv"), groupedSheet(1000, 1000));
