@@ -9,6 +9,7 @@
 #include <cmath>
 #include <set>
 
+#include "index_page.h"
 #include "page/category_marks.h"
 #include "page/page_colours.h"
 #include "places/border_frame.h"
@@ -154,6 +155,35 @@ TEST(Categories, AGroupNamesThemOnlyWhereEachStandsForEnoughLines)
     // A run without categories names none and withholds nothing.
     EXPECT_EQ(withholdSmallCategories(grouping, {}, 3), 0u);
     EXPECT_TRUE(grouping.groups[0].categories.empty());
+}
+
+// The page's legend and filter, and the slide's marks, by category.
+TEST(Categories, ThePageAndTheSlideShowTheirMarks)
+{
+    const BorderFrame border = readBorderFrame(" 5.85 \r\n 15.02 \r\n 47.27 \r\n 55.06 \r\n 0 \r\n");
+    std::vector<PlaceLine> lines = {placed(1, "10117", 13.39, 52.52), placed(2, "80331", 11.57, 48.14),
+                                    placed(3, "80331", 11.57, 48.14)};
+    tools::CategoryFile file;
+    file.column = "Ortsgruppe";
+    file.values = {"Nord", "S\xC3\xBC" "d", "S\xC3\xBC" "d"};
+    std::string note;
+    const Categories categories = assignCategories(lines, file, note);
+    const IndexFiles files = buildIndexFiles(lines, border, {}, {}, {}, categories);
+    for (const std::string part :
+         {"<legend>Ortsgruppe: anzeigen</legend>", "<bdi>S\xC3\xBC" "d</bdi> · 2", "<bdi>Nord</bdi> · 1",
+          "body:has(#fk2:not(:checked)) .kat.ka2{display:none}", "body:has(#nk1:checked) .kat:not(.ka1){display:none}",
+          "@supports not selector(:has(a))", "<li id=\"m1\" class=\"kat ka"})
+        EXPECT_NE(files.page.find(part), std::string::npos) << part;
+    const std::string slide = slideSvg(files.slide);
+    EXPECT_NE(slide.find(colourText(kCategoryColours[1])), std::string::npos) << "the second category's colour";
+    EXPECT_NE(slide.find("<path d=\"M"), std::string::npos) << "its square";
+    EXPECT_NE(slide.find("S\xC3\xBC" "d \xC2\xB7 2"), std::string::npos) << "the legend's count";
+    EXPECT_FALSE(slidePng(files.slide).empty());
+
+    // Without categories the page has neither legend nor classes.
+    const std::string plain = buildIndexFiles(lines, border, {}).page;
+    EXPECT_EQ(plain.find("kategorien"), std::string::npos);
+    EXPECT_EQ(plain.find(" kat "), std::string::npos);
 }
 
 TEST(CategoryFile, ReadsWhatItWritesAndNothingElse)

@@ -102,9 +102,10 @@ IndexFiles buildIndexFiles(const std::vector<PlaceLine>& lines, const BorderFram
     // The page grows in one string: a long list is not copied.
     std::string page = pageHead(title, css);
     appendBody(page, content, title);
-    return {std::move(page),
-            slideOf(border, groups, markers, hitSize, style.title.empty() ? kDefaultTitle : style.title,
-                    pageColours(style), false, towns)};
+    Slide slide = slideOf(border, groups, markers, hitSize, style.title.empty() ? kDefaultTitle : style.title,
+                          pageColours(style), false, towns);
+    addCategoryMarks(slide, markers, categories);
+    return {std::move(page), std::move(slide)};
 }
 
 }  // namespace seite

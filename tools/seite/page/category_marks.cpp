@@ -83,6 +83,15 @@ std::string shapeSvg(std::size_t category, double x, double y, double r)
     return "<path class=\"f\" d=\"" + pathOf(shapeCorners(shape, x, y, r)) + "\"/>";
 }
 
+void addCategoryMarks(Slide& slide, const std::vector<Marker>& markers, const Categories& categories)
+{
+    if (categories.list.empty()) return;
+    for (std::size_t i = 0; i < markers.size() && i < slide.markers.size(); ++i)
+        slide.markers[i].category = static_cast<int>(markers[i].category);
+    for (const Category& category : categories.list)
+        slide.categories.push_back(shortened(category.name, 28) + " \xC2\xB7 " + std::to_string(category.lines));
+}
+
 std::string categoryClasses(const IndexContent& content, std::size_t category)
 {
     if (content.categories.list.empty()) return {};

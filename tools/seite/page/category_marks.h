@@ -9,6 +9,7 @@
 #include "page/index_content.h"
 #include "places/categories.h"
 #include "places/picture.h"
+#include "slides/slide.h"
 
 namespace seite {
 
@@ -58,5 +59,9 @@ std::string categoryFilter(const IndexContent& content);
 // Its rules: the colours, what an unchecked box or "nur diese" hides, and
 // the controls taken away where a browser knows no :has().
 std::string categoryRules(const Categories& categories);
+
+// The slide of the page's markers (slideOf(), in their order) with their
+// categories' marks and the legend's names and counts.
+void addCategoryMarks(Slide& slide, const std::vector<Marker>& markers, const Categories& categories);
 
 }  // namespace seite

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "page/category_marks.h"
 #include "page/page_text.h"
 #include "places/crop.h"
 
@@ -26,18 +27,28 @@ std::string circle(double x, double y, double r, const std::string& paint)
 // A marker as index.html draws it, without its link, hit box and label.
 std::string markerSvg(const SlideMarker& marker, double scale, const Slide& slide)
 {
-    const std::string ink = colourText(slide.colours.ink), ground = colourText(slide.colours.background);
+    const std::string ink = colourText(marker.category < 0 ? slide.colours.ink
+                                                           : kCategoryColours[static_cast<std::size_t>(marker.category)]),
+                      ground = colourText(slide.colours.background);
     const double r = markerRadius(marker, scale);
     std::string svg = "<g class=\"ort\">";
     if (marker.cluster)
         svg += "<circle class=\"ring\"" + attribute("cx", pixels(marker.x)) + attribute("cy", pixels(marker.y)) +
                attribute("r", pixels(r + 3 * scale)) + " fill=\"none\" stroke=\"" + ink + "\" stroke-width=\"" +
                pixels(2 * scale) + "\"/>";
-    svg += circle(marker.x, marker.y, r,
-                  marker.guessed
+    const std::vector<MarkPoint> corners =
+        marker.category < 0 ? std::vector<MarkPoint>()
+                            : shapeCorners(shapeOf(static_cast<std::size_t>(marker.category)), marker.x, marker.y, r);
+    std::string d;
+    for (const MarkPoint& p : corners) d += (d.empty() ? "M" : " ") + pixels(p.x) + " " + pixels(p.y);
+    const auto shape = [&](const std::string& paint) {
+        return corners.empty() ? circle(marker.x, marker.y, r, paint) : "<path d=\"" + d + "Z\"" + paint + "/>";
+    };
+    svg += shape(marker.guessed
                       ? " fill=\"" + ground + "\" stroke=\"" + ink + "\" stroke-width=\"" + pixels(2 * scale) +
                             "\" stroke-dasharray=\"" + pixels(3 * scale) + " " + pixels(2 * scale) + "\""
                       : " fill=\"" + ink + "\" stroke=\"" + ground + "\" stroke-width=\"" + pixels(1.5 * scale) + "\"");
+
     if (marker.count > 1) {
         const std::string count = std::to_string(marker.count);
         const double size = scale * (count.size() == 3 ? 10 : count.size() > 3 ? 8 : 12);
@@ -74,7 +85,7 @@ Slide slideOf(const BorderFrame& border, const std::vector<Group>& groups, const
     slide.outline = visibleOutline(border);
     slide.markerScale = hitSize / 34;
     for (const Marker& marker : markers) {
-        SlideMarker shown{marker.x, marker.y, marker.count, marker.groups.size() > 1, false};
+        SlideMarker shown{marker.x, marker.y, marker.count, marker.groups.size() > 1, false, -1};
         shown.guessed = !shown.cluster && groups[marker.groups.front()].guessed;
         slide.markers.push_back(shown);
     }
@@ -91,6 +102,15 @@ Slide slideOf(const BorderFrame& border, const std::vector<Group>& groups, const
 
 std::vector<LegendEntry> slideLegend(const Slide& slide)
 {
+    // The categories' marks first, then what a marker's form says.
+    if (!slide.categories.empty()) {
+        std::vector<LegendEntry> entries;
+        for (std::size_t i = 0; i < slide.categories.size(); ++i)
+            entries.push_back({1, false, false, slide.categories[i], static_cast<int>(i)});
+        entries.push_back({9, true, false, "nahe beieinander, zusammengefasst"});
+        if (!slide.grouped) entries.push_back({1, false, true, "gesch\xC3\xA4tzt: PLZ nicht in der Tabelle"});
+        return entries;
+    }
     if (slide.grouped)
         return {{7, false, false, "Eintr\xC3\xA4ge eines Ortes oder einer Region"},
                 {9, true, false, "nahe beieinander, zusammengefasst"}};
@@ -127,11 +147,11 @@ std::string slideSvg(const Slide& slide)
     svg += text(x, kMargin + 48, 44, shortened(slide.title, 22), " font-weight=\"bold\" fill=\"" + textColour + "\"");
     double y = kMargin + 140;
     for (const LegendEntry& entry : slideLegend(slide)) {
-        const SlideMarker symbol{24, 24, entry.count, entry.cluster, entry.guessed};
+        const SlideMarker symbol{24, 24, entry.count, entry.cluster, entry.guessed, entry.category};
         svg += "<g transform=\"translate(" + pixels(x) + " " + pixels(y - 24) + ") scale(1.4)\">" +
                markerSvg(symbol, 1, slide) + "</g>";
         svg += text(x + 80, y + 9, 24, entry.text, " fill=\"" + textColour + "\"");
-        y += 72;
+        y += slide.categories.empty() ? 72 : 64;
     }
     svg += text(Slide::kWidth - kMargin, Slide::kHeight - 24, 18, kSlideCredit,
                 " text-anchor=\"end\" fill=\"" + textColour + "\"");

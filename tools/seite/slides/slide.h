@@ -20,6 +20,7 @@ struct SlideMarker {
     double x = 0, y = 0;  // in the north-up picture, as on index.html
     std::size_t count = 0;
     bool cluster = false, guessed = false;
+    int category = -1;  // its colour and shape among the run's categories; -1: the ink's circle
 };
 
 struct SlideTown {
@@ -37,6 +38,7 @@ struct Slide {
     std::vector<SlideTown> towns;
     double markerScale = 1;  // the page's hit box over the turned layout's 34 pixels
     bool grouped = false;    // places grouped by region: the legend says so
+    std::vector<std::string> categories;  // "Nord · 212", in the order of the marks; none without
     // The picture's place on the canvas: x = left + scale * picture x.
     double left = 0, top = 0, scale = 1;
 };
@@ -56,6 +58,7 @@ struct LegendEntry {
     std::size_t count;
     bool cluster, guessed;
     std::string_view text;
+    int category = -1;
 };
 std::vector<LegendEntry> slideLegend(const Slide& slide);
 inline constexpr std::string_view kSlideCredit =

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "drawn/png_writer.h"
+#include "page/category_marks.h"
 #include "page/page_text.h"
 #include "slides/slide.h"
 
@@ -33,8 +34,10 @@ void centredText(cairo_t* cr, double x, double y, const std::string& text)
     cairo_show_text(cr, text.c_str());
 }
 
-void drawMarker(cairo_t* cr, const SlideMarker& marker, double scale, const PageColours& colours)
+void drawMarker(cairo_t* cr, const SlideMarker& marker, double scale, PageColours colours)
 {
+    // A category's marker in its colour and shape.
+    if (marker.category >= 0) colours.ink = kCategoryColours[static_cast<std::size_t>(marker.category)];
     const double r = markerRadius(marker, scale);
     if (marker.cluster) {
         cairo_new_path(cr);
@@ -44,7 +47,15 @@ void drawMarker(cairo_t* cr, const SlideMarker& marker, double scale, const Page
         cairo_stroke(cr);
     }
     cairo_new_path(cr);
-    cairo_arc(cr, marker.x, marker.y, r, 0, 2 * M_PI);
+    const std::vector<MarkPoint> corners =
+        marker.category < 0 ? std::vector<MarkPoint>()
+                            : shapeCorners(shapeOf(static_cast<std::size_t>(marker.category)), marker.x, marker.y, r);
+    if (corners.empty()) {
+        cairo_arc(cr, marker.x, marker.y, r, 0, 2 * M_PI);
+    } else {
+        for (const MarkPoint& p : corners) cairo_line_to(cr, p.x, p.y);
+        cairo_close_path(cr);
+    }
     paint(cr, marker.guessed ? colours.background : colours.ink);
     cairo_fill_preserve(cr);
     paint(cr, marker.guessed ? colours.ink : colours.background);
@@ -100,14 +111,14 @@ void drawLegend(cairo_t* cr, const Slide& slide)
         cairo_save(cr);
         cairo_translate(cr, x, y - 24);
         cairo_scale(cr, 1.4, 1.4);
-        drawMarker(cr, {24, 24, entry.count, entry.cluster, entry.guessed}, 1, slide.colours);
+        drawMarker(cr, {24, 24, entry.count, entry.cluster, entry.guessed, entry.category}, 1, slide.colours);
         cairo_restore(cr);
         cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
         cairo_set_font_size(cr, 24);
         paint(cr, slide.colours.text);
         cairo_move_to(cr, x + 80, y + 9);
         cairo_show_text(cr, std::string(entry.text).c_str());
-        y += 72;
+        y += slide.categories.empty() ? 72 : 64;
     }
     cairo_set_font_size(cr, 18);
     cairo_text_extents_t extents;
