@@ -30,9 +30,12 @@ using Matrix = std::array<Linear, 3>;
 // Machado, Oliveira and Fernandes (2009), severity 1, on linear RGB.
 const std::array<std::pair<const char*, Matrix>, 4> kVisions = {{
     {"normal", {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}},
-    {"protanopia", {{{0.152286, 1.052583, -0.204868}, {0.114503, 0.786281, 0.099216}, {-0.003882, -0.048116, 1.051998}}}},
-    {"deuteranopia", {{{0.367322, 0.860646, -0.227968}, {0.280085, 0.672501, 0.047413}, {-0.011820, 0.042940, 0.968881}}}},
-    {"tritanopia", {{{1.255528, -0.076749, -0.178779}, {-0.078411, 0.930809, 0.147602}, {0.004733, 0.691367, 0.303900}}}},
+    {"protanopia",
+     {{{0.152286, 1.052583, -0.204868}, {0.114503, 0.786281, 0.099216}, {-0.003882, -0.048116, 1.051998}}}},
+    {"deuteranopia",
+     {{{0.367322, 0.860646, -0.227968}, {0.280085, 0.672501, 0.047413}, {-0.011820, 0.042940, 0.968881}}}},
+    {"tritanopia",
+     {{{1.255528, -0.076749, -0.178779}, {-0.078411, 0.930809, 0.147602}, {0.004733, 0.691367, 0.303900}}}},
 }};
 
 // CIE L*a*b* of a colour as a reader with `vision` sees it.
@@ -63,8 +66,8 @@ TEST(CategoryColours, StandOutOnBothGroundsAndStayApartForColourBlindReaders)
             for (std::size_t b = a + 1; b < kCategoryColours.size(); ++b) {
                 const Linear p = seenLab(kCategoryColours[a], vision), q = seenLab(kCategoryColours[b], vision);
                 const double distance = std::hypot(p[0] - q[0], p[1] - q[1], p[2] - q[2]);
-                EXPECT_GE(distance, 15.0) << name << ": " << colourText(kCategoryColours[a]) << " and "
-                                          << colourText(kCategoryColours[b]);
+                EXPECT_GE(distance, 15.0)
+                    << name << ": " << colourText(kCategoryColours[a]) << " and " << colourText(kCategoryColours[b]);
             }
 }
 
@@ -106,8 +109,9 @@ TEST(Categories, MostLinesFirstTheRestAsSonstige)
     EXPECT_EQ(note, "");
     std::vector<std::pair<std::string, std::size_t>> shown;
     for (const Category& c : categories.list) shown.push_back({c.name, c.lines});
-    EXPECT_EQ(shown, (std::vector<std::pair<std::string, std::size_t>>{
-                         {"J", 3}, {"A", 2}, {"B", 1}, {"C", 1}, {"D", 1}, {"E", 1}, {"F", 1}, {"G", 1}, {"Sonstige", 3}}));
+    EXPECT_EQ(shown,
+              (std::vector<std::pair<std::string, std::size_t>>{
+                  {"J", 3}, {"A", 2}, {"B", 1}, {"C", 1}, {"D", 1}, {"E", 1}, {"F", 1}, {"G", 1}, {"Sonstige", 3}}));
     EXPECT_TRUE(categories.others);
     EXPECT_EQ(lines[1].category, 0u);   // J
     EXPECT_EQ(lines[12].category, 0u);  // J
@@ -165,19 +169,28 @@ TEST(Categories, ThePageAndTheSlideShowTheirMarks)
                                     placed(3, "80331", 11.57, 48.14)};
     tools::CategoryFile file;
     file.column = "Ortsgruppe";
-    file.values = {"Nord", "S\xC3\xBC" "d", "S\xC3\xBC" "d"};
+    file.values = {"Nord",
+                   "S\xC3\xBC"
+                   "d",
+                   "S\xC3\xBC"
+                   "d"};
     std::string note;
     const Categories categories = assignCategories(lines, file, note);
     const IndexFiles files = buildIndexFiles(lines, border, {}, {}, {}, categories);
-    for (const std::string part :
-         {"<legend>Ortsgruppe: anzeigen</legend>", "<bdi>S\xC3\xBC" "d</bdi> · 2", "<bdi>Nord</bdi> · 1",
-          "body:has(#fk2:not(:checked)) .kat.ka2{display:none}", "body:has(#nk1:checked) .kat:not(.ka1){display:none}",
-          "@supports not selector(:has(a))", "<li id=\"m1\" class=\"kat ka"})
+    for (const std::string part : {"<legend>Ortsgruppe: anzeigen</legend>",
+                                   "<bdi>S\xC3\xBC"
+                                   "d</bdi> · 2",
+                                   "<bdi>Nord</bdi> · 1", "body:has(#fk2:not(:checked)) .kat.ka2{display:none}",
+                                   "body:has(#nk1:checked) .kat:not(.ka1){display:none}",
+                                   "@supports not selector(:has(a))", "<li id=\"m1\" class=\"kat ka"})
         EXPECT_NE(files.page.find(part), std::string::npos) << part;
     const std::string slide = slideSvg(files.slide);
     EXPECT_NE(slide.find(colourText(kCategoryColours[1])), std::string::npos) << "the second category's colour";
     EXPECT_NE(slide.find("<path d=\"M"), std::string::npos) << "its square";
-    EXPECT_NE(slide.find("S\xC3\xBC" "d \xC2\xB7 2"), std::string::npos) << "the legend's count";
+    EXPECT_NE(slide.find("S\xC3\xBC"
+                         "d \xC2\xB7 2"),
+              std::string::npos)
+        << "the legend's count";
     EXPECT_FALSE(slidePng(files.slide).empty());
 
     // Without categories the page has neither legend nor classes.
@@ -188,13 +201,20 @@ TEST(Categories, ThePageAndTheSlideShowTheirMarks)
 
 TEST(CategoryFile, ReadsWhatItWritesAndNothingElse)
 {
-    const tools::CategoryFile file{"Gruppe\tA", 12, "0123456789abcdef", {"Nord", "", "S\xC3\xBC" "d\r\n"}};
+    const tools::CategoryFile file{"Gruppe\tA",
+                                   12,
+                                   "0123456789abcdef",
+                                   {"Nord", "",
+                                    "S\xC3\xBC"
+                                    "d\r\n"}};
     const std::string text = tools::categoryFileText(file);
     const auto back = tools::parseCategoryFile(text);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->column, "Gruppe A");
     EXPECT_EQ(back->listSize, 12u);
-    EXPECT_EQ(back->values, (std::vector<std::string>{"Nord", "", "S\xC3\xBC" "d  "}));
+    EXPECT_EQ(back->values, (std::vector<std::string>{"Nord", "",
+                                                      "S\xC3\xBC"
+                                                      "d  "}));
     for (const std::string bad : {"", "LOKATOR-Kategorien 2\nSpalte: a\nListe: 1 0123456789abcdef\n",
                                   "LOKATOR-Kategorien 1\nSpalte: a\nListe: x 0123456789abcdef\n",
                                   "LOKATOR-Kategorien 1\nSpalte: a\nListe: 1 0123\n"})

@@ -16,10 +16,10 @@
 #include "app/closing_summary.h"
 #include "app/run.h"
 #include "browser.h"
+#include "common/category_file.h"
 #include "common/word_list.h"
 #include "failures.h"
 #include "group_index.h"
-#include "common/category_file.h"
 #include "liste/liste.h"
 #include "liste/write/categories.h"
 #include "liste/write/groups.h"
@@ -506,9 +506,9 @@ int run(const Options& options, std::FILE* err)
         step.show(grouped ? "lokator-karte: Gruppe " + countText(i + 1) + " von " + countText(table.groups.size()) +
                                 ": " + group.value + " …"
                           : "lokator-karte: Karte und Seiten von " + rowsText(group.rows) + " …");
-        MapResult map = mapAndPages(options, group.lines, group.categories,
-                                    grouped ? std::optional(group.value) : std::nullopt,
-                                    paths.slides.has_value(), core, times);
+        MapResult map =
+            mapAndPages(options, group.lines, group.categories, grouped ? std::optional(group.value) : std::nullopt,
+                        paths.slides.has_value(), core, times);
         times.start("Ordner");
         addSite(upload, map, grouped ? folders[i] + "/" : std::string(), paths.slides);
         totals.guessed += map.tally.loggedCount;

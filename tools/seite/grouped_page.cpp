@@ -61,7 +61,8 @@ void appendEntry(std::string& html, const RegionGrouping& grouping, const Marker
     html += "<li id=\"m" + n + "\"><a class=\"k\" href=\"#k" + n + "\" target=\"_self\">" +
             escapeText(markerTitle(grouping, marker)) + "</a>";
     if (shown.categories && marker.groups.size() == 1) {
-        const std::string text = groupCategoriesText(grouping.groups[marker.groups.front()], *shown.categories, " ", ", ");
+        const std::string text =
+            groupCategoriesText(grouping.groups[marker.groups.front()], *shown.categories, " ", ", ");
         if (!text.empty()) html += " (" + escapeText(text) + ")";
     }
     if (marker.groups.size() > 1) {
@@ -138,9 +139,11 @@ IndexFiles buildGroupedIndexFiles(const RegionGrouping& grouping, std::size_t li
     for (std::size_t i = 0; i < markers.size(); ++i) appendEntry(html, grouping, markers[i], i + 1, shown);
     html += "</ol>\n";
     if (shown.categories && !shown.categories->list.empty() && shown.withheld > 0)
-        html += "<p>Bei " + std::to_string(shown.withheld) + (shown.withheld == 1 ? " Ort" : " Orten") +
-                " ist die " + escapeText(shown.categories->column) + " nicht genannt: dort st\xC3\xBCnde eine f\xC3\xBCr "
-                "weniger als " + std::to_string(minimum) + " Eintr\xC3\xA4ge.</p>\n";
+        html += "<p>Bei " + std::to_string(shown.withheld) + (shown.withheld == 1 ? " Ort" : " Orten") + " ist die " +
+                escapeText(shown.categories->column) +
+                " nicht genannt: dort st\xC3\xBCnde eine f\xC3\xBCr "
+                "weniger als " +
+                std::to_string(minimum) + " Eintr\xC3\xA4ge.</p>\n";
     if (grouping.unplaced > 0)
         html += "<p id=\"ohne\">" + std::string(kUnplaced) + " · " + entries(grouping.unplaced) + "</p>\n";
     html += "</section>\n";

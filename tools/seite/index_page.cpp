@@ -62,7 +62,8 @@ std::string moreFiles()
 void appendBody(std::string& html, const IndexContent& content, const std::string& title)
 {
     html += "<body>\n<a class=\"skip\" href=\"#orte\" target=\"_self\">Zur Liste der Orte</a>\n<header><h1>" + title +
-            "</h1></header>\n<main>\n" + categoryFilter(content) + "<figure class=\"karte\">\n" + mapSvg(content) + "</figure>\n" + nameHints(content);
+            "</h1></header>\n<main>\n" + categoryFilter(content) + "<figure class=\"karte\">\n" + mapSvg(content) +
+            "</figure>\n" + nameHints(content);
     html += markerCards(content);
     html += legend();
     html +=
@@ -94,11 +95,11 @@ IndexFiles buildIndexFiles(const std::vector<PlaceLine>& lines, const BorderFram
         findOverlaps(wideMarkers, wideHitSize);
     }
     const IndexContent content{
-        lines, groups, border, {markers, hitSize, "k", "p", "s1"}, {wideMarkers, wideHitSize, "w", "q", "s2"},
-        names, towns, categories};
+        lines, groups, border,    {markers, hitSize, "k", "p", "s1"}, {wideMarkers, wideHitSize, "w", "q", "s2"},
+        names, towns,  categories};
     const std::string title = escapeText(style.title.empty() ? std::string(kDefaultTitle) : style.title);
-    const std::string css =
-        styleSheet({pageColours(style), darkColours(style), border.frame, hitSize, wideHitSize, markerRules(content) + categoryRules(categories)});
+    const std::string css = styleSheet({pageColours(style), darkColours(style), border.frame, hitSize, wideHitSize,
+                                        markerRules(content) + categoryRules(categories)});
     // The page grows in one string: a long list is not copied.
     std::string page = pageHead(title, css);
     appendBody(page, content, title);

@@ -224,9 +224,9 @@ Site buildSite(RunFiles& run, std::optional<Layout> layout, const PageStyle& sty
         // Framed around what is published: a line not placed does not
         // widen the map towards where it lives.
         const BorderFrame framed = publishing.cropToPlaces ? aroundPlaces(border, groupPlaces(grouping)) : border;
-        IndexFiles index = buildGroupedIndexFiles(grouping, lines.size(), publishing.minimum, framed, style,
-                                                  townsShown(run, framed.frame, publishing.cropToPlaces),
-                                                  {&categories, withheld});
+        IndexFiles index =
+            buildGroupedIndexFiles(grouping, lines.size(), publishing.minimum, framed, style,
+                                   townsShown(run, framed.frame, publishing.cropToPlaces), {&categories, withheld});
         put(kIndexPage, std::move(index.page));
         put(kGeoJson, groupGeoJson(grouping, groupCategories));
         put(kCsv, groupCsvTable(grouping, groupCategories));

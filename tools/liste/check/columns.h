@@ -17,11 +17,11 @@ struct Columns {
     std::size_t code = 0;  // from 0
     std::vector<std::size_t> text;
     std::optional<std::size_t> link;
-    std::optional<std::size_t> country;  // checked against Germany
-    std::optional<std::size_t> place;    // checked against the code's places
-    std::optional<std::size_t> consent;  // --zustimmung
-    std::optional<std::size_t> group;    // --gruppe
-    std::optional<std::size_t> category; // --kategorie
+    std::optional<std::size_t> country;   // checked against Germany
+    std::optional<std::size_t> place;     // checked against the code's places
+    std::optional<std::size_t> consent;   // --zustimmung
+    std::optional<std::size_t> group;     // --gruppe
+    std::optional<std::size_t> category;  // --kategorie
 };
 
 // The columns named by the options, or found by their headers. A column

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "check/fields.h"
-#include "write/categories.h"
 #include "platform/replacement.h"
+#include "write/categories.h"
 
 namespace liste {
 namespace {

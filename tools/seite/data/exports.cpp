@@ -172,7 +172,8 @@ std::string groupCsvTable(const RegionGrouping& grouping, const std::vector<std:
         out += "\r\n";
     }
     if (grouping.unplaced > 0)
-        out += std::string(kUnplaced) + ',' + std::to_string(grouping.unplaced) + (categories.empty() ? ",,\r\n" : ",,,\r\n");
+        out += std::string(kUnplaced) + ',' + std::to_string(grouping.unplaced) +
+               (categories.empty() ? ",,\r\n" : ",,,\r\n");
     return out;
 }
 

@@ -18,7 +18,8 @@ std::vector<MarkPoint> polygon(std::size_t corners, double x, double y, double r
     std::vector<MarkPoint> points;
     for (std::size_t i = 0; i < corners; ++i) {
         const double angle = 2 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(corners);
-        points.push_back({x + radius * std::sin(angle), down ? y + radius * std::cos(angle) : y - radius * std::cos(angle)});
+        points.push_back(
+            {x + radius * std::sin(angle), down ? y + radius * std::cos(angle) : y - radius * std::cos(angle)});
     }
     return points;
 }
@@ -141,8 +142,8 @@ std::string categoryFilter(const IndexContent& content)
 {
     const Categories& categories = content.categories;
     if (categories.list.empty()) return {};
-    std::string html = "<fieldset class=\"kategorien\"><legend>" + escapeText(categories.column) +
-                       ": anzeigen</legend>\n<ul>\n";
+    std::string html =
+        "<fieldset class=\"kategorien\"><legend>" + escapeText(categories.column) + ": anzeigen</legend>\n<ul>\n";
     for (std::size_t i = 0; i < categories.list.size(); ++i) {
         const std::string n = std::to_string(i + 1);
         const std::string name = escapeText(categories.list[i].name);
@@ -152,27 +153,29 @@ std::string categoryFilter(const IndexContent& content)
                 "name=\"nur\" id=\"nk" + n + "\"><label for=\"nk" + n + "\">nur diese<span class=\"vh\"> (" + name +
                 ")</span></label></span></li>\n";
     }
-    html += "<li class=\"nur\"><input type=\"radio\" name=\"nur\" id=\"nk0\" checked><label for=\"nk0\">alle "
-            "ausgewählten</label></li>\n";
+    html +=
+        "<li class=\"nur\"><input type=\"radio\" name=\"nur\" id=\"nk0\" checked><label for=\"nk0\">alle "
+        "ausgewählten</label></li>\n";
     return html + "</ul>\n</fieldset>\n";
 }
 
 std::string categoryRules(const Categories& categories)
 {
     if (categories.list.empty()) return {};
-    std::string css = ".kategorien{border:1px solid var(--t);margin:0 0 .5rem;padding:.25rem .75rem}\n"
-                      ".kategorien ul{list-style:none;margin:0;padding:0;display:flex;flex-wrap:wrap;gap:.25rem 1.5rem}\n"
-                      ".kategorien li{display:flex;align-items:center;gap:.25rem;min-height:24px}\n"
-                      ".kategorien label{display:inline-flex;align-items:center;gap:.2rem}\n"
-                      ".kategorien svg{width:24px;height:24px}\n"
-                      ".kategorien input{width:20px;height:20px;margin:2px}\n"
-                      ".nur{font-size:.9em}\n"
-                      ".vh{position:absolute;width:1px;height:1px;overflow:hidden;clip-path:inset(50%);"
-                      "white-space:nowrap}\n"
-                      ".ort .f{fill:var(--i);stroke:var(--b);stroke-width:1.5}\n"
-                      ".ort.g .f{fill:var(--b);stroke:var(--i);stroke-width:2;stroke-dasharray:3 2}\n"
-                      ".kn{font-size:.9em}\n"
-                      ".mix{fill:var(--i);stroke:var(--b);stroke-width:.5}\n";
+    std::string css =
+        ".kategorien{border:1px solid var(--t);margin:0 0 .5rem;padding:.25rem .75rem}\n"
+        ".kategorien ul{list-style:none;margin:0;padding:0;display:flex;flex-wrap:wrap;gap:.25rem 1.5rem}\n"
+        ".kategorien li{display:flex;align-items:center;gap:.25rem;min-height:24px}\n"
+        ".kategorien label{display:inline-flex;align-items:center;gap:.2rem}\n"
+        ".kategorien svg{width:24px;height:24px}\n"
+        ".kategorien input{width:20px;height:20px;margin:2px}\n"
+        ".nur{font-size:.9em}\n"
+        ".vh{position:absolute;width:1px;height:1px;overflow:hidden;clip-path:inset(50%);"
+        "white-space:nowrap}\n"
+        ".ort .f{fill:var(--i);stroke:var(--b);stroke-width:1.5}\n"
+        ".ort.g .f{fill:var(--b);stroke:var(--i);stroke-width:2;stroke-dasharray:3 2}\n"
+        ".kn{font-size:.9em}\n"
+        ".mix{fill:var(--i);stroke:var(--b);stroke-width:.5}\n";
     for (std::size_t i = 0; i < categories.list.size(); ++i) {
         const std::string n = std::to_string(i + 1);
         css += ".ort.ka" + n + ",.mix.ka" + n + "{--i:" + colourText(kCategoryColours[i]) + "}\n";

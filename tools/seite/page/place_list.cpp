@@ -90,8 +90,9 @@ void appendEntry(std::string& html, const IndexContent& content, const Marker& m
     const Group& first = content.groups[marker.groups.front()];
     const std::string heading = markerHeading(content, marker);
     const std::string classes = categoryClasses(content, marker.category);
-    html += "<li id=\"m" + n + (classes.empty() ? "" : "\" class=\"" + classes.substr(1)) + "\"><a class=\"k\" href=\"#l" +
-            n + "\" target=\"_self\">" + escapeText(heading) + "</a>" + listCard(content, id);
+    html += "<li id=\"m" + n + (classes.empty() ? "" : "\" class=\"" + classes.substr(1)) +
+            "\"><a class=\"k\" href=\"#l" + n + "\" target=\"_self\">" + escapeText(heading) + "</a>" +
+            listCard(content, id);
     if (!classes.empty()) html += "<span class=\"kn\">" + escapeText(categoryTail(content, marker)) + "</span>";
     if (marker.groups.size() == 1) {
         if (heading != first.key) html += " " + escapeText(first.key);

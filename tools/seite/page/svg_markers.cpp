@@ -85,8 +85,7 @@ std::string markerCount(const Marker& marker, bool guessed, std::string_view cla
 {
     if (marker.count < 2) return {};
     return std::string(guessed ? "<text class=\"n g" : "<text class=\"n") + std::string(classes) + "\" x=\"" +
-           pixels(marker.x) + "\" y=\"" +
-           pixels(marker.y) + "\">" + std::to_string(marker.count) + "</text>";
+           pixels(marker.x) + "\" y=\"" + pixels(marker.y) + "\">" + std::to_string(marker.count) + "</text>";
 }
 
 std::string countsGroup(const std::string& texts, std::string_view cls)

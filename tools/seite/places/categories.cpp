@@ -33,8 +33,8 @@ std::optional<tools::CategoryFile> readCategoryFile(std::string& note)
     ReadResult side = readWholeFile(lokator::hostPath(name), kMostBytes);
     if (!side.found) return std::nullopt;
     const std::string shownSide = lokator::cp437ToUtf8(name), shownList = lokator::cp437ToUtf8(list);
-    std::optional<tools::CategoryFile> file = side.regular && !side.tooLarge ? tools::parseCategoryFile(side.bytes)
-                                                                             : std::nullopt;
+    std::optional<tools::CategoryFile> file =
+        side.regular && !side.tooLarge ? tools::parseCategoryFile(side.bytes) : std::nullopt;
     if (!file) {
         note = "Hinweis: " + shownSide + " ist keine Datei der Kategorien von lokator-liste: Karte ohne Kategorien.";
         return std::nullopt;
@@ -121,8 +121,7 @@ void findOverlaps(std::vector<Marker>& markers, double hitSize)
     auto cell = [&](double v) { return static_cast<long long>(std::floor(v / hitSize)); };
     auto cellKey = [](long long cx, long long cy) { return cx * 1'000'003 + cy; };
     std::unordered_map<long long, std::vector<std::size_t>> grid;
-    for (std::size_t i = 0; i < markers.size(); ++i)
-        grid[cellKey(cell(markers[i].x), cell(markers[i].y))].push_back(i);
+    for (std::size_t i = 0; i < markers.size(); ++i) grid[cellKey(cell(markers[i].x), cell(markers[i].y))].push_back(i);
     for (std::size_t i = 0; i < markers.size(); ++i) {
         Marker& marker = markers[i];
         const long long cx = cell(marker.x), cy = cell(marker.y);

@@ -25,8 +25,8 @@ std::vector<Group> groupLines(const std::vector<PlaceLine>& lines, const lokator
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const PlaceLine& line = lines[i];
         if (line.standing == Standing::NoCode) continue;
-        auto [at, fresh] = index.try_emplace({codeKey(line.code), line.lonText, line.latText, line.category},
-                                             groups.size());
+        auto [at, fresh] =
+            index.try_emplace({codeKey(line.code), line.lonText, line.latText, line.category}, groups.size());
         if (fresh) {
             Group group;
             group.key = std::get<0>(at->first);

@@ -27,8 +27,9 @@ std::string circle(double x, double y, double r, const std::string& paint)
 // A marker as index.html draws it, without its link, hit box and label.
 std::string markerSvg(const SlideMarker& marker, double scale, const Slide& slide)
 {
-    const std::string ink = colourText(marker.category < 0 ? slide.colours.ink
-                                                           : kCategoryColours[static_cast<std::size_t>(marker.category)]),
+    const std::string ink =
+                          colourText(marker.category < 0 ? slide.colours.ink
+                                                         : kCategoryColours[static_cast<std::size_t>(marker.category)]),
                       ground = colourText(slide.colours.background);
     const double r = markerRadius(marker, scale);
     std::string svg = "<g class=\"ort\">";
@@ -45,9 +46,9 @@ std::string markerSvg(const SlideMarker& marker, double scale, const Slide& slid
         return corners.empty() ? circle(marker.x, marker.y, r, paint) : "<path d=\"" + d + "Z\"" + paint + "/>";
     };
     svg += shape(marker.guessed
-                      ? " fill=\"" + ground + "\" stroke=\"" + ink + "\" stroke-width=\"" + pixels(2 * scale) +
-                            "\" stroke-dasharray=\"" + pixels(3 * scale) + " " + pixels(2 * scale) + "\""
-                      : " fill=\"" + ink + "\" stroke=\"" + ground + "\" stroke-width=\"" + pixels(1.5 * scale) + "\"");
+                     ? " fill=\"" + ground + "\" stroke=\"" + ink + "\" stroke-width=\"" + pixels(2 * scale) +
+                           "\" stroke-dasharray=\"" + pixels(3 * scale) + " " + pixels(2 * scale) + "\""
+                     : " fill=\"" + ink + "\" stroke=\"" + ground + "\" stroke-width=\"" + pixels(1.5 * scale) + "\"");
 
     if (marker.count > 1) {
         const std::string count = std::to_string(marker.count);

@@ -36,8 +36,8 @@ struct Slide {
     std::vector<std::vector<lokator::PlanePoint>> outline;
     std::vector<SlideMarker> markers;
     std::vector<SlideTown> towns;
-    double markerScale = 1;  // the page's hit box over the turned layout's 34 pixels
-    bool grouped = false;    // places grouped by region: the legend says so
+    double markerScale = 1;               // the page's hit box over the turned layout's 34 pixels
+    bool grouped = false;                 // places grouped by region: the legend says so
     std::vector<std::string> categories;  // "Nord · 212", in the order of the marks; none without
     // The picture's place on the canvas: x = left + scale * picture x.
     double left = 0, top = 0, scale = 1;
