@@ -14,7 +14,9 @@
 #              20000"; LINES=N measures N lines alone), KEEP=1, NO_BROWSER=1
 #              (skips the loads in Chromium), NO_PEER=1 (index.html alone),
 #              SEITE_OPTIONS (more options for lokator-seite, such as
-#              "--mindestens 3 --druck").
+#              "--mindestens 3 --druck"), CATEGORIES=N (the lines in N
+#              categories by turns, through a table and lokator-liste
+#              --kategorie; rows without a usable code are left out there).
 # Goals at 20,000 lines: lokator-seite under 1 s and 32 MiB, index.html at
 # most 1.2 MB (1200000 bytes), its load at 390 px no slower than the peer's;
 # every linked label of the list in the accessibility tree at load (in a list
@@ -29,7 +31,7 @@ build=$(cd "${1:-./build}" && pwd)
 sizes=${LINES:-${SIZES:-200 2000 20000}}
 export LOKATOR_TIME=${LOKATOR_TIME:-4523100}
 command -v /usr/bin/time >/dev/null || { echo "needs /usr/bin/time" >&2; exit 1; }
-cmake --build "$build" --target lokator msort lokator-seite >/dev/null
+cmake --build "$build" --target lokator msort lokator-seite lokator-liste >/dev/null
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/lokator-seite-bench-XXXXXX")
 cleanup() { [ "${KEEP:-0}" = 1 ] && echo "work folder: $work" || rm -rf "$work"; }
@@ -61,6 +63,13 @@ for lines in $sizes; do
   cd "$run"
   echo "== $lines lines"
   mawk -v lines="$lines" -f "$repo/tests/fixtures/seite/mitglieder.awk" LOKATOR.PLZ >MITGLIEDER.TXT
+  if [ -n "${CATEGORIES:-}" ]; then
+    mawk -v n="$CATEGORIES" 'BEGIN { print "PLZ;Name;Link;Gruppe" }
+      { sub(/\r$/, ""); tab = index($0, "\t"); text = tab ? substr($0, 1, tab - 1) : $0; link = tab ? substr($0, tab + 1) : ""
+        printf "%s;%s;%s;Gruppe %d\n", substr(text, 1, 5), substr(text, 7), link, NR % n + 1 }' MITGLIEDER.TXT >mitglieder.csv
+    "$build"/lokator-liste --kategorie Gruppe --text Name --link Link mitglieder.csv -o MITGLIEDER.TXT >liste.log 2>&1
+    echo "lokator-liste --kategorie: $(tail -1 liste.log)"
+  fi
 
   /usr/bin/time -f "%e %M" -o map-time.txt "$build"/lokator MITGLIEDER.TXT KARTE '{4,2}' >map.log 2>&1
   read -r map_seconds map_kib <map-time.txt
