@@ -68,9 +68,11 @@ TEST_F(Categories, TheFileBesideTheListHoldsACategoryPerLineAndTheListsChecksum)
 
 TEST_F(Categories, EachGroupsListHasItsOwn)
 {
-    ASSERT_EQ(liste({"--gruppe", "Gruppe", "--kategorie", "Ort", "-o", "L.TXT"}).status, 0);
+    // The column named by its number is named by its header in the file.
+    ASSERT_EQ(liste({"--gruppe", "Gruppe", "--kategorie", "3", "-o", "L.TXT"}).status, 0);
     const auto parsed = tools::parseCategoryFile(file("L-Nord.KAT"));
     ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->column, "Ort");
     EXPECT_EQ(parsed->values, (std::vector<std::string>{"Berlin"}));
     EXPECT_EQ(parsed->listChecksum, checksumOf(file("L-Nord.TXT")));
     EXPECT_EQ(tools::parseCategoryFile(file("L-Süd.KAT"))->values, (std::vector<std::string>{"München", "Berlin"}));

@@ -246,7 +246,8 @@ TableRead readTable(const Options& options, const Paths& paths, std::FILE* repor
             liste::CategoryCollector categories(lines);
             liste::BoundedLines bounded(categories, limits.listBytes);
             read.counts = liste::makeList(list, limits, bounded, report, list.categoryColumn ? &categories : nullptr);
-            read.groups.push_back({"", std::move(lines.lines), read.counts.written, categories.file({}).values});
+            const tools::CategoryFile file = categories.file(list.categoryColumn.value_or(""));
+            read.groups.push_back({"", std::move(lines.lines), read.counts.written, file.values, file.column});
         }
     } catch (const liste::TableError& e) {
         throw Refusal(shown(e.what()));
@@ -263,7 +264,8 @@ TableRead readTable(const Options& options, const Paths& paths, std::FILE* repor
 // Step 2: the lookup and the map of one list, as lokator runs them, in the
 // work folder; then step 3, its pages, as lokator-seite makes them.
 MapResult mapAndPages(const Options& options, const std::string& lines, const std::vector<std::string>& categories,
-                      const std::optional<std::string>& group, bool slides, CoreConsole& core, StepTimes& times)
+                      const std::string& column, const std::optional<std::string>& group, bool slides,
+                      CoreConsole& core, StepTimes& times)
 {
     MapResult result;
     result.marker = options.marker ? *options.marker : markerFor(lineCount(lines));
@@ -276,7 +278,8 @@ MapResult mapAndPages(const Options& options, const std::string& lines, const st
     // pages find them through the map run's record of its list.
     if (options.list.categoryColumn)
         writeWorkFile(tools::categoryFileName(std::string(kListName)),
-                      tools::categoryFileText({*options.list.categoryColumn, sum.size(), sum.text(), categories}));
+                      tools::categoryFileText({column.empty() ? *options.list.categoryColumn : column, sum.size(),
+                                               sum.text(), categories}));
     SeededClock seeded(static_cast<std::int32_t>(sum.value() % lokator::Clock::kHundredthsPerDay));
     std::optional<lokator::SystemClock> system;
     if (std::getenv("LOKATOR_TIME") != nullptr) system.emplace();
@@ -507,8 +510,8 @@ int run(const Options& options, std::FILE* err)
                                 ": " + group.value + " …"
                           : "lokator-karte: Karte und Seiten von " + rowsText(group.rows) + " …");
         MapResult map =
-            mapAndPages(options, group.lines, group.categories, grouped ? std::optional(group.value) : std::nullopt,
-                        paths.slides.has_value(), core, times);
+            mapAndPages(options, group.lines, group.categories, group.categoryHeading,
+                        grouped ? std::optional(group.value) : std::nullopt, paths.slides.has_value(), core, times);
         times.start("Ordner");
         addSite(upload, map, grouped ? folders[i] + "/" : std::string(), paths.slides);
         totals.guessed += map.tally.loggedCount;

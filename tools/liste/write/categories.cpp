@@ -28,7 +28,11 @@ void CategoryCollector::write(std::string_view line)
     out_.write(line);
 }
 
-void CategoryCollector::header(const Row&, const Columns& columns, const BaseData&) { column_ = *columns.category; }
+void CategoryCollector::header(const Row& row, const Columns& columns, const BaseData&)
+{
+    column_ = *columns.category;
+    heading_ = categoryHeading(row, column_);
+}
 
 void CategoryCollector::checked(const Row& row, const RowResult& result)
 {
@@ -37,8 +41,10 @@ void CategoryCollector::checked(const Row& row, const RowResult& result)
 
 tools::CategoryFile CategoryCollector::file(const std::string& column) const
 {
-    return {column, checksum_.size(), checksum_.text(), values_};
+    return {heading_.empty() ? column : heading_, checksum_.size(), checksum_.text(), values_};
 }
+
+std::string categoryHeading(const Row& header, std::size_t column) { return categoryOf(header, column); }
 
 std::string categoryOf(const Row& row, std::size_t column)
 {

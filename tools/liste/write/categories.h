@@ -24,6 +24,7 @@ public:
     void passed(const Row&) override {}
     void checked(const Row& row, const RowResult& result) override;
 
+    // Named by the column's header, else by `column` as the option gave it.
     tools::CategoryFile file(const std::string& column) const;
 
 private:
@@ -31,11 +32,15 @@ private:
     lokator::Checksum checksum_;
     std::size_t column_ = 0;
     std::vector<std::string> values_;
+    std::string heading_;
 };
 
 // The category of a row as the file holds it: the cell cleaned, blanks and
 // line ends inside it as single blanks.
 std::string categoryOf(const Row& row, std::size_t column);
+// The header of the category column, which names the categories on the
+// page (--kategorie 4 names the column by its number).
+std::string categoryHeading(const Row& header, std::size_t column);
 
 // The file beside `list` made ready to take its place at the list's commit:
 // with `file`, the categories; without, a category file of a run before is

@@ -21,10 +21,11 @@ class GroupSplit : public RowWatcher {
 public:
     explicit GroupSplit(std::uint64_t limit) : limit_(limit) {}
 
-    void header(const Row&, const Columns& columns, const BaseData&) override
+    void header(const Row& row, const Columns& columns, const BaseData&) override
     {
         column_ = *columns.group;
         category_ = columns.category;
+        if (category_) heading_ = categoryHeading(row, *category_);
     }
     void passed(const Row&) override {}
     void checked(const Row& row, const RowResult& result) override
@@ -32,7 +33,7 @@ public:
         if (result.status == RowStatus::LeftOut) return;
         const std::string value = column_ < row.cells.size() ? cleanText(row.cells[column_]) : std::string();
         auto [at, added] = index_.try_emplace(value, groups_.size());
-        if (added) groups_.push_back({value, {}, 0, {}});
+        if (added) groups_.push_back({value, {}, 0, {}, heading_});
         Group& group = groups_[at->second];
         written_ += result.line.size() + 1;
         if (written_ > limit_)
@@ -51,6 +52,7 @@ private:
     std::uint64_t written_ = 0;
     std::size_t column_ = 0;
     std::optional<std::size_t> category_;
+    std::string heading_;
     std::vector<Group> groups_;
     std::unordered_map<std::string, std::size_t> index_;
 };
@@ -155,8 +157,9 @@ Counts writeGroupLists(const Options& options, const Limits& limits, std::FILE* 
             // Each list's categories beside it, or a file of before removed.
             lokator::Checksum checksum;
             checksum.add(group.lines);
-            const tools::CategoryFile categories{options.categoryColumn.value_or(""), checksum.size(), checksum.text(),
-                                                 group.categories};
+            const std::string column =
+                group.categoryHeading.empty() ? options.categoryColumn.value_or("") : group.categoryHeading;
+            const tools::CategoryFile categories{column, checksum.size(), checksum.text(), group.categories};
             if (auto beside = categoryReplacement(names[i], options.categoryColumn ? &categories : nullptr)) {
                 all.push_back(beside.get());
                 files.push_back(std::move(beside));

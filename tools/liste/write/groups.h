@@ -27,6 +27,7 @@ struct GroupList {
     std::string lines;
     std::size_t rows = 0;
     std::vector<std::string> categories;  // with --kategorie, each line's
+    std::string categoryHeading;          // the category column's header
 };
 
 // The kept rows by the value of the group column, in the order the values
