@@ -82,6 +82,8 @@ test('the legend names each category with the count of its rows, and the counts 
   );
   const all = await census(page);
   legend.forEach((entry, i) => assert.equal(all[i + 1].shownLines, entry.count, `${entry.name}: its markers' lines`));
+  const ids = await page.$$eval('[id]', (all) => all.map((e) => e.id));
+  assert.deepEqual(ids.filter((id, i) => ids.indexOf(id) !== i), [], 'no id twice');
   const placed = await page.$eval('#orte + p', (p) => Number(/(\d+) davon auf der Karte/.exec(p.textContent)[1]));
   assert.equal(legend.reduce((sum, entry) => sum + entry.count, 0), placed);
   if (process.env.SEITE_DOCS) {
@@ -94,6 +96,14 @@ test('the legend names each category with the count of its rows, and the counts 
     });
   }
   await context.close();
+});
+
+test('the page with its filter is valid HTML', testTimeout, async () => {
+  const { HtmlValidate } = requirePackage('html-validate');
+  const validator = new HtmlValidate({ extends: ['html-validate:recommended', 'html-validate:document'] });
+  const report = await validator.validateFile(path.join(folder, 'index.html'));
+  const messages = report.results.flatMap((r) => r.messages.map((m) => `${m.line}:${m.column} ${m.ruleId}: ${m.message}`));
+  assert.deepEqual(messages, []);
 });
 
 test('unchecking a category hides exactly its markers and entries; "nur diese" shows it alone', testTimeout, async () => {
@@ -120,14 +130,14 @@ test('unchecking a category hides exactly its markers and entries; "nur diese" s
       assert.deepEqual(await census(page), before, `category ${n} is back`);
     }
     for (const n of categories) {
-      await page.check(`#nk${n}`);
+      await page.check(`#nur${n}`);
       const alone = await census(page);
       for (const m of categories) {
         assert.equal(alone[m].shownMarkers, m === n ? before[m].shownMarkers : 0, `nur ${n}: markers of ${m}`);
         assert.equal(alone[m].shownEntries, m === n ? before[m].entries : 0, `nur ${n}: entries of ${m}`);
       }
     }
-    await page.check('#nk0');
+    await page.check('#nur0');
     assert.deepEqual(await census(page), before, '"alle ausgewählten" shows every category again');
     await context.close();
   }
@@ -173,9 +183,9 @@ test('the filter is used from the keyboard', testTimeout, async () => {
   assert.deepEqual(await census(page), before);
   // The choice of "nur diese" is one group: Tab reaches its checked one,
   // the arrows move it.
-  await tabTo('nk0');
+  await tabTo('nur0');
   await page.keyboard.press('ArrowRight');
-  assert.equal(await focused(), 'nk1');
+  assert.equal(await focused(), 'nur1');
   const alone = await census(page);
   assert.equal(alone[1].shownMarkers, before[1].shownMarkers);
   assert.equal(alone[2].shownMarkers + alone[3].shownMarkers, 0, 'the arrow chose "nur diese" of the first');

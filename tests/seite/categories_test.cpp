@@ -181,9 +181,17 @@ TEST(Categories, ThePageAndTheSlideShowTheirMarks)
                                    "<bdi>S\xC3\xBC"
                                    "d</bdi> · 2",
                                    "<bdi>Nord</bdi> · 1", "body:has(#fk2:not(:checked)) .kat.ka2{display:none}",
-                                   "body:has(#nk1:checked) .kat:not(.ka1){display:none}",
+                                   "body:has(#nur1:checked) .kat:not(.ka1){display:none}",
                                    "@supports not selector(:has(a))", "<li id=\"m1\" class=\"kat ka"})
         EXPECT_NE(files.page.find(part), std::string::npos) << part;
+    // The filter's controls take no id of the page's others (the markers'
+    // hints are "nk1", "nw1", …).
+    std::set<std::string> ids;
+    for (std::size_t at = files.page.find(" id=\""); at != std::string::npos; at = files.page.find(" id=\"", at + 1)) {
+        const std::size_t from = at + 5;
+        const std::string id = files.page.substr(from, files.page.find('"', from) - from);
+        EXPECT_TRUE(ids.insert(id).second) << "id " << id << " twice";
+    }
     const std::string slide = slideSvg(files.slide);
     EXPECT_NE(slide.find(colourText(kCategoryColours[1])), std::string::npos) << "the second category's colour";
     EXPECT_NE(slide.find("<path d=\"M"), std::string::npos) << "its square";

@@ -150,11 +150,11 @@ std::string categoryFilter(const IndexContent& content)
         html += "<li><input type=\"checkbox\" id=\"fk" + n + "\" checked><label for=\"fk" + n + "\">" +
                 legendSymbol("ka" + n, shapeSvg(i, 17, 17, 8)) + " <bdi>" + name + "</bdi> · " +
                 std::to_string(categories.list[i].lines) + "</label> <span class=\"nur\"><input type=\"radio\" " +
-                "name=\"nur\" id=\"nk" + n + "\"><label for=\"nk" + n + "\">nur diese<span class=\"vh\"> (" + name +
+                "name=\"nur\" id=\"nur" + n + "\"><label for=\"nur" + n + "\">nur diese<span class=\"vh\"> (" + name +
                 ")</span></label></span></li>\n";
     }
     html +=
-        "<li class=\"nur\"><input type=\"radio\" name=\"nur\" id=\"nk0\" checked><label for=\"nk0\">alle "
+        "<li class=\"nur\"><input type=\"radio\" name=\"nur\" id=\"nur0\" checked><label for=\"nur0\">alle "
         "ausgewählten</label></li>\n";
     return html + "</ul>\n</fieldset>\n";
 }
@@ -180,7 +180,7 @@ std::string categoryRules(const Categories& categories)
         const std::string n = std::to_string(i + 1);
         css += ".ort.ka" + n + ",.mix.ka" + n + "{--i:" + colourText(kCategoryColours[i]) + "}\n";
         css += "body:has(#fk" + n + ":not(:checked)) .kat.ka" + n + "{display:none}\n";
-        css += "body:has(#nk" + n + ":checked) .kat:not(.ka" + n + "){display:none}\n";
+        css += "body:has(#nur" + n + ":checked) .kat:not(.ka" + n + "){display:none}\n";
     }
     // Without :has() the boxes would do nothing: everything is shown, and
     // the legend keeps its names and counts.
