@@ -128,6 +128,15 @@ TEST_F(Categories, TheMapRunsFilesDoNotNoticeThem)
     EXPECT_NE(file("orte.csv").find(",kategorie\r\n1,10117,Berlin,,"), std::string::npos);
     EXPECT_NE(file("orte.geojson").find("\"kategorie\":\"Süd\""), std::string::npos);
 
+    // Published by region, a group names its categories only where each
+    // stands for enough lines: Berlin's two lines are of two groups.
+    const Result grouped = run(dir_.path(), SEITE_BINARY, {"--mindestens", "2"});
+    ASSERT_EQ(grouped.status, 0) << grouped.err;
+    EXPECT_NE(file("index.html").find("Bei 1 Ort ist die Gruppe nicht genannt"), std::string::npos);
+    EXPECT_NE(file("orte.csv").find("Breite,Kategorien\r\nBerlin,2,13.39,52.52,\r\n"), std::string::npos)
+        << file("orte.csv");
+    EXPECT_NE(file("orte.geojson").find("\"kategorien\":null"), std::string::npos);
+
     // A list edited by hand since: the page says so and shows none.
     writeFile(dir_.path() / "LISTE.TXT", file("LISTE.TXT") + "99084 Erfurt\n");
     ASSERT_EQ(run(dir_.path(), LOKATOR_BINARY, {"LISTE.TXT", "KARTE", "{4,2}"}).status, 0);
