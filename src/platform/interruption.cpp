@@ -3,73 +3,74 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <array>
-#include <atomic>
-#include <cstdio>
-#include <cstring>
-#include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace lokator {
 namespace {
 
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
-constexpr std::size_t kSlots = 64;
-constexpr std::size_t kPathBytes = 4096;
 
-// One entry: a removal when `to` is empty, else a rename. `used` is set last
-// on registration and cleared first on release, so the handler never sees a
-// half-written entry.
+// One entry: a removal when `to` is empty, else a rename. The handler reads
+// the table only while the signals are not held, and every change of it is
+// made with them held, so it never sees a half-made entry.
 struct Entry {
-    std::atomic<bool> used{false};
-    char from[kPathBytes];
-    char to[kPathBytes];
+    bool used = false;
+    int pass = 0;        // 0: a removal, 1: a rename, 2: a removal after the renames
+    unsigned order = 0;  // registration number, for newest first
+    std::string from, to;
 };
 
-// The handler can reach nothing else: this is the one global state of the program.
-std::array<Entry, kSlots> entries;
-std::atomic<unsigned> registrations{0};
-std::array<unsigned, kSlots> order{};  // registration number, for newest first
+// The handler can reach nothing else: this is the one global state of the
+// program. It grows with the files of a run, as many as there are.
+std::vector<Entry>* entries = nullptr;
+unsigned registrations = 0;
 
-int claim(const std::string& from, const std::string& to)
+sigset_t heldSignals();
+
+int claim(const std::string& from, const std::string& to, int pass)
 {
-    if (from.size() >= kPathBytes || to.size() >= kPathBytes) throw std::length_error("path too long: " + from);
     InterruptionsHeld held;
-    for (std::size_t slot = 0; slot < kSlots; ++slot) {
-        Entry& entry = entries[slot];
-        if (entry.used.load()) continue;
-        std::memcpy(entry.from, from.c_str(), from.size() + 1);
-        std::memcpy(entry.to, to.c_str(), to.size() + 1);
-        order[slot] = ++registrations;
-        entry.used.store(true);
-        return static_cast<int>(slot);
-    }
-    throw std::length_error("too many files at once");
+    if (entries == nullptr) entries = new std::vector<Entry>();
+    std::size_t slot = 0;
+    while (slot < entries->size() && (*entries)[slot].used) ++slot;
+    if (slot == entries->size()) entries->emplace_back();
+    Entry& entry = (*entries)[slot];
+    entry.from = from;
+    entry.to = to;
+    entry.order = ++registrations;
+    entry.pass = pass;
+    entry.used = true;
+    return static_cast<int>(slot);
 }
 
 void release(int slot)
 {
-    if (slot >= 0) entries[static_cast<std::size_t>(slot)].used.store(false);
+    if (slot < 0) return;
+    InterruptionsHeld held;
+    Entry& entry = (*entries)[static_cast<std::size_t>(slot)];
+    entry.used = false;
+    entry.from.clear();
+    entry.to.clear();
 }
 
 extern "C" void onInterruption(int signalNumber)
 {
     // Removals first: a temporary file goes before a file of before comes back.
-    for (int pass = 0; pass < 2; ++pass) {
+    // Last, the journal that tells the next run what there was to undo.
+    for (int pass = 0; entries != nullptr && pass < 3; ++pass) {
         for (;;) {
-            int newest = -1;
-            for (std::size_t slot = 0; slot < kSlots; ++slot) {
-                const Entry& entry = entries[slot];
-                if (!entry.used.load() || (entry.to[0] == '\0') != (pass == 0)) continue;
-                if (newest < 0 || order[slot] > order[static_cast<std::size_t>(newest)])
-                    newest = static_cast<int>(slot);
+            Entry* newest = nullptr;
+            for (Entry& entry : *entries) {
+                if (!entry.used || entry.pass != pass) continue;
+                if (newest == nullptr || entry.order > newest->order) newest = &entry;
             }
-            if (newest < 0) break;
-            Entry& entry = entries[static_cast<std::size_t>(newest)];
-            if (pass == 0)
-                ::unlink(entry.from);
+            if (newest == nullptr) break;
+            if (pass == 1)
+                ::rename(newest->from.c_str(), newest->to.c_str());
             else
-                ::rename(entry.from, entry.to);
-            entry.used.store(false);
+                ::unlink(newest->from.c_str());
+            newest->used = false;
         }
     }
     ::signal(signalNumber, SIG_DFL);
@@ -100,11 +101,14 @@ void undoOnInterruption()
     }
 }
 
-RemovalOnInterruption::RemovalOnInterruption(const std::string& hostPath) : slot_(claim(hostPath, "")) {}
+RemovalOnInterruption::RemovalOnInterruption(const std::string& hostPath, bool afterRenames)
+    : slot_(claim(hostPath, "", afterRenames ? 2 : 0))
+{
+}
 RemovalOnInterruption::~RemovalOnInterruption() { release(slot_); }
 
 RenameOnInterruption::RenameOnInterruption(const std::string& fromHostPath, const std::string& toHostPath)
-    : slot_(claim(fromHostPath, toHostPath.empty() ? std::string(".") : toHostPath))
+    : slot_(claim(fromHostPath, toHostPath.empty() ? std::string(".") : toHostPath, 1))
 {
 }
 RenameOnInterruption::~RenameOnInterruption() { release(slot_); }

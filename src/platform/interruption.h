@@ -1,8 +1,9 @@
 #pragma once
 // A run that SIGINT, SIGTERM or SIGHUP ends must leave the files of before:
 // what it wrote under temporary names goes, what it moved aside comes back.
-// The handler may only make system calls, so what it undoes is kept in fixed
-// storage of its own, registered by the objects that make the files.
+// The handler may only make system calls, so what it undoes is kept in
+// storage of its own, registered by the objects that make the files, and
+// changed only while the signals are held.
 #include <signal.h>
 
 #include <string>
@@ -10,15 +11,16 @@
 namespace lokator {
 
 // Installs the handlers. When a signal arrives, the registered removals are
-// made, then the registered renames, newest first; then the signal ends the
+// made, then the registered renames, then the removals registered to come
+// after them, each newest first; then the signal ends the
 // process as it would have without a handler (status 128 + its number).
 void undoOnInterruption();
 
 // While one lives, the file at `hostPath` is removed should a signal end the
-// run. A path too long for the fixed storage throws std::length_error.
+// run.
 class RemovalOnInterruption {
 public:
-    explicit RemovalOnInterruption(const std::string& hostPath);
+    explicit RemovalOnInterruption(const std::string& hostPath, bool afterRenames = false);
     ~RemovalOnInterruption();
     RemovalOnInterruption(const RemovalOnInterruption&) = delete;
     RemovalOnInterruption& operator=(const RemovalOnInterruption&) = delete;

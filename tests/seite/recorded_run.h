@@ -25,7 +25,7 @@ inline void recordMapRun(const std::filesystem::path& dir)
         std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::toupper(c); });
         std::error_code error;
         if (results.count(name) == 0 || !std::filesystem::is_regular_file(entry.path(), error)) continue;
-        lokator::RecordedFile file{name, 0, {}, "-"};
+        lokator::RecordedFile file{name, true, 0, {}, lokator::Before::kNew, {}};
         if (lokator::checksumOfFile(entry.path().string(), file.size, file.checksum)) record.files.push_back(file);
     }
     std::ofstream(dir / "LOKATOR.ERG", std::ios::binary) << lokator::recordText(record);

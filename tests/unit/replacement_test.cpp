@@ -9,7 +9,7 @@
 #include <set>
 #include <string>
 
-#include "platform/replacement.h"
+#include "platform/transaction.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "fields.h"
-#include "platform/replacement.h"
+#include "platform/transaction.h"
 
 namespace liste {
 namespace {

@@ -7,7 +7,7 @@
 #include <ctime>
 #include <system_error>
 
-#include "platform/scratch_file.h"
+#include "platform/transaction.h"
 #include "table_back.h"
 
 namespace liste {

@@ -8,7 +8,7 @@
 
 #include "file_io.h"
 #include "picture.h"
-#include "platform/scratch_file.h"
+#include "platform/transaction.h"
 
 namespace seite {
 namespace {
