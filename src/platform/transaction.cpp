@@ -149,7 +149,10 @@ Kept keepAside(const std::string& target, const std::string& aside, int& error)
     if (!info.exists || info.folder) return Kept::kNone;
     if (os::secondName(target, aside)) return Kept::kLinked;
     error = errno;
-    if (os::noSecondNames(error) && os::renameOver(target, aside)) return Kept::kMoved;
+    if (os::noSecondNames(error) && os::renameOver(target, aside)) {
+        error = 0;
+        return Kept::kMoved;
+    }
     if (error == 0) error = errno;
     return Kept::kNone;
 }
@@ -172,20 +175,30 @@ bool matchesContent(const std::string& path, const JournalEntry& entry)
 
 bool isKey(std::string_view key);
 
-// Marks a journal that `fd` holds done, in place: its state line first,
-// synced (that is the commit), then its keys. `text` is what it holds.
-bool closeJournal(int fd, std::size_t stateAt, const std::string& text)
+// A done journal's keys, overwritten in place: the journal tells no more
+// where the files of before were kept, which are gone.
+void forgetKeys(int fd, std::size_t stateAt, const std::string& text)
 {
-    if (!os::writeAt(fd, stateAt, kDoneSlot) || !os::syncFile(fd)) return false;
     std::string keys = text.substr(stateAt + kDoneSlot.size());
+    bool changed = false;
     std::size_t at = 0;
     for (std::size_t end; (end = keys.find("\r\n", at)) != std::string::npos; at = end + 2) {
         const std::size_t blank = keys.rfind(' ', end);
         if (blank != std::string::npos && blank >= at &&
-            isKey(std::string_view(keys).substr(blank + 1, end - blank - 1)))
+            isKey(std::string_view(keys).substr(blank + 1, end - blank - 1))) {
             keys.replace(blank + 1, kKeyLength, kNoKey);
+            changed = true;
+        }
     }
-    (void)os::writeAt(fd, stateAt + kDoneSlot.size(), keys);
+    if (changed) (void)os::writeAt(fd, stateAt + kDoneSlot.size(), keys);
+}
+
+// Marks a journal that `fd` holds done, in place: its state line, synced
+// (that is the commit), then its keys. `text` is what it holds.
+bool closeJournal(int fd, std::size_t stateAt, const std::string& text)
+{
+    if (!os::writeAt(fd, stateAt, kDoneSlot) || !os::syncFile(fd)) return false;
+    forgetKeys(fd, stateAt, text);
     return true;
 }
 
@@ -773,7 +786,12 @@ public:
         if (!journal_) return Recovered::kNothing;
         if (journal_->done) {
             forgetKept();
-            if (kind_.transient) os::removeName(path_);
+            if (kind_.transient) {
+                os::removeName(path_);
+            } else if (const int fd = os::openForWriting(path_, false); fd >= 0) {
+                if (os::openInfo(fd).regular) forgetKeys(fd, journal_->heading.size(), bytes_);
+                os::closeFile(fd);
+            }
             return Recovered::kNothing;
         }
         const bool allInPlace =
