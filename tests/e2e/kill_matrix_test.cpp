@@ -24,12 +24,19 @@ const std::string kTable = "10117  13.39 52.52\r\n20095  10.00 53.55\r\n";
 const std::string kBorder = " 5.9 \r\n 15 \r\n 47.3 \r\n 55.1 \r\n 0 \r\n";
 constexpr int kKilled = 128 + 9;
 
+// Every entry of the folder and of its subfolders: a file's bytes, where a
+// link leads, or that it is a folder.
 State stateOf(const Workdir& dir)
 {
     State state;
-    for (const auto& entry : fs::directory_iterator(dir.path())) {
-        const std::string name = entry.path().filename().string();
-        state[name] = entry.is_regular_file() ? dir.read(name) : std::string("(not a regular file)");
+    for (const auto& entry : fs::recursive_directory_iterator(dir.path())) {
+        const std::string name = entry.path().lexically_relative(dir.path()).string();
+        if (entry.is_symlink())
+            state[name] = "(link to " + fs::read_symlink(entry.path()).string() + ")";
+        else if (entry.is_directory())
+            state[name] = "(folder)";
+        else
+            state[name] = dir.read(name);
     }
     return state;
 }
@@ -46,7 +53,7 @@ Snapshot snapshotOf(const Workdir& dir)
     std::map<std::pair<dev_t, ino_t>, std::string> seen;
     for (const auto& [name, bytes] : snapshot.files) {
         struct stat st;
-        if (::lstat((dir.path() / name).c_str(), &st) != 0) continue;
+        if (::lstat((dir.path() / name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
         const auto [at, added] = seen.emplace(std::make_pair(st.st_dev, st.st_ino), name);
         if (!added) snapshot.secondNames[name] = at->second;
     }
@@ -56,8 +63,15 @@ Snapshot snapshotOf(const Workdir& dir)
 void restore(const Workdir& dir, const Snapshot& snapshot)
 {
     for (const auto& entry : fs::directory_iterator(dir.path())) fs::remove_all(entry.path());
-    for (const auto& [name, bytes] : snapshot.files)
-        if (snapshot.secondNames.count(name) == 0) dir.write(name, bytes);
+    for (const auto& [name, bytes] : snapshot.files) {  // a folder before what it holds
+        if (snapshot.secondNames.count(name) != 0) continue;
+        if (bytes == "(folder)")
+            fs::create_directories(dir.path() / name);
+        else if (bytes.starts_with("(link to "))
+            fs::create_symlink(bytes.substr(9, bytes.size() - 10), dir.path() / name);
+        else
+            dir.write(name, bytes);
+    }
     for (const auto& [name, first] : snapshot.secondNames) fs::create_hard_link(dir.path() / first, dir.path() / name);
 }
 
@@ -163,31 +177,55 @@ struct Matrix {
     }
 };
 
-// Also where the file system keeps no second name of a file: the files of
-// before are moved aside instead, which undoes as well.
-TEST(KillMatrix, AMapRunKilledAtAnyStepLeavesOneRunsResults)
+// Also where the file system keeps no second name of a file (the files of
+// before are then moved aside instead, which undoes as well), and where the
+// results are the user's own links to files in another folder (what is kept
+// aside is then the content of the link's target, beside it).
+struct MapRunCase {
+    const char* name;
+    bool noLinks;
+    bool linked;
+};
+
+class KillMatrixMapRun : public testing::TestWithParam<MapRunCase> {};
+
+TEST_P(KillMatrixMapRun, KilledAtAnyStepLeavesOneRunsResults)
 {
-    for (const bool noLinks : {false, true}) {
-        SCOPED_TRACE(noLinks ? "without hard links" : "with hard links");
-        withoutHardLinks = noLinks;
-        Workdir dir;
-        dir.write("LISTE.TXT", "10117 Berlin\r\n20095 Hamburg\r\n");
-        dir.write("LOKATOR.PLZ", kTable);
-        dir.write("LOKATOR.PLG", kBorder);
-        const std::vector<std::string> mapRun = {"LISTE.TXT", "KARTE", "{4,2}"};
-        ASSERT_EQ(dir.lokator(mapRun, {{"LOKATOR_TIME", "600"}}).status, 0);
-        dir.write("LISTE.TXT", "20095 Hamburg\r\n");
-        Matrix matrix{mapRun, snapshotOf(dir), {}};
-        ASSERT_EQ(dir.lokator(mapRun, {{"LOKATOR_TIME", "4523100"}}).status, 0);
-        matrix.later = stateOf(dir);
-        matrix.run(dir);
-        EXPECT_GT(matrix.earlierSeen, 0);
-        EXPECT_GT(matrix.laterSeen, 0);
-        std::printf("map run%s: %ld kill points, %ld kills of the recovery\n", noLinks ? " without hard links" : "",
-                    matrix.runSteps, matrix.recoverySteps);
+    const MapRunCase c = GetParam();
+    withoutHardLinks = c.noLinks;
+    Workdir dir;
+    dir.write("LISTE.TXT", "10117 Berlin\r\n20095 Hamburg\r\n");
+    dir.write("LOKATOR.PLZ", kTable);
+    dir.write("LOKATOR.PLG", kBorder);
+    if (c.linked) {
+        fs::create_directory(dir.path() / "web");
+        fs::create_symlink("web/liste.koo", dir.path() / "LOKATOR.KOO");
+        fs::create_symlink("web/karte.bmp", dir.path() / "LOKATOR.BMP");
     }
+    const std::vector<std::string> mapRun = {"LISTE.TXT", "KARTE", "{4,2}"};
+    ASSERT_EQ(dir.lokator(mapRun, {{"LOKATOR_TIME", "600"}}).status, 0);
+    dir.write("LISTE.TXT", "20095 Hamburg\r\n");
+    Matrix matrix{mapRun, snapshotOf(dir), {}};
+    ASSERT_EQ(dir.lokator(mapRun, {{"LOKATOR_TIME", "4523100"}}).status, 0);
+    matrix.later = stateOf(dir);
+    matrix.run(dir);
+    EXPECT_GT(matrix.earlierSeen, 0);
+    EXPECT_GT(matrix.laterSeen, 0);
+    std::printf("map run %s: %ld kill points, %ld kills of the recovery\n", c.name, matrix.runSteps,
+                matrix.recoverySteps);
     withoutHardLinks = false;
 }
+
+// Also where the file system keeps no second name of a file (the files of
+// before are then moved aside instead, which undoes as well), and where
+// results are the user's own links to files in another folder (what is kept
+// aside is then the content of the link's target, beside it).
+INSTANTIATE_TEST_SUITE_P(Folders, KillMatrixMapRun,
+                         testing::Values(MapRunCase{"with_hard_links", false, false},
+                                         MapRunCase{"with_hard_links_results_linked", false, true},
+                                         MapRunCase{"without_hard_links", true, false},
+                                         MapRunCase{"without_hard_links_results_linked", true, true}),
+                         [](const testing::TestParamInfo<MapRunCase>& info) { return info.param.name; });
 
 TEST(KillMatrix, ACreateKilledAtAnyStepLeavesOneRunsBaseData)
 {
