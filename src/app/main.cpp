@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,10 @@ int run(const std::vector<std::string>& arguments)
         console.printEnding(error.consoleText());
         console.newLineEnding();
         return error.exitStatus();
+    } catch (const std::bad_alloc&) {
+        console.printEnding(lokator::utf8ToCp437(lokator::kOutOfMemory));
+        console.newLineEnding();
+        return lokator::kExitRunError;
     } catch (const std::exception& e) {
         console.printEnding(lokator::utf8ToCp437(std::string("lokator: ") + e.what()));
         console.newLineEnding();

@@ -184,3 +184,48 @@ TEST_F(ReplacementTest, ALinkIsFollowedWhereTheKernelWouldFollowIt)
 }
 
 }  // namespace
+
+namespace {
+
+// A new file takes the permission bits of the file it replaces, never its
+// set-uid, set-gid or sticky bit; where that file is another user's in a
+// shared sticky folder, none of its mode: a new file's 0666 less the umask.
+TEST_F(ReplacementTest, ANewFileNeverTakesSpecialBitsOrAnotherUsersMode)
+{
+    struct Case {
+        const char* what;
+        fs::perms before;
+        bool othersFile;  // another user's, in a shared sticky folder
+        fs::perms after;
+    };
+    const fs::perms fresh = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                            fs::perms::others_read;  // 0666 less the umask 022
+    const Case cases[] = {
+        {"the user's own, 0640", fs::perms(0640), false, fs::perms(0640)},
+        {"the user's own, 06777", fs::perms(06777), false, fs::perms(0777)},
+        {"another user's, 0666", fs::perms(0666), true, fresh},
+        {"another user's, 06777", fs::perms(06777), true, fresh},
+    };
+    const mode_t mask = ::umask(022);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.othersFile && ::geteuid() != 0) continue;  // another user's file needs root to make
+        fs::permissions(dir_, fs::perms::all);
+        write("index.html", "before");
+        fs::permissions(dir_ / "index.html", c.before);
+        if (c.othersFile) {
+            ASSERT_EQ(::chown(path("index.html").c_str(), 65534, 65534), 0);
+            fs::permissions(dir_ / "index.html", c.before);  // chown drops set-uid and set-gid
+            fs::permissions(dir_, fs::perms::all | fs::perms::sticky_bit);
+        }
+        lokator::Replacement page(path("index.html"));
+        page.write("after");
+        page.commit();
+        EXPECT_EQ(fs::status(dir_ / "index.html").permissions(), c.after);
+        EXPECT_EQ(read("index.html"), "after");
+    }
+    ::umask(mask);
+    fs::permissions(dir_, fs::perms::all);
+}
+
+}  // namespace

@@ -12,6 +12,7 @@
 #include "options.h"
 #include "output.h"
 #include "platform/interruption.h"
+#include "platform/run_error.h"
 #include "table_back.h"
 
 namespace {
@@ -76,7 +77,7 @@ int main(int argc, char** argv)
     } catch (const liste::FileError& e) {
         return say(e.what(), kExitFileError);
     } catch (const std::bad_alloc&) {
-        return say("nicht genug Speicher", kExitFileError);
+        return say(lokator::kOutOfMemory, kExitFileError);
     } catch (const std::exception& e) {
         return say(e.what(), kExitFileError);
     }
