@@ -138,13 +138,14 @@ bool commitResults(const std::vector<RunResult>& results, RunKind kind, const st
     return FileWriter::commitJournaled(writers, names, files::kRunRecord, headingOf(kind, call));
 }
 
-std::string mapRunProblem()
+std::string mapRunProblem(std::uint64_t largest)
 {
     // What is missing or not a file is left to the reader's own checks,
     // which name it; so is a folder without any result.
-    const auto regularFile = [](std::string_view name, std::uint64_t& size) {
+    const auto regularFile = [largest](std::string_view name, std::uint64_t& size) {
         struct stat st;
         if (::stat(hostPath(name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+        if (static_cast<std::uint64_t>(st.st_size) > largest) return false;
         size = static_cast<std::uint64_t>(st.st_size);
         return true;
     };

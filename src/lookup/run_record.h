@@ -52,7 +52,9 @@ struct RunResult {
 bool commitResults(const std::vector<RunResult>& results, RunKind kind, const std::string& call);
 
 // Whether the working folder's results are those of one complete map run:
-// empty, or a German message (UTF-8) that says which run to repeat.
-std::string mapRunProblem();
+// empty, or a German message (UTF-8) that says which run to repeat. A
+// result of more than `largest` bytes is left to the reader's own checks,
+// as one that is missing or no file is: it is not read for its checksum.
+std::string mapRunProblem(std::uint64_t largest);
 
 }  // namespace lokator

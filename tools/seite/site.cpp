@@ -231,7 +231,9 @@ Site writeSite(std::optional<Layout> layout, const PageStyle& style, const Publi
     lokator::recoverFolder({}, std::vector<std::string_view>(kOutputs.begin(), kOutputs.end()));
     const auto outputs = openOutputs();
     RunFiles run;
-    if (const std::string problem = lokator::mapRunProblem(); !problem.empty()) throw InputError(problem);
+    if (const std::string problem = lokator::mapRunProblem(std::max(kImageMapLimit, kMaxRunFileBytes));
+        !problem.empty())
+        throw InputError(problem);
     run.bitmap = runFile(lokator::files::kBitmap, lokator::kBitmapFileSize);
     run.fullMap = runFile(lokator::files::kImageMap, kImageMapLimit);
     run.halfMap = runFile(lokator::files::kHalfImageMap, kImageMapLimit);
