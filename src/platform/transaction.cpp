@@ -702,9 +702,9 @@ bool isTemporaryOf(std::string_view entry, std::string_view name, bool& aside)
 
 // Whether the run that made `path` still holds it; true too when it cannot
 // be told (a file that we may not open is not ours to remove).
-bool heldByARun(const std::string& path)
+bool heldByARun(const std::string& path, bool throughLinks)
 {
-    const int fd = os::openForReading(path, true);
+    const int fd = os::openForReading(path, !throughLinks);
     if (fd < 0) return errno != ENOENT;
     const bool held = !os::lockNow(fd);
     os::closeFile(fd);
@@ -737,7 +737,7 @@ void removeStaleTemporariesOf(const std::string& path)
     for (const std::string& aside : asides) {
         const std::string temporary = aside.substr(0, aside.size() - kAside.size());
         const bool renamed = !os::entryInfo(temporary).exists;
-        if (heldByARun(renamed ? path : temporary)) continue;
+        if (heldByARun(renamed ? path : temporary, renamed)) continue;
         if (!os::entryInfo(path).exists && mayComeBack(aside))
             os::renameOver(aside, path);
         else if (os::entryInfo(aside).regular)

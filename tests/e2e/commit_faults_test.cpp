@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "harness.h"
 
@@ -178,6 +179,52 @@ cd disk && exec "$LOKATOR" LISTE.TXT
     EXPECT_NE(result.err.find("/disk ist schreibgesch\xC3\xBCtzt: dort kann lokator nichts schreiben"),
               std::string::npos)
         << result.out << result.err;
+}
+
+// What a run killed outright leaves, of every kind, the next run clears:
+// temporary files (beside a link's target too), a library's scratch file,
+// the probe of the folder, files kept aside; what is no run's stays.
+TEST(CommitFaults, TheNextRunClearsWhatAKilledRunLeft)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> left;
+        std::vector<std::string> arguments;  // of lokator, or empty for lokator-seite
+    };
+    const Case cases[] = {
+        {"temporary files of lokator's results and record",
+         {".LOKATOR.KOO.neu-Left01", ".LOKATOR.BMP.neu-Left02", ".LOKATOR.ERG.neu-Left03"},
+         {"FEHLT.TXT"}},
+        {"the probe of the folder", {".lokator.neu-Left01"}, {"FEHLT.TXT"}},
+        {"a temporary file beside a link's target", {"web/.liste.koo.neu-Left01"}, {"FEHLT.TXT"}},
+        {"a file of before kept aside, its file there",
+         {".LOKATOR.KOO.neu-Left01.alt", ".LOKATOR.ERG.neu-Left02.alt"},
+         {"FEHLT.TXT"}},
+        {"the table kept aside by a create, its journal gone", {".LOKATOR.PLZ.neu-Left01.alt"}, {"FEHLT.TXT"}},
+        {"the scratch file of orte.xlsx", {".orte.xlsx.neu-Left01"}, {}},
+        {"a temporary file and a page kept aside", {".karte.html.neu-Left01", ".index.html.neu-Left02.alt"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Workdir dir;
+        dir.copyBuiltBaseData();
+        dir.write("LISTE.TXT", "10117 Verein Berlin\r\n");
+        fs::create_directory(dir.path() / "web");
+        fs::create_symlink("web/liste.koo", dir.path() / "LOKATOR.KOO");
+        ASSERT_EQ(dir.lokator({"LISTE.TXT", "KARTE", "{4,2}"}, {{"LOKATOR_TIME", "600"}}).status, 0);
+        ASSERT_EQ(dir.seite().status, 0);
+        const std::string table = dir.read("LOKATOR.PLZ"), koo = dir.read("web/liste.koo");
+        for (const std::string& name : c.left) dir.write(name, "left\r\n");
+        dir.write(".LOKATOR.KOO.neu-short", "no run's\r\n");
+        if (c.arguments.empty())
+            EXPECT_EQ(dir.seite().status, 0);
+        else
+            EXPECT_EQ(dir.lokator(c.arguments).status, 1);
+        for (const std::string& name : c.left) EXPECT_FALSE(dir.exists(name)) << name;
+        EXPECT_TRUE(dir.exists(".LOKATOR.KOO.neu-short"));
+        EXPECT_EQ(dir.read("LOKATOR.PLZ"), table);
+        EXPECT_EQ(dir.read("web/liste.koo"), koo);
+    }
 }
 
 // Out of memory, every program says so in German, and the files of before stay.
