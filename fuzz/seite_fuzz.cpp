@@ -17,9 +17,9 @@
 #include <set>
 #include <string>
 
-#include "image_map.h"
 #include "lookup/run_record.h"
 #include "map/bitmap.h"
+#include "places/image_map.h"
 #include "platform/checksum.h"
 #include "site.h"
 #include "support.h"

@@ -12,11 +12,6 @@ constexpr std::string_view kHeading = "LOKATOR-Basisdaten 1";
 
 }  // namespace
 
-JournalKind buildJournal()
-{
-    return {files::kBuildJournal, 1, {std::begin(files::kBaseResults), std::end(files::kBaseResults)}, true};
-}
-
 std::string buildRecoveryLine(Recovered recovered)
 {
     if (recovered != Recovered::kUndone) return {};

@@ -21,9 +21,6 @@ class Console;
 // by-products of the steps stay as the steps leave them.
 void buildAllOrNothing(const std::function<void()>& build);
 
-// The journal kind of "create", for the recovery of a run.
-JournalKind buildJournal();
-
 // The console line for what the recovery did with a "create" cut off.
 std::string buildRecoveryLine(Recovered recovered);
 

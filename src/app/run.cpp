@@ -8,10 +8,7 @@
 #include "app/closing_summary.h"
 #include "app/command_line.h"
 #include "app/run_options.h"
-#include "builder/border_outline.h"
-#include "builder/centres.h"
-#include "builder/federal_states.h"
-#include "builder/raw_import.h"
+#include "builder/base_data.h"
 #include "lookup/lookup.h"
 #include "lookup/map_hand_on.h"
 #include "lookup/run_record.h"
@@ -216,12 +213,7 @@ int runSequence(Io& io, const std::vector<std::string>& arguments)
     checkFolderTakesNewFiles("");
     MapFrame frame;
     if (options.createBaseData) {
-        buildAllOrNothing([&] {
-            importRawPostalData(io);
-            assignFederalStates(io);
-            computePostalCodeCentres(io);
-            buildBorderOutline(io);
-        });
+        buildAllOrNothing([&] { buildBaseData(io); });
     }
     if (options.drawMap) drawMapFrame(io, frame, baseFile(io, files::kBorder));
     LookupOptions lookup = lookupOptions(options, frame);
