@@ -64,7 +64,7 @@ struct Content : XmlHandler {
     std::string written, link;  // the cell's paragraphs, its hyperlink
     int paragraphs = 0, inParagraph = 0, skipped = 0;
 
-    bool isCell(std::string_view element) const override
+    bool countsAsCell(std::string_view element) const override
     {
         return element == "table-cell" || element == "covered-table-cell";
     }

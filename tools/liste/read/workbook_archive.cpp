@@ -88,7 +88,7 @@ void XmlParser::onStart(void* data, const char* name, const char** attributes)
         if (p.cellDepth_ != 0 && ++p.inCell_ > kMostElementsInACell)
             throw TableError(p.part_ + ": eine Zelle mit mehr als " + std::to_string(kMostElementsInACell) +
                              " Elementen, wie sie keine " + p.kind_ + "-Mappe hat");
-        if (p.cellDepth_ == 0 && p.handler_.isCell(element)) {
+        if (p.cellDepth_ == 0 && p.handler_.countsAsCell(element)) {
             p.cellDepth_ = p.depth_;
             p.inCell_ = 0;
         }

@@ -32,7 +32,7 @@ public:
     virtual void text(std::string_view) {}
     // Whether `element` is a cell (or a shared string), within which the
     // parser bounds the count of elements.
-    virtual bool isCell(std::string_view) const { return false; }
+    virtual bool countsAsCell(std::string_view) const { return false; }
 };
 
 // How deep a workbook's XML may nest, and how many elements one cell may
