@@ -75,7 +75,7 @@ std::string messageOf(FileSystemError::Step step, int error, const std::string& 
     switch (step) {
     case Step::kNewFile:
         if (error == EROFS)
-            return "Der Ordner " + path + " ist schreibgesch\xC3\xBCtzt: dort kann lokator nichts schreiben";
+            return "Der Ordner " + path + " ist schreibgesch\xC3\xBCtzt: dort kann nichts geschrieben werden";
         if (error == ENOMEM) return "Zu wenig Arbeitsspeicher, um im Ordner " + path + " eine Datei anzulegen";
         return "Im Ordner " + path + " kann keine neue Datei angelegt werden" + cause;
     case Step::kReplace:

@@ -176,7 +176,7 @@ cd disk && exec "$LOKATOR" LISTE.TXT
     const e2e::Result result = dir.shell("LOKATOR='" LOKATOR_BINARY "' unshare -m sh nur-lesen.sh");
     if (result.status == 77) GTEST_SKIP() << "no tmpfs of our own here";
     EXPECT_EQ(result.status, 2);
-    EXPECT_NE(result.err.find("/disk ist schreibgesch\xC3\xBCtzt: dort kann lokator nichts schreiben"),
+    EXPECT_NE(result.err.find("/disk ist schreibgesch\xC3\xBCtzt: dort kann nichts geschrieben werden"),
               std::string::npos)
         << result.out << result.err;
 }
