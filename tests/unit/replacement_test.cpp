@@ -1,13 +1,18 @@
 // The one replacing writer of all three programs: all or nothing across
 // files, and what it leaves for the next run to clear.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/transaction.h"
 
@@ -226,6 +231,34 @@ TEST_F(ReplacementTest, ANewFileNeverTakesSpecialBitsOrAnotherUsersMode)
     }
     ::umask(mask);
     fs::permissions(dir_, fs::perms::all);
+}
+
+}  // namespace
+
+namespace {
+
+// A signal undoes the temporary files of a commit of any size: a thousand
+// new files go, and none of the files of before is touched.
+TEST_F(ReplacementTest, ASignalRemovesTheTemporaryFilesOfAThousandFiles)
+{
+    write("alt.txt", "before");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        lokator::undoOnInterruption();
+        std::vector<std::unique_ptr<lokator::Replacement>> files;
+        for (int i = 0; i < 1000; ++i) {
+            files.push_back(std::make_unique<lokator::Replacement>(path("liste-" + std::to_string(i) + ".txt")));
+            files.back()->write("new");
+        }
+        files.push_back(std::make_unique<lokator::Replacement>(path("alt.txt")));
+        ::raise(SIGTERM);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    EXPECT_EQ(names(), (std::set<std::string>{"alt.txt"}));
+    EXPECT_EQ(read("alt.txt"), "before");
 }
 
 }  // namespace
