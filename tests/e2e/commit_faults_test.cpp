@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -225,6 +226,37 @@ TEST(CommitFaults, TheNextRunClearsWhatAKilledRunLeft)
         EXPECT_EQ(dir.read("LOKATOR.PLZ"), table);
         EXPECT_EQ(dir.read("web/liste.koo"), koo);
     }
+}
+
+// In a shared sticky folder a page of another user that lokator-seite may
+// not replace ends its run before any file changes, and leaves no second
+// name of that page behind, which the run could not remove again.
+TEST(CommitFaults, AnotherUsersPageInAStickyFolderStopsTheCommitBeforeItBegins)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "the run as another user needs root";
+    Workdir dir;
+    dir.copyBuiltBaseData();
+    dir.write("LISTE.TXT", "10117 Verein Berlin\r\n");
+    ASSERT_EQ(dir.lokator({"LISTE.TXT", "KARTE", "{4,2}"}, {{"LOKATOR_TIME", "600"}}).status, 0);
+    ASSERT_EQ(dir.seite().status, 0);
+    for (const auto& entry : fs::directory_iterator(dir.path())) {
+        fs::permissions(entry.path(), fs::perms(0666));
+        if (entry.path().filename() != "karte.html") {
+            ASSERT_EQ(::chown(entry.path().c_str(), 65534, 65534), 0);
+        }
+    }
+    fs::permissions(dir.path(), fs::perms::all | fs::perms::sticky_bit);
+    std::map<std::string, std::string> before;
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        before[entry.path().filename().string()] = dir.read(entry.path().filename().string());
+    const e2e::Result result =
+        dir.shell("setpriv --reuid=65534 --regid=65534 --clear-groups '" + std::string(SEITE_BINARY) + "'");
+    EXPECT_EQ(result.status, 2) << result.err;
+    EXPECT_NE(result.err.find("karte.html kann nicht ersetzt werden"), std::string::npos) << result.err;
+    std::map<std::string, std::string> after;
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        after[entry.path().filename().string()] = dir.read(entry.path().filename().string());
+    EXPECT_EQ(after, before);
 }
 
 // Out of memory, every program says so in German, and the files of before stay.
