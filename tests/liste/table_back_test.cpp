@@ -196,8 +196,10 @@ TEST_F(TableBack, AWorkbookComesBackAsXlsxRowForRow)
     const Result result = run(dir_.path(), LISTE_BINARY, {"--koordinaten", "-o", "zurueck.xlsx", "t.xlsx"});
     ASSERT_EQ(result.status, 0) << result.err;
 
-    // The same table gives the same bytes, and no scratch file stays.
+    // The same table gives the same bytes, and no scratch file stays, nor
+    // one that a run killed outright left.
     const std::string first = readFile(dir_.path() / "zurueck.xlsx");
+    writeFile(dir_.path() / ".zurueck.xlsx.neu-Left01", "left by a killed run");
     ASSERT_EQ(run(dir_.path(), LISTE_BINARY, {"--koordinaten", "-o", "zurueck.xlsx", "t.xlsx"}).status, 0);
     EXPECT_EQ(readFile(dir_.path() / "zurueck.xlsx"), first);
     for (const auto& entry : fs::directory_iterator(dir_.path()))
