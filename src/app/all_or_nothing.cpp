@@ -2,25 +2,22 @@
 
 #include <iterator>
 
+#include "builder/base_data.h"
 #include "platform/cp437.h"
 #include "textio/file_names.h"
 
 namespace lokator {
-namespace {
-
-constexpr std::string_view kHeading = "LOKATOR-Basisdaten 1";
-
-}  // namespace
-
 std::string buildRecoveryLine(Recovered recovered)
 {
+    if (recovered == Recovered::kFinished)
+        return utf8ToCp437("Die abgebrochene Übernahme neuer Basisdaten ist zu Ende geführt.");
     if (recovered != Recovered::kUndone) return {};
-    return utf8ToCp437("Abgebrochener create-Lauf: LOKATOR.PLZ und LOKATOR.PLG sind wieder die von vorher.");
+    return utf8ToCp437("Abgebrochene Änderung der Basisdaten: LOKATOR.PLZ und LOKATOR.PLG sind wieder die von vorher.");
 }
 
 void buildAllOrNothing(const std::function<void()>& build)
 {
-    InPlaceBuild files(files::kBuildJournal, std::string(kHeading) + "\r\n",
+    InPlaceBuild files(files::kBuildJournal, std::string(kBuildJournalHeading),
                        {std::begin(files::kBaseResults), std::end(files::kBaseResults)});
     // Ends early whatever way: the build undoes itself as it goes.
     build();

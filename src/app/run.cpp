@@ -176,8 +176,9 @@ void recoverLeftRuns(Console& console)
 {
     std::vector<std::string_view> names(std::begin(files::kRunResults), std::end(files::kRunResults));
     names.insert(names.end(), {files::kRunRecord, files::kBuildJournal, kProbeName});
-    names.insert(names.end(), std::begin(files::kBaseResults), std::end(files::kBaseResults));
-    const std::vector<Recovered> recovered = recoverFolder({buildJournal(), runRecordJournal()}, names);
+    const JournalKind baseData = buildJournal();
+    names.insert(names.end(), baseData.files.begin(), baseData.files.end());
+    const std::vector<Recovered> recovered = recoverFolder({baseData, runRecordJournal()}, names);
     if (const std::string line = buildRecoveryLine(recovered[0]); !line.empty()) console.printLine(line);
     if (recovered[1] == Recovered::kFinished)
         console.printLine(

@@ -21,7 +21,11 @@ void buildBaseData(Io& io)
 
 JournalKind buildJournal()
 {
-    return {files::kBuildJournal, 1, {std::begin(files::kBaseResults), std::end(files::kBaseResults)}, true};
+    return {files::kBuildJournal,
+            1,
+            {files::kRawData, files::kStateTable, files::kBorderSource, files::kPostalTable, files::kBorder,
+             files::kSortedPlaceNames, files::kStates},
+            true};
 }
 
 }  // namespace lokator

@@ -514,7 +514,8 @@ void Replacement::commitAll(const std::vector<Replacement*>& files)
     }
 }
 
-bool Replacement::commitJournaled(Replacement& journal, const std::string& heading, const std::vector<Journaled>& files)
+bool Replacement::commitJournaled(Replacement& journal, const std::string& heading, const std::vector<Journaled>& files,
+                                  bool transient)
 {
     if (journal.direct())
         throw FileSystemError(FileSystemError::Step::kJournal, 0, journal.shown_, "keine gew\xC3\xB6hnliche Datei");
@@ -553,6 +554,7 @@ bool Replacement::commitJournaled(Replacement& journal, const std::string& headi
     // in place and the next run finds them so and closes the journal.
     const bool closed = closeJournal(journal.fd_, heading.size(), written);
     renames.forget();
+    if (transient && closed) os::removeName(journal.target_);
     journal.temporary_.clear();
     journal.close();
     for (const Journaled& file : files) {
@@ -798,9 +800,10 @@ public:
             !journal_->entries.empty() &&
             std::all_of(journal_->entries.begin(), journal_->entries.end(),
                         [&](const JournalEntry& entry) { return matchesContent(targetOf(entry.name), entry); });
-        if (allInPlace && !kind_.transient) {
+        if (allInPlace) {
             closeInPlace();
             forgetKept();
+            if (kind_.transient) os::removeName(path_);
             return Recovered::kFinished;
         }
         for (auto it = journal_->entries.rbegin(); it != journal_->entries.rend(); ++it) undo(*it);

@@ -159,7 +159,9 @@ public:
         std::uint64_t size;
         std::string checksum;
     };
-    static bool commitJournaled(Replacement& journal, const std::string& heading, const std::vector<Journaled>& files);
+    // A `transient` journal goes once the commit is done.
+    static bool commitJournaled(Replacement& journal, const std::string& heading, const std::vector<Journaled>& files,
+                                bool transient = false);
 
 private:
     friend class InPlaceBuild;

@@ -495,8 +495,8 @@ TEST(AllOrNothing, ALookupAfterAKilledCreatePutsTheSavedFilesBack)
         const e2e::Result result = map ? dir.lokator({"LISTE.TXT", "KARTE", "{4,2}"}, {{"LOKATOR_TIME", "4523100"}})
                                        : dir.lokator({"LISTE.TXT"});
         EXPECT_EQ(result.status, 0) << result.err;
-        EXPECT_NE(result.out.find("Abgebrochener create-Lauf: LOKATOR.PLZ und LOKATOR.PLG sind wieder die von "
-                                  "vorher.\n"),
+        EXPECT_NE(result.out.find("Abgebrochene \xC3\x84nderung der Basisdaten: LOKATOR.PLZ und LOKATOR.PLG sind "
+                                  "wieder die von vorher.\n"),
                   std::string::npos)
             << result.out;
         EXPECT_EQ(dir.read("LOKATOR.PLZ"), kTable);
@@ -512,7 +512,7 @@ TEST(AllOrNothing, ALookupAfterAKilledCreatePutsTheSavedFilesBack)
     dir.write(".LOKATOR.PLG.neu-Kept01.alt", kBorder);
     const e2e::Result result = dir.lokator({"LISTE.TXT"});
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.out.find("create-Lauf"), std::string::npos) << result.out;
+    EXPECT_EQ(result.out.find("Basisdaten"), std::string::npos) << result.out;
     EXPECT_EQ(dir.read("LOKATOR.PLG"), newBorder);
     EXPECT_FALSE(dir.exists(".LOKATOR.PLG.neu-Kept01.alt"));
 }

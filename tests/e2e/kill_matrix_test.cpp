@@ -84,27 +84,34 @@ std::map<std::string, std::string> shimmed(std::map<std::string, std::string> en
     return env;
 }
 
-// The steps on the file system a run takes when it is not killed.
 // The file system as one without hard links (vfat, exFAT), or as it is.
 bool withoutHardLinks = false;
+// Where lokator-daten makes its folder of its own; empty for lokator's runs.
+std::string datenScratch;
 
-long stepsOf(const Workdir& dir, const std::vector<std::string>& arguments, int status)
+e2e::Result runOf(const Workdir& dir, const std::vector<std::string>& arguments, std::map<std::string, std::string> env,
+                  bool daten)
+{
+    if (withoutHardLinks) env["LOKATOR_NO_LINKS"] = "1";
+    if (!daten) return dir.lokator(arguments, env);
+    env["TMPDIR"] = datenScratch;
+    return dir.daten(arguments, env);
+}
+
+// The steps on the file system a run takes when it is not killed.
+long stepsOf(const Workdir& dir, const std::vector<std::string>& arguments, int status, bool daten = false)
 {
     const std::string count = dir.path().string() + ".steps";
-    auto env = shimmed({{"LOKATOR_STEP_COUNT", count}});
-    if (withoutHardLinks) env["LOKATOR_NO_LINKS"] = "1";
-    const e2e::Result result = dir.lokator(arguments, env);
+    const e2e::Result result = runOf(dir, arguments, shimmed({{"LOKATOR_STEP_COUNT", count}}), daten);
     EXPECT_EQ(result.status, status) << result.out << result.err;
     const long steps = std::stol(e2e::readFile(count));
     fs::remove(count);
     return steps;
 }
 
-e2e::Result killedAt(const Workdir& dir, const std::vector<std::string>& arguments, long step)
+e2e::Result killedAt(const Workdir& dir, const std::vector<std::string>& arguments, long step, bool daten = false)
 {
-    auto env = shimmed({{"LOKATOR_KILL_AT", std::to_string(step)}});
-    if (withoutHardLinks) env["LOKATOR_NO_LINKS"] = "1";
-    return dir.lokator(arguments, env);
+    return runOf(dir, arguments, shimmed({{"LOKATOR_KILL_AT", std::to_string(step)}}), daten);
 }
 
 // The files in which `state` differs from both runs' folders.
@@ -136,6 +143,7 @@ struct Matrix {
     std::function<State(State)> project = [](State state) { return state; };
     // Another state that is one run's, where a run commits twice.
     std::function<bool(const State&)> alsoOneRun = [](const State&) { return false; };
+    bool daten = false;  // the run is lokator-daten's, not lokator's
     long runSteps = 0, recoverySteps = 0, kills = 0, earlierSeen = 0, laterSeen = 0, betweenSeen = 0;
 
     // One more run (one that stops at a missing list, after its recovery)
@@ -156,11 +164,11 @@ struct Matrix {
     void run(const Workdir& dir)
     {
         restore(dir, earlier);
-        runSteps = stepsOf(dir, arguments, 0);
+        runSteps = stepsOf(dir, arguments, 0, daten);
         for (long step = 1; step <= runSteps; ++step) {
             const std::string trace = "killed at step " + std::to_string(step);
             restore(dir, earlier);
-            ASSERT_EQ(killedAt(dir, arguments, step).status, kKilled) << trace;
+            ASSERT_EQ(killedAt(dir, arguments, step, daten).status, kKilled) << trace;
             ++kills;
             const Snapshot killed = snapshotOf(dir);
             // The recovery killed in turn at each of its own steps.
@@ -263,6 +271,32 @@ TEST(KillMatrix, ACreateKilledAtAnyStepLeavesOneRunsBaseData)
     EXPECT_GT(matrix.laterSeen, 0);
     EXPECT_GT(matrix.betweenSeen, 0);
     std::printf("create: %ld kill points, %ld kills of the recovery\n", matrix.runSteps, matrix.recoverySteps);
+}
+
+// lokator-daten puts seven files of base data in place in one commit: killed
+// at any step, the next run of lokator finds all seven of before or all
+// seven new ones.
+TEST(KillMatrix, NewBaseDataKilledAtAnyStepAreAllOrNothing)
+{
+    Workdir dir, scratch;
+    datenScratch = scratch.path().string();
+    const auto place = [](const std::string& code, const std::string& name, const std::string& lat) {
+        return "DE\t" + code + "\t" + name + "\tSachsen\tSN\t\t00\tLandkreis\t14627\t" + lat + "\t13.0\t4\n";
+    };
+    dir.copyData("LOKATOR.BRD", "LOKATOR.BRD");
+    dir.write("ALT.txt", place("01001", "Eins", "51.0") + place("01002", "Zwei", "51.1"));
+    dir.write("NEU.txt", place("01001", "Eins", "51.0") + place("01003", "Drei", "51.3"));
+    ASSERT_EQ(dir.daten({"--uebernehmen", "ALT.txt"}, {{"TMPDIR", datenScratch}}).status, 0);
+    const std::vector<std::string> adopt = {"--uebernehmen", "NEU.txt"};
+    Matrix matrix{adopt, snapshotOf(dir), {}};
+    matrix.daten = true;
+    ASSERT_EQ(dir.daten(adopt, {{"TMPDIR", datenScratch}}).status, 0);
+    matrix.later = stateOf(dir);
+    matrix.run(dir);
+    EXPECT_GT(matrix.earlierSeen, 0);
+    EXPECT_GT(matrix.laterSeen, 0);
+    std::printf("lokator-daten: %ld kill points, %ld kills of the recovery\n", matrix.runSteps, matrix.recoverySteps);
+    datenScratch.clear();
 }
 
 }  // namespace

@@ -198,25 +198,31 @@ void adopt(lokator::Io& io, const Target& target, const Built& built)
         if (lock->busy()) fail(io, "LOKATOR l\u00E4uft gerade in diesem Ordner; nichts ersetzt.", kExitFileError);
     }
     std::vector<NewFile> replaced;
+    std::vector<std::string> names;
     for (const auto& [name, bytes] : built.files) {
         // The state names by code are made for outside use in the working
         // folder; an install carries none.
         if (target.installed && name == files::kStates) continue;
         replaced.push_back({target.installed ? target.folder + std::string(name) : lokator::outputPath(name), bytes});
+        names.emplace_back(name);
     }
     // A create killed outright is undone first, under the lock, so that
     // nothing of it comes back over the new base data later.
     if (!target.installed) {
-        std::vector<std::string_view> names(std::begin(files::kBaseResults), std::end(files::kBaseResults));
-        names.push_back(files::kBuildJournal);
-        lokator::recoverFolder({lokator::buildJournal()}, names);
+        const lokator::JournalKind journal = lokator::buildJournal();
+        std::vector<std::string_view> left = journal.files;
+        left.push_back(files::kBuildJournal);
+        lokator::recoverFolder({journal}, left);
     }
-    replaceAll(replaced);
-    std::string names;
+    if (target.installed)
+        replaceAll(replaced);
+    else
+        replaceAllJournaled(replaced, names);
+    std::string shownNames;
     for (const auto& file : built.files)
         if (!target.installed || file.first != files::kStates)
-            names += (names.empty() ? "" : ", ") + std::string(file.first);
-    say(io, "Ersetzt " + target.shown + ": " + names + ".");
+            shownNames += (shownNames.empty() ? "" : ", ") + std::string(file.first);
+    say(io, "Ersetzt " + target.shown + ": " + shownNames + ".");
 }
 
 }  // namespace
