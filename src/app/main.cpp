@@ -29,9 +29,10 @@ void holdClosedStandardStreams()
 int run(const std::vector<std::string>& arguments)
 {
     lokator::Console console(stdout, stderr, ::isatty(STDOUT_FILENO) != 0, ::isatty(STDERR_FILENO) != 0);
-    lokator::SystemShell shell;
-    lokator::GraphicsScreen screen;
     try {
+        // The screen's memory too is asked for where running out of it is said.
+        lokator::SystemShell shell;
+        lokator::GraphicsScreen screen;
         lokator::SystemClock clock;
         lokator::Io io{console, shell, screen, clock};
         return lokator::runLokator(arguments, io);

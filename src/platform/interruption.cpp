@@ -1,78 +1,197 @@
 #include "platform/interruption.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
-#include <string>
-#include <vector>
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
 
 namespace lokator {
 namespace {
 
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr std::size_t kSlots = 64;
+constexpr std::size_t kPathBytes = 4096;
+// Beyond the fixed slots (a commit of many files, such as a page per group),
+// entries are made in chunks as they are needed, never in the handler.
+constexpr std::size_t kSpillChunk = 256;
+constexpr std::size_t kSpillChunks = 256;
+constexpr std::size_t kFolders = 4;
+constexpr std::size_t kLateRemovals = 4;
 
-// One entry: a removal when `to` is empty, else a rename. The handler reads
-// the table only while the signals are not held, and every change of it is
-// made with them held, so it never sees a half-made entry.
+// One entry: a removal when `to` is empty, else a rename. `used` is set last
+// on registration and cleared first on release, so the handler never sees a
+// half-written entry.
 struct Entry {
-    bool used = false;
-    int pass = 0;        // 0: a removal, 1: a rename, 2: a removal after the renames
-    unsigned order = 0;  // registration number, for newest first
-    std::string from, to;
+    std::atomic<bool> used{false};
+    char from[kPathBytes];
+    char to[kPathBytes];
 };
 
-// The handler can reach nothing else: this is the one global state of the
-// program. It grows with the files of a run, as many as there are.
-std::vector<Entry>* entries = nullptr;
-unsigned registrations = 0;
+// The same beyond the fixed slots, its paths made when it is claimed.
+struct Spill {
+    std::atomic<bool> used{false};
+    char* from = nullptr;
+    char* to = nullptr;
+};
 
-sigset_t heldSignals();
+struct Folder {
+    std::atomic<bool> used{false};
+    char path[kPathBytes];
+};
 
-int claim(const std::string& from, const std::string& to, int pass)
+// The handler can reach nothing else: this is the one global state of the program.
+std::array<Entry, kSlots> entries;
+std::array<std::atomic<Spill*>, kSpillChunks> spills{};
+std::array<Folder, kFolders> folders;
+std::array<Folder, kLateRemovals> lateRemovals;  // a file each, removed after the renames
+std::atomic<unsigned> registrations{0};
+std::array<unsigned, kSlots> order{};              // registration number, for newest first
+std::array<unsigned*, kSpillChunks> spillOrder{};  // the same for the chunks
+
+char* copied(const std::string& text)
 {
+    char* bytes = new char[text.size() + 1];
+    std::memcpy(bytes, text.c_str(), text.size() + 1);
+    return bytes;
+}
+
+int claimSpill(const std::string& from, const std::string& to)
+{
+    for (std::size_t chunk = 0; chunk < kSpillChunks; ++chunk) {
+        if (spills[chunk].load() == nullptr) {
+            spillOrder[chunk] = new unsigned[kSpillChunk]();
+            spills[chunk].store(new Spill[kSpillChunk]);
+        }
+        Spill* slots = spills[chunk].load();
+        for (std::size_t i = 0; i < kSpillChunk; ++i) {
+            Spill& entry = slots[i];
+            if (entry.used.load()) continue;
+            delete[] entry.from;
+            delete[] entry.to;
+            entry.from = copied(from);
+            entry.to = copied(to);
+            spillOrder[chunk][i] = ++registrations;
+            entry.used.store(true);
+            return static_cast<int>(kSlots + chunk * kSpillChunk + i);
+        }
+    }
+    throw std::length_error("too many files at once");
+}
+
+int claim(const std::string& from, const std::string& to)
+{
+    if (from.size() >= kPathBytes || to.size() >= kPathBytes) throw std::length_error("path too long: " + from);
     InterruptionsHeld held;
-    if (entries == nullptr) entries = new std::vector<Entry>();
-    std::size_t slot = 0;
-    while (slot < entries->size() && (*entries)[slot].used) ++slot;
-    if (slot == entries->size()) entries->emplace_back();
-    Entry& entry = (*entries)[slot];
-    entry.from = from;
-    entry.to = to;
-    entry.order = ++registrations;
-    entry.pass = pass;
-    entry.used = true;
-    return static_cast<int>(slot);
+    for (std::size_t slot = 0; slot < kSlots; ++slot) {
+        Entry& entry = entries[slot];
+        if (entry.used.load()) continue;
+        std::memcpy(entry.from, from.c_str(), from.size() + 1);
+        std::memcpy(entry.to, to.c_str(), to.size() + 1);
+        order[slot] = ++registrations;
+        entry.used.store(true);
+        return static_cast<int>(slot);
+    }
+    return claimSpill(from, to);
 }
 
 void release(int slot)
 {
     if (slot < 0) return;
-    InterruptionsHeld held;
-    Entry& entry = (*entries)[static_cast<std::size_t>(slot)];
-    entry.used = false;
-    entry.from.clear();
-    entry.to.clear();
+    const auto index = static_cast<std::size_t>(slot);
+    if (index < kSlots) {
+        entries[index].used.store(false);
+        return;
+    }
+    const std::size_t spill = index - kSlots;
+    spills[spill / kSpillChunk].load()[spill % kSpillChunk].used.store(false);
+}
+
+// Every file of the folder goes, then the folder: what the handler may do
+// with system calls alone. A folder within it stays, and so does the folder.
+void emptyAndRemove(const char* path)
+{
+    const int fd = ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        alignas(8) char buffer[4096];
+        for (bool removed = true; removed;) {
+            removed = false;
+            ::lseek(fd, 0, SEEK_SET);
+            for (;;) {
+                const ssize_t got = ::getdents64(fd, buffer, sizeof buffer);
+                if (got <= 0) break;
+                for (ssize_t at = 0; at < got;) {
+                    const auto* entry = reinterpret_cast<const struct dirent64*>(buffer + at);
+                    at += entry->d_reclen;
+                    const char* name = entry->d_name;
+                    if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
+                    if (::unlinkat(fd, name, 0) == 0) removed = true;
+                }
+            }
+        }
+        ::close(fd);
+    }
+    ::rmdir(path);
 }
 
 extern "C" void onInterruption(int signalNumber)
 {
-    // Removals first: a temporary file goes before a file of before comes back.
-    // Last, the journal that tells the next run what there was to undo.
-    for (int pass = 0; entries != nullptr && pass < 3; ++pass) {
-        for (;;) {
-            Entry* newest = nullptr;
-            for (Entry& entry : *entries) {
-                if (!entry.used || entry.pass != pass) continue;
-                if (newest == nullptr || entry.order > newest->order) newest = &entry;
-            }
-            if (newest == nullptr) break;
-            if (pass == 1)
-                ::rename(newest->from.c_str(), newest->to.c_str());
-            else
-                ::unlink(newest->from.c_str());
-            newest->used = false;
+    // Removals first: a temporary file goes before a file of before comes
+    // back. A folder made for the run's files goes once they have gone.
+    for (const bool folderPass : {false, true, true}) {  // a folder within a folder: two passes
+        const auto remove = [folderPass](std::atomic<bool>& used, const char* path) {
+            if (folderPass ? ::rmdir(path) == 0 || errno != ENOTEMPTY : ::unlink(path) == 0 || errno != EISDIR)
+                used.store(false);
+        };
+        for (Entry& entry : entries)
+            if (entry.used.load() && entry.to[0] == '\0') remove(entry.used, entry.from);
+        for (const auto& chunk : spills) {
+            Spill* slots = chunk.load();
+            if (slots == nullptr) break;
+            for (std::size_t i = 0; i < kSpillChunk; ++i)
+                if (slots[i].used.load() && slots[i].to[0] == '\0') remove(slots[i].used, slots[i].from);
         }
     }
+    // Then the renames, newest first.
+    for (;;) {
+        const char* from = nullptr;
+        const char* to = nullptr;
+        std::atomic<bool>* used = nullptr;
+        unsigned newest = 0;
+        for (std::size_t slot = 0; slot < kSlots; ++slot) {
+            Entry& entry = entries[slot];
+            if (!entry.used.load() || order[slot] < newest) continue;
+            newest = order[slot];
+            from = entry.from;
+            to = entry.to;
+            used = &entry.used;
+        }
+        for (std::size_t chunk = 0; chunk < kSpillChunks && spills[chunk].load() != nullptr; ++chunk) {
+            Spill* slots = spills[chunk].load();
+            for (std::size_t i = 0; i < kSpillChunk; ++i) {
+                if (!slots[i].used.load() || spillOrder[chunk][i] < newest) continue;
+                newest = spillOrder[chunk][i];
+                from = slots[i].from;
+                to = slots[i].to;
+                used = &slots[i].used;
+            }
+        }
+        if (used == nullptr) break;
+        ::rename(from, to);
+        used->store(false);
+    }
+    // A journal, once the files it tells of are back.
+    for (Folder& file : lateRemovals)
+        if (file.used.load()) ::unlink(file.path);
+    // Last, a folder of the run's own, once nothing is renamed into it any more.
+    for (Folder& folder : folders)
+        if (folder.used.load()) emptyAndRemove(folder.path);
     ::signal(signalNumber, SIG_DFL);
     ::raise(signalNumber);
 }
@@ -101,17 +220,62 @@ void undoOnInterruption()
     }
 }
 
+namespace {
+
+int claimLate(const std::string& hostPath)
+{
+    if (hostPath.size() >= kPathBytes) throw std::length_error("path too long: " + hostPath);
+    InterruptionsHeld held;
+    for (std::size_t slot = 0; slot < kLateRemovals; ++slot) {
+        Folder& file = lateRemovals[slot];
+        if (file.used.load()) continue;
+        std::memcpy(file.path, hostPath.c_str(), hostPath.size() + 1);
+        file.used.store(true);
+        return -2 - static_cast<int>(slot);
+    }
+    throw std::length_error("too many journals at once");
+}
+
+}  // namespace
+
 RemovalOnInterruption::RemovalOnInterruption(const std::string& hostPath, bool afterRenames)
-    : slot_(claim(hostPath, "", afterRenames ? 2 : 0))
+    : slot_(afterRenames ? claimLate(hostPath) : claim(hostPath, ""))
 {
 }
-RemovalOnInterruption::~RemovalOnInterruption() { release(slot_); }
+
+RemovalOnInterruption::~RemovalOnInterruption()
+{
+    if (slot_ <= -2)
+        lateRemovals[static_cast<std::size_t>(-2 - slot_)].used.store(false);
+    else
+        release(slot_);
+}
 
 RenameOnInterruption::RenameOnInterruption(const std::string& fromHostPath, const std::string& toHostPath)
-    : slot_(claim(fromHostPath, toHostPath.empty() ? std::string(".") : toHostPath, 1))
+    : slot_(claim(fromHostPath, toHostPath.empty() ? std::string(".") : toHostPath))
 {
 }
 RenameOnInterruption::~RenameOnInterruption() { release(slot_); }
+
+FolderRemovalOnInterruption::FolderRemovalOnInterruption(const std::string& hostPath)
+{
+    if (hostPath.size() >= kPathBytes) throw std::length_error("path too long: " + hostPath);
+    InterruptionsHeld held;
+    for (std::size_t slot = 0; slot < kFolders; ++slot) {
+        Folder& folder = folders[slot];
+        if (folder.used.load()) continue;
+        std::memcpy(folder.path, hostPath.c_str(), hostPath.size() + 1);
+        folder.used.store(true);
+        slot_ = static_cast<int>(slot);
+        return;
+    }
+    throw std::length_error("too many folders at once");
+}
+
+FolderRemovalOnInterruption::~FolderRemovalOnInterruption()
+{
+    folders[static_cast<std::size_t>(slot_)].used.store(false);
+}
 
 InterruptionsHeld::InterruptionsHeld()
 {
