@@ -82,12 +82,12 @@ int claimSpill(const std::string& from, const std::string& to)
             return static_cast<int>(kSlots + chunk * kSpillChunk + i);
         }
     }
-    throw std::length_error("too many files at once");
+    throw std::length_error("Zu viele Dateien auf einmal");
 }
 
 int claim(const std::string& from, const std::string& to)
 {
-    if (from.size() >= kPathBytes || to.size() >= kPathBytes) throw std::length_error("path too long: " + from);
+    if (from.size() >= kPathBytes || to.size() >= kPathBytes) throw std::length_error("Pfad zu lang: " + from);
     InterruptionsHeld held;
     for (std::size_t slot = 0; slot < kSlots; ++slot) {
         Entry& entry = entries[slot];
@@ -224,7 +224,7 @@ namespace {
 
 int claimLate(const std::string& hostPath)
 {
-    if (hostPath.size() >= kPathBytes) throw std::length_error("path too long: " + hostPath);
+    if (hostPath.size() >= kPathBytes) throw std::length_error("Pfad zu lang: " + hostPath);
     InterruptionsHeld held;
     for (std::size_t slot = 0; slot < kLateRemovals; ++slot) {
         Folder& file = lateRemovals[slot];
@@ -233,7 +233,7 @@ int claimLate(const std::string& hostPath)
         file.used.store(true);
         return -2 - static_cast<int>(slot);
     }
-    throw std::length_error("too many journals at once");
+    throw std::length_error("Zu viele Protokolle auf einmal");
 }
 
 }  // namespace
@@ -259,7 +259,7 @@ RenameOnInterruption::~RenameOnInterruption() { release(slot_); }
 
 FolderRemovalOnInterruption::FolderRemovalOnInterruption(const std::string& hostPath)
 {
-    if (hostPath.size() >= kPathBytes) throw std::length_error("path too long: " + hostPath);
+    if (hostPath.size() >= kPathBytes) throw std::length_error("Pfad zu lang: " + hostPath);
     InterruptionsHeld held;
     for (std::size_t slot = 0; slot < kFolders; ++slot) {
         Folder& folder = folders[slot];
@@ -269,7 +269,7 @@ FolderRemovalOnInterruption::FolderRemovalOnInterruption(const std::string& host
         slot_ = static_cast<int>(slot);
         return;
     }
-    throw std::length_error("too many folders at once");
+    throw std::length_error("Zu viele Arbeitsordner auf einmal");
 }
 
 FolderRemovalOnInterruption::~FolderRemovalOnInterruption()
