@@ -222,18 +222,25 @@ void undoOnInterruption()
 
 namespace {
 
-int claimLate(const std::string& hostPath)
+// A slot of one of the small fixed tables of single paths.
+template <std::size_t count>
+std::size_t claimPath(std::array<Folder, count>& table, const std::string& hostPath, const char* tooMany)
 {
     if (hostPath.size() >= kPathBytes) throw std::length_error("Pfad zu lang: " + hostPath);
     InterruptionsHeld held;
-    for (std::size_t slot = 0; slot < kLateRemovals; ++slot) {
-        Folder& file = lateRemovals[slot];
-        if (file.used.load()) continue;
-        std::memcpy(file.path, hostPath.c_str(), hostPath.size() + 1);
-        file.used.store(true);
-        return -2 - static_cast<int>(slot);
+    for (std::size_t slot = 0; slot < count; ++slot) {
+        Folder& entry = table[slot];
+        if (entry.used.load()) continue;
+        std::memcpy(entry.path, hostPath.c_str(), hostPath.size() + 1);
+        entry.used.store(true);
+        return slot;
     }
-    throw std::length_error("Zu viele Protokolle auf einmal");
+    throw std::length_error(tooMany);
+}
+
+int claimLate(const std::string& hostPath)
+{
+    return -2 - static_cast<int>(claimPath(lateRemovals, hostPath, "Zu viele Protokolle auf einmal"));
 }
 
 }  // namespace
@@ -258,18 +265,8 @@ RenameOnInterruption::RenameOnInterruption(const std::string& fromHostPath, cons
 RenameOnInterruption::~RenameOnInterruption() { release(slot_); }
 
 FolderRemovalOnInterruption::FolderRemovalOnInterruption(const std::string& hostPath)
+    : slot_(static_cast<int>(claimPath(folders, hostPath, "Zu viele Arbeitsordner auf einmal")))
 {
-    if (hostPath.size() >= kPathBytes) throw std::length_error("Pfad zu lang: " + hostPath);
-    InterruptionsHeld held;
-    for (std::size_t slot = 0; slot < kFolders; ++slot) {
-        Folder& folder = folders[slot];
-        if (folder.used.load()) continue;
-        std::memcpy(folder.path, hostPath.c_str(), hostPath.size() + 1);
-        folder.used.store(true);
-        slot_ = static_cast<int>(slot);
-        return;
-    }
-    throw std::length_error("Zu viele Arbeitsordner auf einmal");
 }
 
 FolderRemovalOnInterruption::~FolderRemovalOnInterruption()
