@@ -9,7 +9,7 @@
 #include "common/category_file.h"
 #include "liste.h"
 #include "platform/checksum.h"
-#include "platform/replacement.h"
+#include "platform/transaction.h"
 
 namespace liste {
 
