@@ -11,6 +11,7 @@
 #include "platform/checksum.h"
 #include "platform/cp437.h"
 #include "platform/host_paths.h"
+#include "textio/file_names.h"
 
 namespace seite {
 namespace {
@@ -22,7 +23,9 @@ constexpr std::uint64_t kMostBytes = 64ull << 20;
 
 std::optional<tools::CategoryFile> readCategoryFile(std::string& note)
 {
-    const std::optional<lokator::RunRecord> record = lokator::readRunRecord();
+    const ReadResult recordFile = readWholeFile(lokator::hostPath(lokator::files::kRunRecord), kMostBytes);
+    if (!recordFile.found || !recordFile.regular || recordFile.tooLarge) return std::nullopt;
+    const std::optional<lokator::RunRecord> record = lokator::parseRunRecord(recordFile.bytes);
     if (!record) return std::nullopt;
     // The list's name as lokator took it from the call, as it was typed.
     const lokator::ParsedTail tail = lokator::takeApartCommandTail(record->call);
