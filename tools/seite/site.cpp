@@ -151,10 +151,11 @@ void addSlides(Site& site, const Slide& slide, const Publishing& publishing)
 
 // The towns named on the map: the country's largest, or on a cropped map
 // the largest of the part it shows.
-std::vector<Town> townsShown(const RunFiles& run, const lokator::MapFrame& frame, bool cropped)
+std::vector<Town> townsShown(const TownIndex& towns, const lokator::MapFrame& frame, bool cropped)
 {
-    if (!cropped) return largestTowns(run.placeNames, run.postalTable, kWideTowns);
-    return townsWithin(largestTowns(run.placeNames, run.postalTable, kAllTowns), frame, kWideTowns);
+    if (!cropped) return {towns.towns.begin(), towns.towns.begin() + static_cast<std::ptrdiff_t>(std::min(
+                                                                           kWideTowns, towns.towns.size()))};
+    return townsWithin(towns.towns, frame, kWideTowns);
 }
 
 }  // namespace
@@ -182,13 +183,15 @@ Site buildSite(const RunFiles& run, std::optional<Layout> layout, const PageStyl
     site.minimum = publishing.minimum;
     const std::vector<PlaceLine> lines = readPlaces(run.coordinates, run.lookupLog, large);
     checkPlacesInFrame(lines, border.frame);
+    const TownIndex towns = townIndex(run.placeNames, run.postalTable);
     if (publishing.minimum > 0) {
-        const RegionGrouping grouping = groupByRegion(lines, publishing.minimum, firstPlaceNames(run.placeNames));
+        const RegionGrouping grouping =
+            groupByRegion(lines, publishing.minimum, townsOfCodes(towns, run.placeNames));
         // Framed around what is published: a line not placed does not
         // widen the map towards where it lives.
         const BorderFrame framed = publishing.cropToPlaces ? aroundPlaces(border, groupPlaces(grouping)) : border;
         IndexFiles index = buildGroupedIndexFiles(grouping, lines.size(), publishing.minimum, framed, style,
-                                                  townsShown(run, framed.frame, publishing.cropToPlaces));
+                                                  townsShown(towns, framed.frame, publishing.cropToPlaces));
         addSlides(site, index.slide, publishing);
         site.files.push_back({kGeoJson, std::move(index.geoJson)});
         site.files.push_back({kCsv, std::move(index.csv)});
@@ -213,7 +216,7 @@ Site buildSite(const RunFiles& run, std::optional<Layout> layout, const PageStyl
     const BorderFrame shown = publishing.cropToPlaces ? aroundPlaces(border, lines) : border;
     if (publishing.cropToPlaces) checkPlacesInFrame(lines, shown.frame);
     IndexFiles index =
-        buildIndexFiles(lines, shown, style, run.placeNames, townsShown(run, shown.frame, publishing.cropToPlaces));
+        buildIndexFiles(lines, shown, style, run.placeNames, townsShown(towns, shown.frame, publishing.cropToPlaces));
     addSlides(site, index.slide, publishing);
     site.files.push_back({kGeoJson, std::move(index.geoJson)});
     site.files.push_back({kCsv, std::move(index.csv)});
