@@ -249,6 +249,10 @@ Site writeSite(std::optional<Layout> layout, const PageStyle& style, const Publi
     if (site.minimum > 0) {
         for (const std::string_view name : kDrawnPages)
             if (readWholeFile(std::string(name), 0).found) site.removed.push_back(name);
+        // A printed map of a run before shows every place: it goes unless
+        // this run draws it anew from the groups.
+        if (!publishing.printedMap && readWholeFile(std::string(kPrintedMap), 0).found)
+            site.removed.push_back(kPrintedMap);
     }
     writeFiles(site.files, site.removed, outputs);
     return site;
