@@ -138,15 +138,19 @@ TEST(IndexPage, MarkersShowCardsHeadedByTheirPlace)
     EXPECT_NE(cardByTitle[munich].find("<span class=\"u\" dir=\"auto\">javascript:alert(1)</span>"), std::string::npos);
     EXPECT_EQ(classesByTitle.at("\xE2\x81\xA8Gesch\xC3\xA4tzt hier\xE2\x81\xA9 \xC2\xB7 99999 (gesch\xC3\xA4tzt)"),
               " g");
-    // The crowd in Dresden holds a guessed line: its ring is dashed, and
-    // its card and entry say how many.
-    const std::string dresden = "Dresden und Umgebung \xC2\xB7 3 Eintr\xC3\xA4ge, 1 gesch\xC3\xA4tzt";
+    // The crowd in Dresden holds one guessed line of three: its marker is
+    // drawn as found, and its card and entry say how many were guessed.
+    const std::string dresden = "Dresden und Umgebung \xC2\xB7 3 Eintr\xC3\xA4ge, davon 1 gesch\xC3\xA4tzt";
     ASSERT_EQ(classesByTitle.count(dresden), 1u);
-    EXPECT_EQ(classesByTitle[dresden], " c gg");
-    EXPECT_NE(cardByTitle[dresden].find("3 Eintr\xC3\xA4ge \xC2\xB7 PLZ 01067 bis 01099 \xC2\xB7 1 gesch\xC3\xA4tzt"),
+    EXPECT_EQ(classesByTitle[dresden], " c");
+    EXPECT_NE(
+        cardByTitle[dresden].find("3 Eintr\xC3\xA4ge \xC2\xB7 PLZ 01067 bis 01099 \xC2\xB7 davon 1 gesch\xC3\xA4tzt"),
+        std::string::npos);
+    EXPECT_NE(page.find(">Dresden und Umgebung</a> \xC2\xB7 3 Eintr\xC3\xA4ge, davon 1 gesch\xC3\xA4tzt<ul>"),
               std::string::npos);
-    EXPECT_NE(page.find(">Dresden und Umgebung</a> \xC2\xB7 3 Eintr\xC3\xA4ge, 1 gesch\xC3\xA4tzt<ul>"),
-              std::string::npos);
+    // The legend shows the guessed kinds the map shows, and no other.
+    EXPECT_NE(page.find("<g class=\"ort g\">"), std::string::npos);
+    EXPECT_EQ(page.find("<g class=\"ort c gg\">"), std::string::npos);
 
     // Without names the code heads the marker.
     EXPECT_NE(buildIndexFiles(lines, germany(), {}).page.find("<title>PLZ 01067 und Umgebung"), std::string::npos);

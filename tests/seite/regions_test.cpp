@@ -39,7 +39,7 @@ std::optional<Town> townOf(std::string_view code)
         dohma{"Dohma", 13.9, 50.9, 1}, leipzig{"Leipzig", 12.4, 51.3, 20}, hamburg{"Hamburg", 10.0, 53.55, 90},
         muenchen{"München", 11.55, 48.15, 70};
     static const std::map<std::string, const Town*, std::less<>> towns = {
-        {"01067", &dresden}, {"01069", &dresden}, {"01097", &dresden},  {"01328", &dresden}, {"01796", &dohma},
+        {"01067", &dresden}, {"01069", &dresden}, {"01097", &dresden}, {"01328", &dresden},  {"01796", &dohma},
         {"02625", &bautzen}, {"04109", &leipzig}, {"20095", &hamburg}, {"80331", &muenchen},
     };
     const auto found = towns.find(code);
@@ -70,7 +70,9 @@ struct Case {
 TEST(Regions, GroupsOfAtLeastTheMinimumNamedAndPlacedByTheirTown)
 {
     const std::vector<Case> cases = {
-        {"one code with many lines stands at its town", {"80331", "80331", "80331", "80331"}, {{"München", "80331", 4}},
+        {"one code with many lines stands at its town",
+         {"80331", "80331", "80331", "80331"},
+         {{"München", "80331", 4}},
          0},
         {"two lines of one code and one of another: at neither code",
          {"01067", "01067", "01328"},

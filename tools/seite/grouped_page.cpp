@@ -23,6 +23,7 @@ std::vector<Group> mapGroups(const RegionGrouping& grouping, const lokator::MapF
         Group group;
         group.key = region.code;
         group.lines.assign(region.count, groups.size());
+        group.guessedLines = region.guessed;
         const lokator::PlanePoint point = lokator::northUpPoint(frame, region.lon, region.lat);
         group.x = point.x >= half ? std::min(point.x, width - half) : half;
         group.y = point.y >= half ? std::min(point.y, height - half) : half;

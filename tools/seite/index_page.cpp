@@ -65,7 +65,11 @@ std::string pageBody(const IndexContent& content, const std::string& title)
         "<body>\n<a class=\"skip\" href=\"#orte\" target=\"_self\">Zur Liste der Orte</a>\n<header><h1>" + title +
         "</h1></header>\n<main>\n<figure class=\"karte\">\n" + mapSvg(content) + "</figure>\n";
     html += markerCards(content);
-    html += legend();
+    bool guessedPlace = false, guessedCrowd = false;
+    for (const MarkerSet* set : {&content.phone, &content.wide})
+        for (const Marker& marker : set->markers)
+            if (looksGuessed(content, marker)) (marker.groups.size() > 1 ? guessedCrowd : guessedPlace) = true;
+    html += legend(guessedPlace, guessedCrowd);
     html +=
         "<p>Eine Markierung zeigt ihre Karte mit Ort, PLZ und Links; von dort führt sie zu ihrem Eintrag in der "
         "Liste. Der Name zeigt sich auch, wenn der Zeiger auf ihr ruht oder sie den Fokus hat.</p>\n";

@@ -153,8 +153,9 @@ void addSlides(Site& site, const Slide& slide, const Publishing& publishing)
 // the largest of the part it shows.
 std::vector<Town> townsShown(const TownIndex& towns, const lokator::MapFrame& frame, bool cropped)
 {
-    if (!cropped) return {towns.towns.begin(), towns.towns.begin() + static_cast<std::ptrdiff_t>(std::min(
-                                                                           kWideTowns, towns.towns.size()))};
+    if (!cropped)
+        return {towns.towns.begin(),
+                towns.towns.begin() + static_cast<std::ptrdiff_t>(std::min(kWideTowns, towns.towns.size()))};
     return townsWithin(towns.towns, frame, kWideTowns);
 }
 
@@ -185,8 +186,7 @@ Site buildSite(const RunFiles& run, std::optional<Layout> layout, const PageStyl
     checkPlacesInFrame(lines, border.frame);
     const TownIndex towns = townIndex(run.placeNames, run.postalTable);
     if (publishing.minimum > 0) {
-        const RegionGrouping grouping =
-            groupByRegion(lines, publishing.minimum, townsOfCodes(towns, run.placeNames));
+        const RegionGrouping grouping = groupByRegion(lines, publishing.minimum, townsOfCodes(towns, run.placeNames));
         // Framed around what is published: a line not placed does not
         // widen the map towards where it lives.
         const BorderFrame framed = publishing.cropToPlaces ? aroundPlaces(border, groupPlaces(grouping)) : border;

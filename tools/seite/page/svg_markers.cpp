@@ -35,7 +35,7 @@ std::string markerStart(const IndexContent& content, const MarkerSet& set, const
     const bool cluster = marker.groups.size() > 1;
     std::string svg = "<a id=\"" + std::string(set.marker) + n + "\" class=\"ort";
     if (cluster) svg += " c";
-    if (anyGuessed(content, marker)) svg += cluster ? " gg" : " g";
+    if (looksGuessed(content, marker)) svg += cluster ? " gg" : " g";
     return svg + "\" href=\"#" + std::string(set.card) + n + "\" target=\"_self\">";  // SVG links take no base target
 }
 
@@ -142,7 +142,7 @@ std::string markerLabel(const IndexContent& content, const Marker& marker)
     }
     label = markerHeading(content, marker) + (marker.groups.size() == 1 ? " " + first.key : std::string()) + " · " +
             entries(marker.count);
-    if (guessed > 0) label += ", " + std::to_string(guessed) + " geschätzt";
+    if (guessed > 0) label += ", davon " + std::to_string(guessed) + " geschätzt";
     return shortened(label, kLongest);
 }
 
@@ -161,7 +161,7 @@ std::string mapSvg(const IndexContent& content)
     return svg + "</svg>\n";
 }
 
-std::string legend()
+std::string legend(bool guessedPlace, bool guessedCrowd)
 {
     std::string html = "<ul class=\"legende\">";
     html += "<li>" + legendSymbol("", "<circle cx=\"17\" cy=\"17\" r=\"5\"/>") + " ein Eintrag</li>";
@@ -173,13 +173,15 @@ std::string legend()
                          "<circle class=\"ring\" cx=\"17\" cy=\"17\" r=\"13.5\"/><circle cx=\"17\" cy=\"17\" "
                          "r=\"10.5\"/><text class=\"n\" x=\"17\" y=\"17\">9</text>") +
             " nahe beieinander, zusammengefasst</li>";
-    html += "<li>" + legendSymbol("g", "<circle cx=\"17\" cy=\"17\" r=\"5\"/>") +
-            " geschätzt: die PLZ steht nicht in der Tabelle</li>";
-    html += "<li>" +
-            legendSymbol("c gg",
-                         "<circle class=\"ring\" cx=\"17\" cy=\"17\" r=\"13.5\"/><circle cx=\"17\" cy=\"17\" "
-                         "r=\"10.5\"/><text class=\"n\" x=\"17\" y=\"17\">9</text>") +
-            " zusammengefasst, mit geschätzten</li>";
+    if (guessedPlace)
+        html += "<li>" + legendSymbol("g", "<circle cx=\"17\" cy=\"17\" r=\"5\"/>") +
+                " geschätzt: die PLZ steht nicht in der Tabelle</li>";
+    if (guessedCrowd)
+        html += "<li>" +
+                legendSymbol("c gg",
+                             "<circle class=\"ring\" cx=\"17\" cy=\"17\" r=\"13.5\"/><circle cx=\"17\" cy=\"17\" "
+                             "r=\"10.5\"/><text class=\"n\" x=\"17\" y=\"17\">9</text>") +
+                " zusammengefasst, die meisten geschätzt</li>";
     return html + "</ul>\n";
 }
 

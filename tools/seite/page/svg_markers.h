@@ -21,8 +21,9 @@ inline constexpr std::size_t kPhoneTowns = 12, kWideTowns = 24;
 // and both sets of markers, each marker leading to its card.
 std::string mapSvg(const IndexContent& content);
 
-// The legend: a marker of each kind and what it stands for.
-std::string legend();
+// The legend: a marker of each kind and what it stands for; the guessed
+// kinds only where the map shows such a marker.
+std::string legend(bool guessedPlace = true, bool guessedCrowd = true);
 
 // The pieces both kinds of index.html draw with: the border's rings as a
 // path in the north-up picture's pixels; a marker's hit box, circles and

@@ -28,21 +28,26 @@ std::string markerSvg(const SlideMarker& marker, double scale, const Slide& slid
 {
     const std::string ink = colourText(slide.colours.ink), ground = colourText(slide.colours.background);
     const double r = markerRadius(marker, scale);
+    // As on the page: a guessed place hollow and dashed, a crowd of mostly
+    // guessed lines with its ring dashed.
+    const bool hollow = marker.guessed && !marker.cluster;
     std::string svg = "<g class=\"ort\">";
     if (marker.cluster)
         svg += "<circle class=\"ring\"" + attribute("cx", pixels(marker.x)) + attribute("cy", pixels(marker.y)) +
                attribute("r", pixels(r + 3 * scale)) + " fill=\"none\" stroke=\"" + ink + "\" stroke-width=\"" +
-               pixels(2 * scale) + "\"/>";
-    svg += circle(marker.x, marker.y, r,
-                  marker.guessed
-                      ? " fill=\"" + ground + "\" stroke=\"" + ink + "\" stroke-width=\"" + pixels(2 * scale) +
+               pixels(2 * scale) + "\"" +
+               (marker.guessed ? " stroke-dasharray=\"" + pixels(4 * scale) + " " + pixels(3 * scale) + "\"" : "") +
+               "/>";
+    svg +=
+        circle(marker.x, marker.y, r,
+               hollow ? " fill=\"" + ground + "\" stroke=\"" + ink + "\" stroke-width=\"" + pixels(2 * scale) +
                             "\" stroke-dasharray=\"" + pixels(3 * scale) + " " + pixels(2 * scale) + "\""
                       : " fill=\"" + ink + "\" stroke=\"" + ground + "\" stroke-width=\"" + pixels(1.5 * scale) + "\"");
     if (marker.count > 1) {
         const std::string count = std::to_string(marker.count);
         const double size = scale * (count.size() == 3 ? 10 : count.size() > 3 ? 8 : 12);
         svg += "<text class=\"n\"" + attribute("x", pixels(marker.x)) + attribute("y", pixels(marker.y + size * 0.36)) +
-               " fill=\"" + (marker.guessed ? ink : ground) + "\" font-size=\"" + pixels(size) +
+               " fill=\"" + (hollow ? ink : ground) + "\" font-size=\"" + pixels(size) +
                "\" font-weight=\"bold\" text-anchor=\"middle\">" + count + "</text>";
     }
     return svg + "</g>\n";
@@ -75,7 +80,7 @@ Slide slideOf(const BorderFrame& border, const std::vector<Group>& groups, const
     slide.markerScale = hitSize / 34;
     for (const Marker& marker : markers) {
         SlideMarker shown{marker.x, marker.y, marker.count, marker.groups.size() > 1, false};
-        shown.guessed = !shown.cluster && groups[marker.groups.front()].guessed;
+        shown.guessed = mostlyGuessed(guessedLines(groups, marker), marker.count);
         slide.markers.push_back(shown);
     }
     std::vector<lokator::PlanePoint> points;
@@ -91,13 +96,21 @@ Slide slideOf(const BorderFrame& border, const std::vector<Group>& groups, const
 
 std::vector<LegendEntry> slideLegend(const Slide& slide)
 {
+    std::vector<LegendEntry> legend;
     if (slide.grouped)
-        return {{7, false, false, "Eintr\xC3\xA4ge eines Ortes oder einer Region"},
-                {9, true, false, "nahe beieinander, zusammengefasst"}};
-    return {{1, false, false, "ein Eintrag"},
-            {3, false, false, "Eintr\xC3\xA4ge mit derselben PLZ"},
-            {9, true, false, "nahe beieinander, zusammengefasst"},
-            {1, false, true, "gesch\xC3\xA4tzt: PLZ nicht in der Tabelle"}};
+        legend = {{7, false, false, "Eintr\xC3\xA4ge eines Ortes oder einer Region"},
+                  {9, true, false, "nahe beieinander, zusammengefasst"}};
+    else
+        legend = {{1, false, false, "ein Eintrag"},
+                  {3, false, false, "Eintr\xC3\xA4ge mit derselben PLZ"},
+                  {9, true, false, "nahe beieinander, zusammengefasst"}};
+    const auto shows = [&](bool cluster) {
+        return std::any_of(slide.markers.begin(), slide.markers.end(),
+                           [&](const SlideMarker& m) { return m.guessed && m.cluster == cluster; });
+    };
+    if (shows(false)) legend.push_back({1, false, true, "gesch\xC3\xA4tzt: PLZ nicht in der Tabelle"});
+    if (shows(true)) legend.push_back({9, true, true, "zusammengefasst, die meisten gesch\xC3\xA4tzt"});
+    return legend;
 }
 
 std::string slideSvg(const Slide& slide)

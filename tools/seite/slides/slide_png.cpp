@@ -35,20 +35,26 @@ void centredText(cairo_t* cr, double x, double y, const std::string& text)
 void drawMarker(cairo_t* cr, const SlideMarker& marker, double scale, const PageColours& colours)
 {
     const double r = markerRadius(marker, scale);
+    const bool hollow = marker.guessed && !marker.cluster;
     if (marker.cluster) {
         cairo_new_path(cr);
         cairo_arc(cr, marker.x, marker.y, r + 3 * scale, 0, 2 * M_PI);
         paint(cr, colours.ink);
         cairo_set_line_width(cr, 2 * scale);
+        if (marker.guessed) {
+            const double dashes[] = {4 * scale, 3 * scale};
+            cairo_set_dash(cr, dashes, 2, 0);
+        }
         cairo_stroke(cr);
+        cairo_set_dash(cr, nullptr, 0, 0);
     }
     cairo_new_path(cr);
     cairo_arc(cr, marker.x, marker.y, r, 0, 2 * M_PI);
-    paint(cr, marker.guessed ? colours.background : colours.ink);
+    paint(cr, hollow ? colours.background : colours.ink);
     cairo_fill_preserve(cr);
-    paint(cr, marker.guessed ? colours.ink : colours.background);
-    cairo_set_line_width(cr, (marker.guessed ? 2 : 1.5) * scale);
-    if (marker.guessed) {
+    paint(cr, hollow ? colours.ink : colours.background);
+    cairo_set_line_width(cr, (hollow ? 2 : 1.5) * scale);
+    if (hollow) {
         const double dashes[] = {3 * scale, 2 * scale};
         cairo_set_dash(cr, dashes, 2, 0);
     }
@@ -58,7 +64,7 @@ void drawMarker(cairo_t* cr, const SlideMarker& marker, double scale, const Page
         const std::string count = std::to_string(marker.count);
         cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
         cairo_set_font_size(cr, scale * (count.size() == 3 ? 10 : count.size() > 3 ? 8 : 12));
-        paint(cr, marker.guessed ? colours.ink : colours.background);
+        paint(cr, hollow ? colours.ink : colours.background);
         centredText(cr, marker.x, marker.y, count);
     }
 }
