@@ -296,7 +296,8 @@ const boxes = (page, selector) =>
     elements
       .filter((e) => e.getClientRects().length > 0)
       .map((e) => {
-        const b = (e.querySelector('.hit') ?? e).getBoundingClientRect();
+        // What is drawn of a marker: its ring, else its disc.
+        const b = (e.querySelector('circle.ring') ?? e.querySelector('circle') ?? e).getBoundingClientRect();
         return { text: e.textContent, left: b.left, top: b.top, right: b.right, bottom: b.bottom };
       }),
   );

@@ -32,13 +32,23 @@ std::vector<Group> mapGroups(const RegionGrouping& grouping, const lokator::MapF
     return groups;
 }
 
-// The marker's largest group names it.
-std::string markerTitle(const RegionGrouping& grouping, const Marker& marker)
+const RegionGroup& largestGroup(const RegionGrouping& grouping, const Marker& marker)
 {
     const auto largest = std::max_element(
         marker.groups.begin(), marker.groups.end(),
         [&](std::size_t a, std::size_t b) { return grouping.groups[a].count < grouping.groups[b].count; });
-    const std::string& name = grouping.groups[*largest].name;
+    return grouping.groups[*largest];
+}
+
+std::string markerPlace(const RegionGrouping& grouping, const Marker& marker)
+{
+    return placeOfHeading(largestGroup(grouping, marker).name);
+}
+
+// The marker's largest group names it.
+std::string markerTitle(const RegionGrouping& grouping, const Marker& marker)
+{
+    const std::string& name = largestGroup(grouping, marker).name;
     return (marker.groups.size() > 1 ? name + " und Umgebung" : name) + " · " + entries(marker.count);
 }
 
@@ -97,7 +107,10 @@ IndexFiles buildGroupedIndexFiles(const RegionGrouping& grouping, std::size_t li
             "\" role=\"group\" aria-label=\"Karte: " + std::to_string(markers.size()) +
             (markers.size() == 1 ? " Markierung" : " Markierungen") + "\">\n";
     html += "<path class=\"grenze\" d=\"" + outlinePath(border) + "\"/>\n";
-    html += townNamesGroup(towns, frame, markers, hitSize, kPhoneTowns, 13, "");
+    std::vector<MarkedPlace> places;
+    for (const Marker& marker : markers)
+        places.push_back({markerPlace(grouping, marker), {marker.x, marker.y}, marker.count});
+    html += townNamesGroup(places, towns, border, markers, hitSize, kPhoneTowns, 13, "");
     for (std::size_t i = 0; i < markers.size(); ++i) appendMarker(html, grouping, markers[i], i + 1, hitSize, width);
     html += "</svg>\n</figure>\n" + groupLegend();
     html += "<p>Orte mit weniger als " + std::to_string(minimum) +
@@ -122,7 +135,7 @@ IndexFiles buildGroupedIndexFiles(const RegionGrouping& grouping, std::size_t li
     html += kPageFooter;
     return {std::move(html), groupGeoJson(grouping), groupCsvTable(grouping),
             slideOf(border, groups, markers, hitSize, style.title.empty() ? kDefaultTitle : style.title,
-                    pageColours(style), true, towns)};
+                    pageColours(style), true, towns, places, totalLine(lines, lines - grouping.unplaced))};
 }
 
 }  // namespace seite

@@ -14,6 +14,13 @@
 namespace seite {
 namespace {
 
+std::size_t placedLines(const std::vector<Group>& groups)
+{
+    std::size_t count = 0;
+    for (const Group& group : groups) count += group.lines.size();
+    return count;
+}
+
 }  // namespace
 
 std::string pageHead(const std::string& title, const std::string& css)
@@ -99,7 +106,8 @@ IndexFiles buildIndexFiles(const std::vector<PlaceLine>& lines, const BorderFram
     const std::string css = styleSheet({pageColours(style), darkColours(style), border.frame, hitSize, wideHitSize});
     return {pageHead(title, css) + pageBody(content, title), geoJson(lines), csvTable(lines),
             slideOf(border, groups, markers, hitSize, style.title.empty() ? kDefaultTitle : style.title,
-                    pageColours(style), false, towns)};
+                    pageColours(style), false, towns, markedPlaces(content, markers),
+                    totalLine(lines.size(), groups.empty() ? 0 : placedLines(groups)))};
 }
 
 }  // namespace seite

@@ -149,14 +149,12 @@ void addSlides(Site& site, const Slide& slide, const Publishing& publishing)
     if (publishing.printedMap) site.files.push_back({kPrintedMap, slidePdf(slide)});
 }
 
-// The towns named on the map: the country's largest, or on a cropped map
-// the largest of the part it shows.
-std::vector<Town> townsShown(const TownIndex& towns, const lokator::MapFrame& frame, bool cropped)
+// The towns a map may name: the largest of the part it shows. More than it
+// names, so that a marker over a town finds it and a name with no room
+// gives way to the next.
+std::vector<Town> townsShown(const TownIndex& towns, const lokator::MapFrame& frame)
 {
-    if (!cropped)
-        return {towns.towns.begin(),
-                towns.towns.begin() + static_cast<std::ptrdiff_t>(std::min(kWideTowns, towns.towns.size()))};
-    return townsWithin(towns.towns, frame, kWideTowns);
+    return townsWithin(towns.towns, frame, kTownsOffered);
 }
 
 }  // namespace
@@ -191,7 +189,7 @@ Site buildSite(const RunFiles& run, std::optional<Layout> layout, const PageStyl
         // widen the map towards where it lives.
         const BorderFrame framed = publishing.cropToPlaces ? aroundPlaces(border, groupPlaces(grouping)) : border;
         IndexFiles index = buildGroupedIndexFiles(grouping, lines.size(), publishing.minimum, framed, style,
-                                                  townsShown(towns, framed.frame, publishing.cropToPlaces));
+                                                  townsShown(towns, framed.frame));
         addSlides(site, index.slide, publishing);
         site.files.push_back({kGeoJson, std::move(index.geoJson)});
         site.files.push_back({kCsv, std::move(index.csv)});
@@ -215,8 +213,7 @@ Site buildSite(const RunFiles& run, std::optional<Layout> layout, const PageStyl
     // named by its own towns, not the country's largest.
     const BorderFrame shown = publishing.cropToPlaces ? aroundPlaces(border, lines) : border;
     if (publishing.cropToPlaces) checkPlacesInFrame(lines, shown.frame);
-    IndexFiles index =
-        buildIndexFiles(lines, shown, style, run.placeNames, townsShown(towns, shown.frame, publishing.cropToPlaces));
+    IndexFiles index = buildIndexFiles(lines, shown, style, run.placeNames, townsShown(towns, shown.frame));
     addSlides(site, index.slide, publishing);
     site.files.push_back({kGeoJson, std::move(index.geoJson)});
     site.files.push_back({kCsv, std::move(index.csv)});

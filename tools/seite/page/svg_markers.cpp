@@ -41,16 +41,28 @@ std::string markerStart(const IndexContent& content, const MarkerSet& set, const
 
 }  // namespace
 
+double discRadius(const Marker& marker, double hitSize)
+{
+    // Drawn for a hit box of 34 pixels, the turned layout's; a wide picture
+    // is drawn smaller, and its markers grow with their boxes.
+    const double scale = hitSize / 34;
+    return scale * (marker.count == 1 ? 5 : marker.count < 10 ? 8.5 : marker.count < 100 ? 10.5 : 13);
+}
+
+double drawnRadius(const Marker& marker, double hitSize)
+{
+    const double scale = hitSize / 34;
+    return discRadius(marker, hitSize) + (marker.groups.size() > 1 ? 3 * scale : 0) + scale;
+}
+
 std::string markerShapes(const Marker& marker, double hitSize)
 {
     const std::string x = pixels(marker.x), y = pixels(marker.y);
     std::string svg = "<rect class=\"hit\" x=\"" + pixels(marker.x - hitSize / 2) + "\" y=\"" +
                       pixels(marker.y - hitSize / 2) + "\" width=\"" + pixels(hitSize) + "\" height=\"" +
                       pixels(hitSize) + "\"/>";
-    // Drawn for a hit box of 34 pixels, the turned layout's; a wide picture
-    // is drawn smaller, and its markers grow with their boxes.
     const double scale = hitSize / 34;
-    const double radius = scale * (marker.count == 1 ? 5 : marker.count < 10 ? 8.5 : marker.count < 100 ? 10.5 : 13);
+    const double radius = discRadius(marker, hitSize);
     if (marker.groups.size() > 1)
         svg += "<circle class=\"ring\" cx=\"" + x + "\" cy=\"" + y + "\" r=\"" + pixels(radius + 3 * scale) + "\"/>";
     svg += "<circle cx=\"" + x + "\" cy=\"" + y + "\" r=\"" + pixels(radius) + "\"/>";
@@ -84,8 +96,8 @@ std::string markerElement(const IndexContent& content, const MarkerSet& set, con
 
 std::string townNames(const IndexContent& content, const MarkerSet& set, std::size_t most, double fontSize)
 {
-    return townNamesGroup(content.towns, content.border.frame, set.markers, set.hitSize, most, fontSize,
-                          " class=\"" + std::string(set.cls) + "\"");
+    return townNamesGroup(markedPlaces(content, set.markers), content.towns, content.border, set.markers, set.hitSize,
+                          most, fontSize, " class=\"" + std::string(set.cls) + "\"");
 }
 
 std::string markerGroup(const IndexContent& content, const MarkerSet& set, double width)
@@ -99,16 +111,27 @@ std::string markerGroup(const IndexContent& content, const MarkerSet& set, doubl
 
 }  // namespace
 
-std::string townNamesGroup(const std::vector<Town>& towns, const lokator::MapFrame& frame,
-                           const std::vector<Marker>& markers, double hitSize, std::size_t most, double fontSize,
-                           const std::string& attributes)
+std::vector<MarkedPlace> markedPlaces(const IndexContent& content, const std::vector<Marker>& markers)
+{
+    std::vector<MarkedPlace> places;
+    for (const Marker& m : markers) places.push_back({placeOfHeading(markerHeading(content, m)), {m.x, m.y}, m.count});
+    return places;
+}
+
+std::string townNamesGroup(const std::vector<MarkedPlace>& places, const std::vector<Town>& towns,
+                           const BorderFrame& border, const std::vector<Marker>& markers, double hitSize,
+                           std::size_t most, double fontSize, const std::string& attributes)
 {
     std::vector<lokator::PlanePoint> points;
-    for (const Marker& m : markers) points.push_back({m.x, m.y});
-    const std::vector<Town> first(towns.begin(),
-                                  towns.begin() + static_cast<std::ptrdiff_t>(std::min(most, towns.size())));
+    std::vector<double> radii;
+    for (const Marker& m : markers) {
+        points.push_back({m.x, m.y});
+        radii.push_back(drawnRadius(m, hitSize));
+    }
+    const auto outline = visibleOutline(border);
     std::string svg = "<g" + attributes + " aria-hidden=\"true\">";
-    for (const TownLabel& town : placeTownNames(first, frame, points, hitSize, fontSize))
+    for (const TownLabel& town :
+         mapLabels(places, towns, {border.frame, points, hitSize, fontSize, outline, radii}, most))
         svg += "<text class=\"st\" x=\"" + pixels(town.x) + "\" y=\"" + pixels(town.y) + "\">" + escapeText(town.name) +
                "</text>";
     return svg + "</g>\n";

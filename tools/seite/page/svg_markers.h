@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "page/index_content.h"
+#include "places/town_labels.h"
 
 namespace seite {
 
@@ -16,6 +17,8 @@ std::string markerLabel(const IndexContent& content, const Marker& marker);
 // How many of the largest towns are named at most, on a phone and on a
 // wide screen.
 inline constexpr std::size_t kPhoneTowns = 12, kWideTowns = 24;
+// How many of the largest towns a map is offered to name from.
+inline constexpr std::size_t kTownsOffered = 80;
 
 // The <svg> element, ending with a line end: the outline, the towns' names
 // and both sets of markers, each marker leading to its card.
@@ -31,14 +34,22 @@ std::string legend(bool guessedPlace = true, bool guessedCrowd = true);
 // the picture's sides; and a marker of the legend.
 std::string outlinePath(const BorderFrame& border);
 std::string markerShapes(const Marker& marker, double hitSize);
+// The radius of a marker's disc, and of all that is drawn of it (ring and
+// stroke), in picture pixels.
+double discRadius(const Marker& marker, double hitSize);
+double drawnRadius(const Marker& marker, double hitSize);
 std::string markerName(const Marker& marker, const std::string& label, double hitSize, double width);
 std::string legendSymbol(std::string_view cls, std::string_view inner);
 
-// The first `most` of the towns (largest first) named beneath the markers,
-// clear of their hit boxes and of each other, fewer where the markers are
-// larger; `attributes` go into the group's start tag.
-std::string townNamesGroup(const std::vector<Town>& towns, const lokator::MapFrame& frame,
-                           const std::vector<Marker>& markers, double hitSize, std::size_t most, double fontSize,
-                           const std::string& attributes);
+// At most `most` names beneath the markers by mapLabels(): the markers'
+// places (`places`, one for each of `markers`) and then the towns (largest
+// first), clear of the hit boxes, of each other and of the border line;
+// `attributes` go into the group's start tag.
+std::string townNamesGroup(const std::vector<MarkedPlace>& places, const std::vector<Town>& towns,
+                           const BorderFrame& border, const std::vector<Marker>& markers, double hitSize,
+                           std::size_t most, double fontSize, const std::string& attributes);
+
+// The places of a page's markers, as their headings name them.
+std::vector<MarkedPlace> markedPlaces(const IndexContent& content, const std::vector<Marker>& markers);
 
 }  // namespace seite
