@@ -63,8 +63,21 @@ bool takePublishingOption(const std::vector<std::string>& arguments, std::size_t
     const std::string& arg = arguments[i];
     if (arg == "--ausschnitt") {
         publishing.cropToPlaces = true;
-    } else if (arg == "--druck") {
+    } else if (arg == "--druck" || arg.starts_with("--druck=")) {
+        // An optional word after it: how the page is printed.
         publishing.printedMap = true;
+        std::string word = arg.size() > 8 ? arg.substr(8) : std::string();
+        if (arg.size() == 7 && i + 1 < arguments.size() &&
+            (arguments[i + 1] == "hoch" || arguments[i + 1] == "quer" || arguments[i + 1] == "alle"))
+            word = arguments[++i];
+        if (word == "hoch")
+            publishing.uprightPrint = true;
+        else if (word == "quer")
+            publishing.uprightPrint = false;
+        else if (word == "alle")
+            publishing.printEveryLine = true;
+        else if (!word.empty() || arg.size() > 7)
+            throw UsageError("Option '--druck': '" + word + "' ist weder hoch, quer noch alle");
     } else if (arg.starts_with("--mindestens=")) {
         publishing.minimum = minimumNamed(arg.substr(13));
     } else if (arg == "--mindestens") {
@@ -110,7 +123,7 @@ std::string usageText()
 {
     return "Aufruf: lokator-seite [--layout=turned|wide] [--titel TEXT] [--farbe RRGGBB]\n"
            "                     [--hintergrund RRGGBB] [--mindestens N] [--ausschnitt]\n"
-           "                     [--druck]\n"
+           "                     [--druck [hoch|quer|alle]]\n"
            "Macht eine Webseite aus einem Kartenlauf. Aufzurufen in dem Ordner, in dem\n"
            "lokator LISTE KARTE '{4,2}' LOKATOR.BMP, LOKATOR.MAP, LOKATOR2.MAP,\n"
            "LOKATOR.KOO und LOKATOR.LOG hinterlassen hat; schreibt daneben:\n"
@@ -221,8 +234,11 @@ std::string usageText()
            "                   ganz Deutschland, mit Rand und unverzerrt, der Umriss an\n"
            "                   ihren Seiten abgeschnitten; die gezeichneten Seiten\n"
            "                   bleiben, wie der Kartenlauf sie zeichnete\n"
-           "  --druck          auch karte.pdf: karte.svg auf einer Seite A4 quer, als\n"
-           "                   Vektorgrafik zum Drucken\n"
+           "  --druck [hoch|quer|alle]\n"
+           "                   auch karte.pdf: die Karte mit Titel, Summe, Legende und\n"
+           "                   Quelle auf einer Seite A4 quer (hoch: A4 hoch), als\n"
+           "                   Vektorgrafik zum Drucken; alle: index.html druckt jede\n"
+           "                   Zeile der Liste, nicht nur eine Zeile je Ort\n"
            "  -h, --help       diese Hilfe zeigen und enden\n"
            "  --version        die Version zeigen und enden\n"
            "\n"

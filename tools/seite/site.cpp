@@ -146,7 +146,7 @@ void addSlides(Site& site, const Slide& slide, const Publishing& publishing)
 {
     site.files.push_back({kSlideSvg, slideSvg(slide)});
     site.files.push_back({kSlidePng, slidePng(slide)});
-    if (publishing.printedMap) site.files.push_back({kPrintedMap, slidePdf(slide)});
+    if (publishing.printedMap) site.files.push_back({kPrintedMap, slidePdf(slide, publishing.uprightPrint)});
 }
 
 // The towns a map may name: the largest of the part it shows. More than it

@@ -49,6 +49,8 @@ struct Publishing {
     std::size_t minimum = 0;
     bool cropToPlaces = false;  // the map around the run's places, not all the border
     bool printedMap = false;    // karte.pdf beside the slides
+    bool uprightPrint = false;  // karte.pdf on A4 upright, not across
+    bool printEveryLine = false;  // index.html prints every line, not a line per place
 };
 
 // The bytes of the run's files.
