@@ -235,8 +235,7 @@ TEST(SlideRun, ALongTitleIsWholeTheTotalIsGivenAndFiguresAreLegible)
         }
         EXPECT_GT(figures, 0u);
         if (options.back() == "hoch") {
-            EXPECT_NE(dir.read("karte.pdf").find("/MediaBox [ 0 0 595.28 841.89 ]"), std::string::npos)
-                << "A4 upright";
+            EXPECT_NE(dir.read("karte.pdf").find("/MediaBox [ 0 0 595.28 841.89 ]"), std::string::npos) << "A4 upright";
         }
     }
     const e2e::Result result = dir.seite({"--druck=seitlich"});

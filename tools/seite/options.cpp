@@ -63,6 +63,13 @@ bool takePublishingOption(const std::vector<std::string>& arguments, std::size_t
     const std::string& arg = arguments[i];
     if (arg == "--ausschnitt") {
         publishing.cropToPlaces = true;
+    } else if (arg.starts_with("--ausschnitt=")) {
+        publishing.cropToPlaces = true;
+        publishing.cropArea = arg.substr(13);
+        if (publishing.cropArea.empty())
+            throw UsageError(
+                "Option '--ausschnitt=' braucht einen PLZ-Bereich (etwa 8,9 oder 80-87) oder ein "
+                "Bundesland");
     } else if (arg == "--druck" || arg.starts_with("--druck=")) {
         // An optional word after it: how the page is printed.
         publishing.printedMap = true;

@@ -12,14 +12,17 @@
 #include "lookup/place_names.h"
 #include "lookup/run_record.h"
 #include "map/bitmap.h"
+#include "page/page_text.h"
 #include "page/svg_markers.h"
 #include "places/border_frame.h"
 #include "places/crop.h"
 #include "places/file_io.h"
+#include "places/frame_choice.h"
 #include "places/image_map.h"
 #include "places/places.h"
 #include "places/regions.h"
 #include "places/towns.h"
+#include "platform/cp437.h"
 #include "platform/folder_lock.h"
 #include "platform/host_paths.h"
 #include "platform/installed_data.h"
@@ -129,17 +132,69 @@ void writeFiles(const std::vector<OutputFile>& files, const std::vector<std::str
     lokator::Replacement::commitAll(all);
 }
 
-// The groups' places as lines of the list, for the frame around them.
+// The groups' places as lines of the list, for the frame around them: a
+// line for each line of a group.
 std::vector<PlaceLine> groupPlaces(const RegionGrouping& grouping)
 {
     std::vector<PlaceLine> places;
     for (const RegionGroup& group : grouping.groups) {
         PlaceLine place;
+        place.code = group.code;
         place.lon = group.lon;
         place.lat = group.lat;
-        places.push_back(place);
+        places.insert(places.end(), group.count, place);
     }
     return places;
+}
+
+// The name of a state that LOKATOR.BUL gives by its key ("BY"), else the
+// text as it is.
+std::string stateNamed(std::string_view text, std::string_view table)
+{
+    for (std::size_t at = 0; at < table.size();) {
+        const std::size_t end = std::min(table.find('\n', at), table.size());
+        std::string_view line = table.substr(at, end - at);
+        at = end + 1;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (line.size() > 3 && line[2] == ' ' && line.substr(0, 2) == text) return lokator::cp437ToUtf8(line.substr(3));
+    }
+    return std::string(text);
+}
+
+struct Framing {
+    BorderFrame frame;
+    std::string outside;  // the console's note of the lines outside it
+};
+
+// The frame of a cropped map: around the bulk of `places` (the lines, or
+// the groups' places), or around the codes of a range or a state.
+Framing framed(const RunFiles& run, const BorderFrame& border, const std::vector<PlaceLine>& places,
+               const Publishing& publishing, bool nameCodes)
+{
+    if (!publishing.cropToPlaces) return {border, {}};
+    std::vector<PlaceLine> around;
+    if (publishing.cropArea.empty()) {
+        for (const std::size_t i : bulkOfPlaces(places)) around.push_back(places[i]);
+    } else if (const auto ranges = parseCodeRanges(publishing.cropArea)) {
+        around = tableCodes(run.postalTable, *ranges);
+        if (around.empty())
+            throw InputError("--ausschnitt=" + publishing.cropArea + ": LOKATOR.PLZ hat keine PLZ in diesem Bereich");
+    } else {
+        around = stateCodes(run.postalTable, run.states, stateNamed(publishing.cropArea, run.stateTable));
+        if (around.empty())
+            throw InputError("--ausschnitt=" + publishing.cropArea +
+                             " ist weder ein PLZ-Bereich (etwa 8,9 oder 80-87) noch ein Bundesland von LOKATOR.BUL "
+                             "mit PLZ in LOKATOR.BND (etwa Bayern oder BY)");
+    }
+    Framing result{aroundPlaces(border, around), {}};
+    const std::vector<std::size_t> outside = outsideFrame(places, result.frame.frame);
+    if (nameCodes)
+        result.outside = outsideNote(places, outside);
+    else if (!outside.empty())
+        result.outside = entries(outside.size()) +
+                         " au\xC3\x9F"
+                         "erhalb des Ausschnitts";
+    return result;
 }
 
 void addSlides(Site& site, const Slide& slide, const Publishing& publishing)
@@ -187,9 +242,10 @@ Site buildSite(const RunFiles& run, std::optional<Layout> layout, const PageStyl
         const RegionGrouping grouping = groupByRegion(lines, publishing.minimum, townsOfCodes(towns, run.placeNames));
         // Framed around what is published: a line not placed does not
         // widen the map towards where it lives.
-        const BorderFrame framed = publishing.cropToPlaces ? aroundPlaces(border, groupPlaces(grouping)) : border;
-        IndexFiles index = buildGroupedIndexFiles(grouping, lines.size(), publishing.minimum, framed, style,
-                                                  townsShown(towns, framed.frame));
+        Framing framing = framed(run, border, groupPlaces(grouping), publishing, false);
+        site.outside = std::move(framing.outside);
+        IndexFiles index = buildGroupedIndexFiles(grouping, lines.size(), publishing.minimum, framing.frame, style,
+                                                  townsShown(towns, framing.frame.frame));
         addSlides(site, index.slide, publishing);
         site.files.push_back({kGeoJson, std::move(index.geoJson)});
         site.files.push_back({kCsv, std::move(index.csv)});
@@ -211,7 +267,9 @@ Site buildSite(const RunFiles& run, std::optional<Layout> layout, const PageStyl
 
     // The drawn pages stay as the run drew them; index.html may show a part,
     // named by its own towns, not the country's largest.
-    const BorderFrame shown = publishing.cropToPlaces ? aroundPlaces(border, lines) : border;
+    Framing framing = framed(run, border, lines, publishing, true);
+    site.outside = std::move(framing.outside);
+    const BorderFrame& shown = framing.frame;
     if (publishing.cropToPlaces) checkPlacesInFrame(lines, shown.frame);
     IndexFiles index = buildIndexFiles(lines, shown, style, run.placeNames, townsShown(towns, shown.frame));
     addSlides(site, index.slide, publishing);
@@ -240,6 +298,10 @@ Site writeSite(std::optional<Layout> layout, const PageStyle& style, const Publi
         run.lookupLog = runFile(lokator::files::kLookupLog, kMaxRunFileBytes);
         run.placeNames = lokator::readPlaceNames();
         run.postalTable = runFile(lokator::files::kPostalTable, kBaseFileLimit, true, true);
+        if (publishing.cropToPlaces && !publishing.cropArea.empty()) {
+            run.states = runFile(lokator::files::kStates, kBaseFileLimit, true, true);
+            run.stateTable = runFile(lokator::files::kStateTable, kBaseFileLimit, true, true);
+        }
     }
     Site site = buildSite(run, layout, style, publishing);
 
@@ -262,6 +324,7 @@ std::string summaryLine(const Site& site)
     std::string text =
         std::string(site.layout == Layout::Turned ? "Karte gedreht (Norden rechts)" : "Karte breit (Norden oben)") +
         ": " + namesOf(written) + " geschrieben\n";
+    if (!site.outside.empty()) text += site.outside + "\n";
     if (site.minimum == 0) return text;
     text += "Orte mit weniger als " + std::to_string(site.minimum) +
             " Eintr\xC3\xA4gen mit ihrer Region zusammengefasst, ohne Namen und Links der Zeilen; " +
