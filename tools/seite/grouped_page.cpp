@@ -112,7 +112,7 @@ IndexFiles buildGroupedIndexFiles(const RegionGrouping& grouping, std::size_t li
         places.push_back({markerPlace(grouping, marker), {marker.x, marker.y}, marker.count});
     html += townNamesGroup(places, towns, border, markers, hitSize, kPhoneTowns, 13, "");
     for (std::size_t i = 0; i < markers.size(); ++i) appendMarker(html, grouping, markers[i], i + 1, hitSize, width);
-    html += "</svg>\n</figure>\n" + groupLegend();
+    html += "</svg>\n</figure>\n" + groupLegend() + printedTotal(lines, lines - grouping.unplaced);
     html += "<p>Orte mit weniger als " + std::to_string(minimum) +
             " Eintr\xC3\xA4gen sind mit ihrer Region zusammengefasst. Eine Markierung f\xC3\xBChrt zu ihrem Eintrag "
             "in der Liste; der Name zeigt sich, wenn der Zeiger auf ihr ruht oder sie den Fokus hat.</p>\n";

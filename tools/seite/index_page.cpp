@@ -66,17 +66,20 @@ std::string moreFiles()
            " (Arbeitsmappe)</li>\n" + "</ul>\n</nav>\n";
 }
 
-std::string pageBody(const IndexContent& content, const std::string& title)
+std::string pageBody(const IndexContent& content, const std::string& title, bool printEveryLine)
 {
+    const bool compact = !printEveryLine && content.lines.size() > kShortPrint;
     std::string html =
         "<body>\n<a class=\"skip\" href=\"#orte\" target=\"_self\">Zur Liste der Orte</a>\n<header><h1>" + title +
-        "</h1></header>\n<main>\n<figure class=\"karte\">\n" + mapSvg(content) + "</figure>\n";
+        "</h1></header>\n<main" + (compact ? " class=\"knapp\"" : "") + ">\n<figure class=\"karte\">\n" +
+        mapSvg(content) + "</figure>\n";
     html += markerCards(content);
     bool guessedPlace = false, guessedCrowd = false;
     for (const MarkerSet* set : {&content.phone, &content.wide})
         for (const Marker& marker : set->markers)
             if (looksGuessed(content, marker)) (marker.groups.size() > 1 ? guessedCrowd : guessedPlace) = true;
     html += legend(guessedPlace, guessedCrowd);
+    html += printedTotal(content.lines.size(), placedLines(content.groups));
     html +=
         "<p>Eine Markierung zeigt ihre Karte mit Ort, PLZ und Links; von dort führt sie zu ihrem Eintrag in der "
         "Liste. Der Name zeigt sich auch, wenn der Zeiger auf ihr ruht oder sie den Fokus hat.</p>\n";
@@ -104,7 +107,7 @@ IndexFiles buildIndexFiles(const std::vector<PlaceLine>& lines, const BorderFram
         names, towns};
     const std::string title = escapeText(style.title.empty() ? std::string(kDefaultTitle) : style.title);
     const std::string css = styleSheet({pageColours(style), darkColours(style), border.frame, hitSize, wideHitSize});
-    return {pageHead(title, css) + pageBody(content, title), geoJson(lines), csvTable(lines),
+    return {pageHead(title, css) + pageBody(content, title, style.printEveryLine), geoJson(lines), csvTable(lines),
             slideOf(border, groups, markers, hitSize, style.title.empty() ? kDefaultTitle : style.title,
                     pageColours(style), false, towns, markedPlaces(content, markers),
                     totalLine(lines.size(), groups.empty() ? 0 : placedLines(groups)))};

@@ -214,8 +214,10 @@ std::vector<Town> townsShown(const TownIndex& towns, const lokator::MapFrame& fr
 
 }  // namespace
 
-Site buildSite(const RunFiles& run, std::optional<Layout> layout, const PageStyle& style, const Publishing& publishing)
+Site buildSite(const RunFiles& run, std::optional<Layout> layout, const PageStyle& given, const Publishing& publishing)
 {
+    PageStyle style = given;
+    style.printEveryLine = style.printEveryLine || publishing.printEveryLine;
     const Picture screen = readBitmap(run.bitmap);
     ImageMap large = parseImageMap(run.fullMap, "LOKATOR.MAP");
     ImageMap small = parseImageMap(run.halfMap, "LOKATOR2.MAP");

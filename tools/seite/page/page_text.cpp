@@ -74,4 +74,10 @@ std::string totalLine(std::size_t lines, std::size_t placed)
     return thousands(lines) + (lines == 1 ? " Eintrag, " : " Einträge, ") + thousands(placed) + " auf der Karte";
 }
 
+std::string printedTotal(std::size_t lines, std::size_t placed)
+{
+    return "<p class=\"druck\">" + totalLine(lines, placed) +
+           ". Postleitzahlen und Orte: GeoNames (CC BY 4.0); Grenze: Natural Earth (gemeinfrei).</p>\n";
+}
+
 }  // namespace seite

@@ -141,10 +141,25 @@ std::string printRules(const lokator::MapFrame& frame)
     css += "a{color:inherit;text-decoration:none}\n";
     css += ".karte svg{width:min(100%,calc(" + pixels(kMapHeightMm) + "mm * " + width + " / " + height +
            "));height:auto}\n";
-    css += "header,.karte,.legende{break-inside:avoid}\n";
+    css += "header,.karte,.legende,.druck{break-inside:avoid}\n";
+    css += ".druck{display:block}\n";
+    // The list starts a page of its own; its heading stays with it, and a
+    // place of many lines may break, so that no page is left with the
+    // heading alone.
     css += "main>section:first-of-type{break-before:page}\n";
+    css += "h2{break-after:avoid}\n";
     css += ".orte{columns:2 16em;column-gap:2rem}\n";
-    css += ".orte>li{break-inside:avoid}\n";
+    css += ".orte li li{break-inside:avoid}\n";
+    // A long list prints a line per place: its heading, count and codes,
+    // without the lines under them.
+    css += ".knapp .orte{columns:3 14em;font-size:9pt;line-height:1.25}\n";
+    css += ".knapp .orte>li{break-inside:avoid;margin:0}\n";
+    css +=
+        ".knapp .orte ul ul,.knapp .orte>li>ul:not(:has(>li>b)),.knapp .orte>li>bdi,"
+        ".knapp .orte>li>a:not(.k),.knapp .orte>li>.u,.knapp .orte>li>ul>li>:not(b):not(em){display:none}\n";
+    css += ".knapp .orte>li>ul,.knapp .orte>li>ul>li{display:inline;margin:0;padding:0}\n";
+    css += ".knapp .orte>li>ul::before{content:\" \\2013  \"}\n";
+    css += ".knapp .orte>li>ul>li+li::before{content:\", \"}\n";
     css += "nav,.skip,.info:target{display:none}\n";
     return css + "}\n";
 }
@@ -158,7 +173,9 @@ std::string styleSheet(const PageColours& colours, const lokator::MapFrame& fram
 
 std::string styleSheet(const SheetInput& input)
 {
-    return colourRules(input) + pageRules() + mapRules(input) + cardRules() + listRules() + printRules(input.frame);
+    // The total and the credit beside the map, for the printed first page.
+    return colourRules(input) + pageRules() + ".druck{display:none}\n" + mapRules(input) + cardRules() + listRules() +
+           printRules(input.frame);
 }
 
 }  // namespace seite
