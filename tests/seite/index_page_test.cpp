@@ -6,6 +6,7 @@
 #include <string>
 #include <tuple>
 
+#include "grouped_page.h"
 #include "options.h"
 #include "page/sha256.h"
 
@@ -250,6 +251,33 @@ TEST(IndexPage, OptionsSetTitleAndColours)
                                                                                      {"--farbe", "+12345"},
                                                                                      {"--titel"}})
         EXPECT_THROW(parseOptions(bad), UsageError) << bad.front();
+}
+
+}  // namespace
+}  // namespace seite
+
+namespace seite {
+namespace {
+
+TEST(GroupedPage, AGroupLooksGuessedOnlyWhenMostOfItsLinesAre)
+{
+    // Far apart, so that each is a marker of its own.
+    RegionGrouping grouping;
+    grouping.groups.push_back({"Region Dresden", "01067", 3, 2, 13.75, 51.05, "13.75", "51.05", 1});
+    grouping.groups.push_back({"Region München", "80331", 4, 3, 11.55, 48.15, "11.55", "48.15", 3});
+    const IndexFiles files = buildGroupedIndexFiles(grouping, 7, 3, germany(), {});
+    const std::string& page = files.page;
+    EXPECT_NE(page.find("class=\"ort\" href=\"#m1\" target=\"_self\"><title>Region Dresden \xC2\xB7 3 Eintr\xC3\xA4"
+                        "ge, davon 1 gesch\xC3\xA4tzt</title>"),
+              std::string::npos);
+    EXPECT_NE(page.find("class=\"ort g\" href=\"#m2\""), std::string::npos) << "three of four guessed";
+    EXPECT_NE(page.find(">Region M\xC3\xBCnchen \xC2\xB7 4 Eintr\xC3\xA4ge, davon 3 gesch\xC3\xA4tzt</a>"),
+              std::string::npos);
+    EXPECT_NE(page.find("<g class=\"ort g\">"), std::string::npos) << "the legend shows the kind the map shows";
+    EXPECT_EQ(page.find("<g class=\"ort c gg\">"), std::string::npos);
+    ASSERT_EQ(files.slide.markers.size(), 2u);
+    EXPECT_FALSE(files.slide.markers[0].guessed);
+    EXPECT_TRUE(files.slide.markers[1].guessed);
 }
 
 }  // namespace

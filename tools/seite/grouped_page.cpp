@@ -45,11 +45,28 @@ std::string markerPlace(const RegionGrouping& grouping, const Marker& marker)
     return placeOfHeading(largestGroup(grouping, marker).name);
 }
 
-// The marker's largest group names it.
+std::size_t guessedIn(const RegionGrouping& grouping, const Marker& marker)
+{
+    std::size_t count = 0;
+    for (const std::size_t g : marker.groups) count += grouping.groups[g].guessed;
+    return count;
+}
+
+// The marker's largest group names it; guessed lines are counted, as on
+// the plain page.
 std::string markerTitle(const RegionGrouping& grouping, const Marker& marker)
 {
     const std::string& name = largestGroup(grouping, marker).name;
-    return (marker.groups.size() > 1 ? name + " und Umgebung" : name) + " · " + entries(marker.count);
+    const std::size_t guessed = guessedIn(grouping, marker);
+    return (marker.groups.size() > 1 ? name + " und Umgebung" : name) + " · " + entries(marker.count) +
+           (guessed > 0 ? ", davon " + std::to_string(guessed) + " gesch\xC3\xA4tzt" : "");
+}
+
+// The class of a marker drawn as guessed, as on the plain page.
+std::string guessedClass(const RegionGrouping& grouping, const Marker& marker)
+{
+    if (!mostlyGuessed(guessedIn(grouping, marker), marker.count)) return {};
+    return marker.groups.size() > 1 ? " gg" : " g";
 }
 
 void appendMarker(std::string& svg, const RegionGrouping& grouping, const Marker& marker, std::size_t id,
@@ -57,9 +74,9 @@ void appendMarker(std::string& svg, const RegionGrouping& grouping, const Marker
 {
     const std::string n = std::to_string(id);
     const std::string label = escapeText(shortened(markerTitle(grouping, marker), 60));
-    svg += "<a id=\"k" + n + "\" class=\"ort" + (marker.groups.size() > 1 ? " c" : "") + "\" href=\"#m" + n +
-           "\" target=\"_self\"><title>" + label + "</title>" + markerShapes(marker, hitSize) +
-           markerName(marker, label, hitSize, width) + "</a>\n";
+    svg += "<a id=\"k" + n + "\" class=\"ort" + (marker.groups.size() > 1 ? " c" : "") +
+           guessedClass(grouping, marker) + "\" href=\"#m" + n + "\" target=\"_self\"><title>" + label + "</title>" +
+           markerShapes(marker, hitSize) + markerName(marker, label, hitSize, width) + "</a>\n";
 }
 
 void appendEntry(std::string& html, const RegionGrouping& grouping, const Marker& marker, std::size_t id)
@@ -78,15 +95,28 @@ void appendEntry(std::string& html, const RegionGrouping& grouping, const Marker
     html += "</li>\n";
 }
 
-std::string groupLegend()
+std::string groupLegend(const RegionGrouping& grouping, const std::vector<Marker>& markers)
 {
+    std::string guessed;
+    for (const char* cls : {" g", " gg"})
+        if (std::any_of(markers.begin(), markers.end(),
+                        [&](const Marker& m) { return guessedClass(grouping, m) == cls; }))
+            guessed += std::string(cls) == " g"
+                           ? "<li>" + legendSymbol("g", "<circle cx=\"17\" cy=\"17\" r=\"8.5\"/>") +
+                                 " die meisten gesch\xC3\xA4tzt: PLZ nicht in der Tabelle</li>"
+                           : "<li>" +
+                                 legendSymbol("c gg",
+                                              "<circle class=\"ring\" cx=\"17\" cy=\"17\" r=\"13.5\"/><circle "
+                                              "cx=\"17\" cy=\"17\" r=\"10.5\"/><text class=\"n\" x=\"17\" "
+                                              "y=\"17\">9</text>") +
+                                 " zusammengefasst, die meisten gesch\xC3\xA4tzt</li>";
     return "<ul class=\"legende\"><li>" +
            legendSymbol("", "<circle cx=\"17\" cy=\"17\" r=\"10.5\"/><text class=\"n\" x=\"17\" y=\"17\">3</text>") +
            " Zahl der Eintr\xC3\xA4ge eines Ortes oder einer Region</li><li>" +
            legendSymbol("c",
                         "<circle class=\"ring\" cx=\"17\" cy=\"17\" r=\"13.5\"/><circle cx=\"17\" cy=\"17\" "
                         "r=\"10.5\"/><text class=\"n\" x=\"17\" y=\"17\">9</text>") +
-           " nahe beieinander, zusammengefasst</li></ul>\n";
+           " nahe beieinander, zusammengefasst</li>" + guessed + "</ul>\n";
 }
 
 }  // namespace
@@ -112,7 +142,7 @@ IndexFiles buildGroupedIndexFiles(const RegionGrouping& grouping, std::size_t li
         places.push_back({markerPlace(grouping, marker), {marker.x, marker.y}, marker.count});
     html += townNamesGroup(places, towns, border, markers, hitSize, kPhoneTowns, 13, "");
     for (std::size_t i = 0; i < markers.size(); ++i) appendMarker(html, grouping, markers[i], i + 1, hitSize, width);
-    html += "</svg>\n</figure>\n" + groupLegend() + printedTotal(lines, lines - grouping.unplaced);
+    html += "</svg>\n</figure>\n" + groupLegend(grouping, markers) + printedTotal(lines, lines - grouping.unplaced);
     html += "<p>Orte mit weniger als " + std::to_string(minimum) +
             " Eintr\xC3\xA4gen sind mit ihrer Region zusammengefasst. Eine Markierung f\xC3\xBChrt zu ihrem Eintrag "
             "in der Liste; der Name zeigt sich, wenn der Zeiger auf ihr ruht oder sie den Fokus hat.</p>\n";
