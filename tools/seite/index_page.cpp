@@ -1,12 +1,12 @@
 #include "index_page.h"
 
-#include "data/exports.h"
 #include "data/workbook.h"
 #include "drawn/page.h"
 #include "page/cards.h"
 #include "page/index_content.h"
 #include "page/page_text.h"
 #include "page/place_list.h"
+#include "page/print_list.h"
 #include "page/sha256.h"
 #include "page/style_sheet.h"
 #include "page/svg_markers.h"
@@ -66,13 +66,12 @@ std::string moreFiles()
            " (Arbeitsmappe)</li>\n" + "</ul>\n</nav>\n";
 }
 
-std::string pageBody(const IndexContent& content, const std::string& title, bool printEveryLine)
+void appendBody(std::string& html, const IndexContent& content, const std::string& title, bool printEveryLine)
 {
     const bool compact = !printEveryLine && content.lines.size() > kShortPrint;
-    std::string html =
-        "<body>\n<a class=\"skip\" href=\"#orte\" target=\"_self\">Zur Liste der Orte</a>\n<header><h1>" + title +
-        "</h1></header>\n<main" + (compact ? " class=\"knapp\"" : "") + ">\n<figure class=\"karte\">\n" +
-        mapSvg(content) + "</figure>\n";
+    html += "<body>\n<a class=\"skip\" href=\"#orte\" target=\"_self\">Zur Liste der Orte</a>\n<header><h1>" + title +
+            "</h1></header>\n<main" + (compact ? " class=\"knapp\"" : "") + ">\n<figure class=\"karte\">\n" +
+            mapSvg(content) + "</figure>\n" + nameHints(content);
     html += markerCards(content);
     bool guessedPlace = false, guessedCrowd = false;
     for (const MarkerSet* set : {&content.phone, &content.wide})
@@ -82,12 +81,14 @@ std::string pageBody(const IndexContent& content, const std::string& title, bool
     html += printedTotal(content.lines.size(), placedLines(content.groups));
     html +=
         "<p>Eine Markierung zeigt ihre Karte mit Ort, PLZ und Links; von dort führt sie zu ihrem Eintrag in der "
-        "Liste. Der Name zeigt sich auch, wenn der Zeiger auf ihr ruht oder sie den Fokus hat.</p>\n";
-    html += placeList(content);
+        "Liste. Der Name zeigt sich auch, wenn der Zeiger auf ihr ruht oder sie den Fokus hat; Esc blendet ihn "
+        "aus.</p>\n";
+    appendPlaceList(html, content);
+    if (compact) html += printList(content);
     html += linesWithoutCode(content.lines);
     html += moreFiles();
     html += "</main>\n";
-    return html + std::string(kPageFooter);
+    html += kPageFooter;
 }
 
 }  // namespace
@@ -106,8 +107,12 @@ IndexFiles buildIndexFiles(const std::vector<PlaceLine>& lines, const BorderFram
         lines, groups, border, {markers, hitSize, "k", "p", "s1"}, {wideMarkers, wideHitSize, "w", "q", "s2"},
         names, towns};
     const std::string title = escapeText(style.title.empty() ? std::string(kDefaultTitle) : style.title);
-    const std::string css = styleSheet({pageColours(style), darkColours(style), border.frame, hitSize, wideHitSize});
-    return {pageHead(title, css) + pageBody(content, title, style.printEveryLine), geoJson(lines), csvTable(lines),
+    const std::string css =
+        styleSheet({pageColours(style), darkColours(style), border.frame, hitSize, wideHitSize, markerRules(content)});
+    // The page grows in one string: a long list is not copied.
+    std::string page = pageHead(title, css);
+    appendBody(page, content, title, style.printEveryLine);
+    return {std::move(page),
             slideOf(border, groups, markers, hitSize, style.title.empty() ? kDefaultTitle : style.title,
                     pageColours(style), false, towns, markedPlaces(content, markers),
                     totalLine(lines.size(), groups.empty() ? 0 : placedLines(groups)))};

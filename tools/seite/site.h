@@ -2,6 +2,7 @@
 // The files of the web page, made from the files of a map run.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -54,6 +55,7 @@ struct Publishing {
     bool printedMap = false;      // karte.pdf beside the slides
     bool uprightPrint = false;    // karte.pdf on A4 upright, not across
     bool printEveryLine = false;  // index.html prints every line, not a line per place
+    bool slides = true;           // karte.svg and karte-gross.png
 };
 
 // The bytes of the run's files.
@@ -75,8 +77,10 @@ inline constexpr std::array kDrawnPages = {kLargePicture, kSmallPicture, kLargeP
 
 struct OutputFile {
     std::string_view name;  // one of kOutputs
-    std::string bytes;
 };
+
+// Takes a file of the site as soon as it is made.
+using FilePut = std::function<void(std::string_view name, std::string bytes)>;
 
 struct Site {
     Layout layout = Layout::Turned;
@@ -92,11 +96,16 @@ struct Site {
     std::string outside;
 };
 
-// From the run's files; the layout as given, else the one the map run took
-// from the border file; index.html and its data files in the style given.
+// From the run's files, which it empties as it goes; the layout as given,
+// else the one the map run took from the border file; index.html and its
+// data files in the style given. Each file goes to `put` as it is made.
 // Input that a complete map run does not leave throws InputError.
-Site buildSite(const RunFiles& run, std::optional<Layout> layout, const PageStyle& style = {},
-               const Publishing& publishing = {});
+Site buildSite(RunFiles& run, std::optional<Layout> layout, const PageStyle& style, const Publishing& publishing,
+               const FilePut& put);
+
+// The run's files from the working folder, as writeSite reads them, under
+// the folder's lock. Throws InputError as writeSite does.
+RunFiles readRunFiles();
 
 // The run's files from the working folder (LOKATOR.PLG as lokator finds it:
 // there, else the copy installed with the program), the site written
