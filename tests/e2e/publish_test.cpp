@@ -206,6 +206,43 @@ TEST(PublishRun, ACropShowsTheRegionOfItsPlacesAndLeavesTheDrawnPages)
     }
 }
 
+TEST(PublishRun, AFrameByHandNamesTheLinesOutsideIt)
+{
+    Workdir dir;
+    dir.copyBuiltBaseData();
+    for (const char* file : {"LOKATOR.BND", "LOKATOR.STT"})
+        dir.write(file, e2e::readFile(std::filesystem::path(BASE_DATA_DIR) / file));
+    dir.write("LOKATOR.BUL", e2e::readFile(std::filesystem::path(DATA_DIR) / "LOKATOR.BUL"));
+    dir.write("LISTE.TXT", "80331 A\r\n80331 B\r\n90402 C\r\n86150 D\r\n20095 E\r\n10117 F\r\n");
+    ASSERT_EQ(dir.lokator({"LISTE.TXT", "KARTE", "{4,2}"}, {{"LOKATOR_TIME", "4523100"}}).status, 0);
+    struct Case {
+        const char* option;
+        const char* said;
+    } const cases[] = {
+        {"--ausschnitt=BY",
+         "2 Eintr\xC3\xA4ge au\xC3\x9F"
+         "erhalb des Ausschnitts: 10117, 20095\n"},
+        {"--ausschnitt=Bayern",
+         "2 Eintr\xC3\xA4ge au\xC3\x9F"
+         "erhalb des Ausschnitts: 10117, 20095\n"},
+        {"--ausschnitt=80-87",
+         "3 Eintr\xC3\xA4ge au\xC3\x9F"
+         "erhalb des Ausschnitts: 10117, 20095, 90402\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.option);
+        const e2e::Result result = dir.seite({c.option});
+        ASSERT_EQ(result.status, 0) << result.err;
+        EXPECT_NE(result.out.find(c.said), std::string::npos) << result.out;
+    }
+    const e2e::Result grouped = dir.seite({"--ausschnitt=BY", "--mindestens", "2"});
+    ASSERT_EQ(grouped.status, 0) << grouped.err;
+    EXPECT_EQ(grouped.out.find("10117"), std::string::npos) << "no code of a line below the minimum";
+    const e2e::Result bad = dir.seite({"--ausschnitt=Atlantis"});
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.err.find("--ausschnitt=Atlantis ist weder ein PLZ-Bereich"), std::string::npos) << bad.err;
+}
+
 TEST(PublishRun, TheMinimumIsRefusedOutsideItsRange)
 {
     Workdir dir;
