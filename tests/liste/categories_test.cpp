@@ -130,10 +130,11 @@ TEST_F(Categories, TheMapRunsFilesDoNotNoticeThem)
 
     // Published by region, a group names its categories only where each
     // stands for enough lines: Berlin's two lines are of two groups.
+    // The group stands where its town does.
     const Result grouped = run(dir_.path(), SEITE_BINARY, {"--mindestens", "2"});
     ASSERT_EQ(grouped.status, 0) << grouped.err;
     EXPECT_NE(file("index.html").find("Bei 1 Ort ist die Gruppe nicht genannt"), std::string::npos);
-    EXPECT_NE(file("orte.csv").find("Breite,Kategorien\r\nBerlin,2,13.39,52.52,\r\n"), std::string::npos)
+    EXPECT_NE(file("orte.csv").find("Breite,Kategorien\r\nBerlin,2,13.39,52.50,\r\n"), std::string::npos)
         << file("orte.csv");
     EXPECT_NE(file("orte.geojson").find("\"kategorien\":null"), std::string::npos);
 

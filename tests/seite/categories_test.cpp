@@ -207,6 +207,32 @@ TEST(Categories, ThePageAndTheSlideShowTheirMarks)
     EXPECT_EQ(plain.find(" kat "), std::string::npos);
 }
 
+// Every category's mark, then the forms a marker takes, guessed ones too:
+// the legend stays above the credit on the slide and on the upright page.
+TEST(CategoryMarks, AFullLegendFitsAboveTheCredit)
+{
+    Slide slide;
+    slide.title = "Mitglieder";
+    slide.total = "40 Eintr\xC3\xA4ge, 40 auf der Karte";
+    slide.pictureWidth = 400;
+    slide.pictureHeight = 540;
+    for (std::size_t i = 0; i <= kOwnCategories; ++i) slide.categories.push_back("Ortsgruppe " + std::to_string(i));
+    slide.markers = {{10, 10, 1, false, true, 0}, {50, 50, 12, true, true, 1}};
+    const std::size_t entries = slideLegend(slide).size();
+    ASSERT_EQ(entries, kOwnCategories + 4);
+    for (const auto& [width, height] : {std::pair{1920.0, 1080.0}, {1358.0, 1920.0}}) {
+        SCOPED_TRACE(width);
+        const SlideLayout layout = slideLayout(slide, width, height);
+        const double lastBottom =
+            layout.legendTop + static_cast<double>(entries - 1) * layout.legendStep + 17 * layout.symbolScale;
+        EXPECT_LT(lastBottom, layout.creditTop - layout.creditSize);
+        EXPECT_GE(layout.legendSize, 18);
+        if (width < height) {
+            EXPECT_GT(layout.scale * slide.pictureHeight, height / 3) << "the map keeps its room";
+        }
+    }
+}
+
 TEST(CategoryFile, ReadsWhatItWritesAndNothingElse)
 {
     const tools::CategoryFile file{"Gruppe\tA",

@@ -276,8 +276,8 @@ TEST(Exports, NoCellOfTheTableIsTakenForAFormula)
 TEST(Exports, GroupsHoldTheirPlaceAndCountOnly)
 {
     RegionGrouping grouping;
-    grouping.groups.push_back({"Region K\xC3\xB6ln, Rhein", "50667", 7, 3, 6.95, 50.94, "6.95", "50.94", {}});
-    grouping.groups.push_back({"M\xC3\xBCnchen", "80331", 3, 1, 11.57, 48.13, "11.57", "48.13", {}});
+    grouping.groups.push_back({"Region K\xC3\xB6ln, Rhein", "50667", 7, 3, 6.95, 50.94, "6.95", "50.94", 0, {}});
+    grouping.groups.push_back({"M\xC3\xBCnchen", "80331", 3, 1, 11.57, 48.13, "11.57", "48.13", 0, {}});
     grouping.unplaced = 2;
 
     const Json document = JsonReader(groupGeoJson(grouping)).document();

@@ -89,8 +89,8 @@ TEST(Workbook, TheSameLinesGiveTheSameBytesAndAnOverlongLabelIsCut)
 TEST(Workbook, GroupsHoldTheirPlaceCountAndPositionOnly)
 {
     RegionGrouping grouping;
-    grouping.groups.push_back({"Region Dresden", "01067", 7, 3, 13.75, 51.05, "13.75", "51.05", {}});
-    grouping.groups.push_back({"M\xC3\xBCnchen", "80331", 3, 1, 11.5, 48.25, "11.50", "48.25", {}});
+    grouping.groups.push_back({"Region Dresden", "01067", 7, 3, 13.75, 51.05, "13.75", "51.05", 0, {}});
+    grouping.groups.push_back({"M\xC3\xBCnchen", "80331", 3, 1, 11.5, 48.25, "11.50", "48.25", 0, {}});
     grouping.unplaced = 2;
     std::vector<liste::Row> rows = readBack(groupWorkbookBytes(grouping));
     ASSERT_EQ(rows.size(), 4u);
