@@ -29,9 +29,17 @@ struct Case {
 // The case's name in gtest's messages, instead of its bytes.
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
+// Counts of the tables here stay below a million: 1.200.
+std::string count(int n)
+{
+    if (n < 1000) return std::to_string(n);
+    const std::string low = std::to_string(n % 1000);
+    return std::to_string(n / 1000) + "." + std::string(3 - low.size(), '0') + low;
+}
+
 std::string summary(int written, int leftOut)
 {
-    return std::to_string(written) + (written == 1 ? " Zeile" : " Zeilen") + " übernommen, " + std::to_string(leftOut) +
+    return count(written) + (written == 1 ? " Zeile" : " Zeilen") + " übernommen, " + count(leftOut) +
            " ausgelassen.\n";
 }
 
@@ -320,6 +328,43 @@ std::vector<Case> cases()
                 "Zeile 3 (Listenzeile 2): PLZ „D-80331“ als 80331 übernommen.\n"
                 "Zeile 4 (Listenzeile 3): PLZ „d 1067,0“ als 01067 übernommen.\n" +
                     summary(3, 0)),
+        // A club's sheet with each kind of row a secretary meets: Austrian and
+        // Swiss codes with and without their Land, a link typed with a comma,
+        // a code the table lacks in a known town, three ways people and the
+        // post write places, PLZ and Ort swapped, and a wrong code.
+        checked("a_secretarys_sheet",
+                "Mitglieder, Stand 01.03.2025\n"
+                "Name;PLZ;Ort;Land;Webseite\n"
+                "Anna;4600;Wels;AT;\n"
+                "Bert;4600;Wels;;\n"
+                "Carl;1067;Dresden;;www.hahn-reisen,de\n"
+                "Dora;90400;Nürnberg;;\n"
+                "Emil;81539;München Giesing;;\n"
+                "Fritz;91541;Rothenburg o.d.T.;;\n"
+                "Gret;82152;Martinsried;;\n"
+                "Hans;Bremerhaven;27568;;\n"
+                "Ida;80333;Hamburg;;\n"
+                "Jan;1069;;;\n"
+                "Kai;4860;Lenzing;;\n"
+                "Leo;8280;Kreuzlingen;CH;\n",
+                {},
+                "01067 Dresden\n90400 Nürnberg\n81539 München Giesing\n91541 Rothenburg o.d.T.\n"
+                "82152 Martinsried\n80333 Hamburg\n01069 \n",
+                "Zeile 2 ist die Kopfzeile: 1 Zeile darüber übergangen.\n"
+                "Zeile 3: „AT“ (Österreich) liegt nicht in Deutschland, Zeile ausgelassen.\n"
+                "Zeile 4: PLZ „4600“ mit Ort „Wels“ ist keine deutsche PLZ (04600 ist Altenburg), Zeile ausgelassen.\n"
+                "Zeile 10: PLZ „Bremerhaven“ ist keine Postleitzahl, Zeile ausgelassen. Die Spalte Ort hält „27568“: "
+                "vertauscht?\n"
+                "Zeile 13: PLZ „4860“ mit Ort „Lenzing“ ist keine deutsche PLZ (04860 ist Dreiheide, Pflückuff, Torgau "
+                "oder einem weiteren Ort), Zeile ausgelassen.\n"
+                "Zeile 14: „CH“ (Schweiz) liegt nicht in Deutschland, Zeile ausgelassen.\n"
+                "Zeile 5 (Listenzeile 1): Link „www.hahn-reisen,de“ ist keine Adresse, Zeile ohne Link übernommen.\n"
+                "Zeile 6 (Listenzeile 2): PLZ 90400 steht nicht in LOKATOR.PLZ (Nürnberg hat 90402 bis 90491), "
+                "lokator setzt sie zwischen ihre Nachbarn.\n"
+                "Zeile 11 (Listenzeile 6): PLZ 80333 liegt in München, nicht in „Hamburg“.\n"
+                "PLZ ohne führende Null: 1 Zeile, Zeile 5\n"
+                "PLZ ohne führende Null, ohne Ort nicht geprüft: 1 Zeile, Zeile 12\n" +
+                    summary(7, 5)),
         checked("repairs_summed_up", "PLZ;Ort\n" + repeated("1067;Dresden\n", 1200), {},
                 repeated("01067 Dresden\n", 1200),
                 "PLZ ohne führende Null: 1.200 Zeilen, z.B. Zeile 2, 3, 4\n" + summary(1200, 0)),
