@@ -44,16 +44,20 @@ bool looksLikeTableHeader(std::string_view line)
     return false;
 }
 
-std::string firstLineOf(const FileName& list)
+bool hasTableHeader(const FileName& list)
 {
+    // The rows at the top where a spreadsheet's header may stand, as lokator-liste looks for it.
+    constexpr int kHeaderRows = 20;
     try {
         // A pipe or a FIFO has been read to its end already, and opening a FIFO again would wait for a writer.
         std::error_code error;
-        if (!std::filesystem::is_regular_file(list.inputPath(), error)) return {};
+        if (!std::filesystem::is_regular_file(list.inputPath(), error)) return false;
         FileReader file(list);
-        return file.atEnd() ? std::string() : file.lineRead();
+        for (int row = 0; row < kHeaderRows && !file.atEnd(); ++row)
+            if (looksLikeTableHeader(file.lineRead())) return true;
+        return false;
     } catch (const RunError&) {
-        return {};
+        return false;
     }
 }
 
@@ -66,9 +70,11 @@ void printClosingSummary(Console& console, const RunTally& tally)
         console.newLineEnding();
     }
     if (tally.outsideCount != 0) {
+        const std::string advice = tally.smallestMarkers
+                                       ? ": so viele Orte fasst das Bild nicht, die Seite von lokator-seite zeigt alle."
+                                       : "; ein kleinerer Radius hilft, z.b. '{1,1}'.";
         console.printEnding(utf8ToCp437("Hinweis: " + std::to_string(tally.outsideCount) + of +
-                                        " Markierungen liegen außerhalb des Bildes; ein kleinerer Radius hilft, "
-                                        "z.b. '{1,1}'."));
+                                        " Markierungen liegen außerhalb des Bildes" + advice));
         console.newLineEnding();
     }
     if (!tally.tableName.empty()) {

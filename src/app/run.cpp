@@ -208,8 +208,8 @@ int runSequence(Io& io, const std::vector<std::string>& arguments)
     LookupCounters counters;
     LookupFiles files = lookupPostalCodes(io, lookup, options.drawMap ? &markers : nullptr, counters);
     endRun(io, options, random, counters, files, typedCommandTail(arguments));
-    RunTally tally{counters.lineCount, counters.loggedCount, markers.outsideCount(), {}};
-    if (2 * counters.loggedCount > counters.lineCount && looksLikeTableHeader(firstLineOf(options.listName)))
+    RunTally tally{counters.lineCount, counters.loggedCount, markers.outsideCount(), {}, options.markerSpacing <= 1};
+    if (2 * counters.loggedCount > counters.lineCount && hasTableHeader(options.listName))
         tally.tableName = options.listName.shown();
     printClosingSummary(io.console, tally);
     return kExitOk;
