@@ -112,6 +112,35 @@ std::map<std::string, std::string> firstSheetIsSecondFile()
     return parts;
 }
 
+// A workbook whose first sheet is a cover, the list on its second.
+std::map<std::string, std::string> coverFirst()
+{
+    auto parts = workbookParts("<row r=\"1\"><c t=\"inlineStr\"><is><t>Mitgliederliste 2025</t></is></c></row>", {});
+    const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+    parts["xl/workbook.xml"] =
+        "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" xmlns:r=\"" + rel +
+        "\"><sheets><sheet name=\"Deckblatt\" sheetId=\"1\" r:id=\"rId1\"/><sheet name=\"Mitglieder\" "
+        "sheetId=\"2\" r:id=\"rId3\"/></sheets></workbook>";
+    parts["xl/_rels/workbook.xml.rels"] =
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship "
+        "Id=\"rId1\" Type=\"" +
+        rel + "/worksheet\" Target=\"worksheets/sheet1.xml\"/><Relationship Id=\"rId3\" Type=\"" + rel +
+        "/worksheet\" Target=\"worksheets/sheet2.xml\"/></Relationships>";
+    parts["xl/worksheets/sheet2.xml"] =
+        "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
+        "<row r=\"1\"><c t=\"inlineStr\"><is><t>PLZ</t></is></c><c t=\"inlineStr\"><is><t>Ort</t></is></c></row>"
+        "<row r=\"2\"><c><v>80331</v></c><c t=\"inlineStr\"><is><t>München</t></is></c></row>"
+        "</sheetData></worksheet>";
+    return parts;
+}
+
+Case withOptions(Case c, std::vector<std::string> options)
+{
+    options.push_back(c.file);
+    c.arguments = std::move(options);
+    return c;
+}
+
 std::vector<Case> cases()
 {
     const std::string longField(10 << 20, 'x');
@@ -278,6 +307,27 @@ std::vector<Case> cases()
              kUnchecked + notCode(5, "1067.5") + "PLZ ohne führende Null: 1 Zeile, Zeile 2\n" +
                  "PLZ als Zahl mit Nachkommastellen: 1 Zeile, Zeile 6\n" + summary(3, 1)),
         xlsx("xlsx_first_sheet_by_its_relation", firstSheetIsSecondFile(), "80331 \n", kUnchecked + summary(1, 0)),
+        // A cover sheet first: the message names the sheets, --blatt chooses one.
+        xlsx("xlsx_cover_sheet_first", coverFirst(), "",
+             fatal("Keine Spalte für die PLZ: gesucht wird PLZ, Postleitzahl, ZIP, Zip Code, Postal Code oder "
+                   "Postcode, eine andere wählt --plz SPALTE. Spalten der Tabelle: 1 Mitgliederliste 2025. Die Mappe "
+                   "hat 2 Blätter: 1 „Deckblatt“, 2 „Mitglieder“; gelesen wurde „Deckblatt“, ein anderes wählt "
+                   "--blatt NAME oder --blatt N."),
+             1),
+        withOptions(xlsx("xlsx_sheet_by_name", coverFirst(), "80331 München\n", kUnchecked + summary(1, 0)),
+                    {"--blatt", "Mitglieder"}),
+        withOptions(xlsx("xlsx_sheet_by_name_in_any_case", coverFirst(), "80331 München\n", kUnchecked + summary(1, 0)),
+                    {"--blatt", "MITGLIEDER"}),
+        withOptions(xlsx("xlsx_sheet_by_number", coverFirst(), "80331 München\n", kUnchecked + summary(1, 0)),
+                    {"--blatt", "2"}),
+        withOptions(xlsx("xlsx_sheet_it_lacks", coverFirst(), "",
+                         fatal("t.xlsx hat kein Blatt „3“ (--blatt). Blätter der Mappe: 1 „Deckblatt“, 2 "
+                               "„Mitglieder“"),
+                         1),
+                    {"--blatt", "3"}),
+        withOptions(csv("csv_has_no_sheet", "PLZ\n80331\n", {}, "",
+                        fatal("--blatt wählt ein Blatt einer Mappe; t.csv ist eine CSV-Datei"), 1),
+                    {"--blatt", "1"}),
         xlsx("xlsx_without_workbook", {{"a.txt", "Hallo"}}, "",
              fatal("t.xlsx ist keine .xlsx-Mappe: xl/workbook.xml fehlt"), 1),
         xlsx("xlsx_shared_string_out_of_range", workbookParts("<row r=\"1\"><c t=\"s\"><v>7</v></c></row>", {"PLZ"}),

@@ -35,13 +35,14 @@ struct Relations : XmlHandler {
 };
 
 struct Workbook : XmlHandler {
-    std::string firstSheet;  // its relation id
-    bool found = false;
+    std::vector<std::string> names, ids;  // of each sheet, its relation id
     void start(std::string_view element, const char** attributes) override
     {
-        if (element != "sheet" || found) return;
-        found = true;
-        if (const char* id = attribute(attributes, "id", true)) firstSheet = id;
+        if (element != "sheet") return;
+        const char* name = attribute(attributes, "name");
+        const char* id = attribute(attributes, "id", true);
+        names.emplace_back(name ? name : "");
+        ids.emplace_back(id ? id : "");
     }
     void end(std::string_view) override {}
 };
@@ -257,7 +258,7 @@ std::string unescapedCellText(std::string_view text)
     return out;
 }
 
-void readXlsx(Archive& archive, const Limits& limits, RowSink& sink)
+void readXlsx(Archive& archive, const Limits& limits, RowSink& sink, const std::string& wantedSheet)
 {
     const std::string& name = archive.name();
     std::string workbook = "xl/workbook.xml";
@@ -269,12 +270,17 @@ void readXlsx(Archive& archive, const Limits& limits, RowSink& sink)
     }
     Workbook sheets;
     archive.parse(workbook, limits.smallEntryBytes, sheets);
-    if (!sheets.found) throw TableError(name + " hat kein Tabellenblatt");
+    if (sheets.names.empty()) throw TableError(name + " hat kein Tabellenblatt");
+    TableInfo info;
+    info.kind = TableKind::Xlsx;
+    info.sheets = sheets.names;
+    info.sheet = chosenSheet(sheets.names, wantedSheet, name);
     Relations relations;
     archive.parse(relationsOf(workbook), limits.smallEntryBytes, relations);
-    const auto sheet = relations.targets.find(sheets.firstSheet);
+    const auto sheet = relations.targets.find(sheets.ids[info.sheet]);
     if (sheet == relations.targets.end())
-        throw TableError(name + ": das erste Tabellenblatt fehlt in " + relationsOf(workbook));
+        throw TableError(name + ": das Tabellenblatt „" + sheets.names[info.sheet] + "“ fehlt in " +
+                         relationsOf(workbook));
 
     SharedStrings shared(limits, name + ": sharedStrings");
     const auto sharedPart = relations.byType.find("sharedStrings");
@@ -283,8 +289,6 @@ void readXlsx(Archive& archive, const Limits& limits, RowSink& sink)
 
     const std::string sheetPart = resolved(folderOf(workbook), sheet->second);
     const LinkedCells links(archive, sheetPart, limits);
-    TableInfo info;
-    info.kind = TableKind::Xlsx;
     sink.begin(info);
     Sheet rows(limits, shared.texts, links, sink);
     archive.parse(sheetPart, limits.entryBytes, rows);

@@ -1,5 +1,5 @@
 #pragma once
-// The first sheet of an .xlsx workbook, read with libzip and expat.
+// A sheet of an .xlsx workbook, read with libzip and expat.
 #include <string>
 #include <string_view>
 
@@ -8,13 +8,14 @@
 
 namespace liste {
 
-// The cells of the first sheet as the spreadsheet shows them: texts from the
+// The cells of a sheet (the first, or that chosenSheet() gives for
+// `sheet`) as the spreadsheet shows them: texts from the
 // shared strings or inline, numbers as stored ("1067"), truth values as
 // WAHR and FALSCH. Every part is unpacked against a bound, so that a small
 // archive cannot unfold into gigabytes.
 // A sheet's hyperlinks to outside the workbook give the cells they cover
 // their targets (Row::links).
-void readXlsx(Archive& archive, const Limits& limits, RowSink& sink);
+void readXlsx(Archive& archive, const Limits& limits, RowSink& sink, const std::string& sheet = {});
 
 // The name of the part that holds the relations of `part`.
 std::string relationsOf(const std::string& part);
