@@ -5,10 +5,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
+#include <thread>
 
 #include <gtest/gtest.h>
 
+#include "platform/folder_lock.h"
 #include "support.h"
 
 namespace {
@@ -705,6 +708,40 @@ TEST_F(ListeFiles, FromASpreadsheetToThePage)
     EXPECT_NE(html.find("München"), std::string::npos);
     EXPECT_NE(html.find("href=\"https://www.dresden.de\""), std::string::npos);
     EXPECT_EQ(html.find("nther"), std::string::npos) << "a name reached the page without --text";
+}
+
+// A run of lokator holds its folder: the list takes its place there only
+// after it, waiting up to 5 s and saying so once, and else not at all.
+TEST_F(ListeFiles, TheListWaitsForARunInItsFolder)
+{
+    writeFile(dir_.path() / "t.csv", "PLZ;Ort\n10117;Berlin\n");
+    const std::string waits =
+        "lokator-liste: lokator läuft gerade im Ordner von LISTE.TXT; lokator-liste wartet bis "
+        "zu 5 Sekunden.\n";
+    {
+        auto lock = std::make_unique<lokator::FolderLock>(dir_.path().c_str());
+        ASSERT_FALSE(lock->busy());
+        std::thread release([&] {
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            lock.reset();
+        });
+        const Result result = run(dir_.path(), LISTE_BINARY, {"t.csv", "-o", "LISTE.TXT"});
+        release.join();
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.err, kUnchecked + summary(1, 0) + waits);
+        EXPECT_EQ(readFile(dir_.path() / "LISTE.TXT"), "10117 Berlin\n");
+    }
+    writeFile(dir_.path() / "LISTE.TXT", "80331 München\n");
+    const lokator::FolderLock held(dir_.path().c_str());
+    const auto start = std::chrono::steady_clock::now();
+    const Result result = run(dir_.path(), LISTE_BINARY, {"t.csv", "-o", "LISTE.TXT"});
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, kUnchecked + summary(1, 0) + waits +
+                              "lokator-liste: lokator läuft noch im Ordner von LISTE.TXT: LISTE.TXT ist nicht "
+                              "geschrieben, lokator-liste danach wiederholen.\n");
+    EXPECT_EQ(readFile(dir_.path() / "LISTE.TXT"), "80331 München\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path()), fs::directory_iterator()), 2) << "no temporary file";
 }
 
 }  // namespace
