@@ -78,8 +78,10 @@ void printClosingSummary(Console& console, const RunTally& tally)
         console.newLineEnding();
     }
     if (!tally.tableName.empty()) {
+        // lokator-liste writes no list over its own table.
+        const std::string list = tally.tableName == "LISTE.TXT" ? "LISTE2.TXT" : "LISTE.TXT";
         console.printEnding("Hinweis: " + tally.tableName + " sieht wie eine Tabelle aus; lokator-liste " +
-                            tally.tableName + " -o LISTE.TXT macht daraus eine Liste.");
+                            tally.tableName + " -o " + list + " macht daraus eine Liste.");
         console.newLineEnding();
     }
 }

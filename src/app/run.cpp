@@ -105,7 +105,7 @@ private:
 };
 
 void endRun(Io& io, const RunOptions& options, RandomNumbers& random, const LookupCounters& counters,
-            LookupFiles& files, const std::string& call)
+            LookupFiles& files, const std::string& call, const std::optional<ListSeal>& list)
 {
     files.inputList.close();
     std::optional<FileWriter> bitmap;
@@ -124,7 +124,7 @@ void endRun(Io& io, const RunOptions& options, RandomNumbers& random, const Look
     // through: it leaves the results of before.
     io.console.flush();
     const InterruptionsHeld held;  // the results take the place of those of before all at once
-    files.commit(bitmap ? &*bitmap : nullptr, call);
+    files.commit(bitmap ? &*bitmap : nullptr, call, list);
 }
 
 LookupOptions lookupOptions(const RunOptions& options, const MapFrame& frame)
@@ -207,10 +207,13 @@ int runSequence(Io& io, const std::vector<std::string>& arguments)
     MapMarkers markers(io, options, frame, random);
     LookupCounters counters;
     LookupFiles files = lookupPostalCodes(io, lookup, options.drawMap ? &markers : nullptr, counters);
-    endRun(io, options, random, counters, files, typedCommandTail(arguments));
+    // The list as the run read it, and whether it is a table given as one:
+    // lokator-seite makes a page only from that list, and from no table.
+    const bool table = 2 * counters.loggedCount > counters.lineCount && hasTableHeader(options.listName);
+    const std::optional<ListSeal> seal = sealOf(options.listName.inputPath(), table);
+    endRun(io, options, random, counters, files, typedCommandTail(arguments), seal);
     RunTally tally{counters.lineCount, counters.loggedCount, markers.outsideCount(), {}, options.markerSpacing <= 1};
-    if (2 * counters.loggedCount > counters.lineCount && hasTableHeader(options.listName))
-        tally.tableName = options.listName.shown();
+    if (table) tally.tableName = options.listName.shown();
     printClosingSummary(io.console, tally);
     return kExitOk;
 }

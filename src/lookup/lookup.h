@@ -5,6 +5,7 @@
 
 #include "lookup/coordinate_lists.h"
 #include "lookup/image_maps.h"
+#include "lookup/run_record.h"
 #include "map/map_frame.h"
 #include "platform/files.h"
 #include "textio/file_names.h"
@@ -46,7 +47,7 @@ struct LookupFiles {
     // Every writer, and the bitmap's if given, takes the place of its file
     // of before, all or none, with the record of the run (run_record.h).
     // `call` is the run's command tail.
-    void commit(FileWriter* bitmap, const std::string& call);
+    void commit(FileWriter* bitmap, const std::string& call, const std::optional<ListSeal>& list = std::nullopt);
 };
 
 // The main loop over the input list. In map runs every place goes on to

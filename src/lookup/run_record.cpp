@@ -27,6 +27,7 @@ constexpr std::string_view kUnderWay =
     "Stand: \x9A"
     "bergabe";  // Ü in code page 437
 constexpr std::string_view kKeptMark = ".ALT";
+constexpr std::string_view kList = "Liste: ";
 
 // Every result a run may write; a map run writes all of them.
 constexpr std::string_view kResults[] = {files::kCoordinates, files::kSymbols,  files::kMarkerPlaces,
@@ -62,12 +63,37 @@ void putBackRecord()
     if (!renameFile(keptName(files::kRunRecord), files::kRunRecord)) removeFile(files::kRunRecord);
 }
 
-std::string shownCall(const std::string& call)
+std::string shownText(const std::string& cp437)
 {
-    std::string shown = cp437ToUtf8(call);
+    std::string shown = cp437ToUtf8(cp437);
     std::replace_if(
         shown.begin(), shown.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == '\x7F'; }, '?');
     return shown;
+}
+
+// The call as a shell takes it again: a marker argument "{4,2}" quoted, as
+// the shell would otherwise expand it.
+std::string shownCall(const std::string& call)
+{
+    std::string shown = shownText(call);
+    const std::size_t brace = shown.rfind('{');
+    if (shown.ends_with('}') && brace != std::string::npos && (brace == 0 || shown[brace - 1] == ' '))
+        shown = shown.substr(0, brace) + "'" + shown.substr(brace) + "'";
+    return shown;
+}
+
+std::optional<ListSeal> parseSeal(std::string_view line)
+{
+    char checksum[32], kind[8];
+    unsigned long long size = 0;
+    int end = 0;
+    const std::string text(line.substr(kList.size()));
+    if (std::sscanf(text.c_str(), "%llu %31s %7s %n", &size, checksum, kind, &end) != 3 || end == 0)
+        return std::nullopt;
+    if ((std::string_view(kind) != "Liste" && std::string_view(kind) != "Tabelle") ||
+        static_cast<std::size_t>(end) >= text.size())
+        return std::nullopt;
+    return ListSeal{size, checksum, std::string_view(kind) == "Tabelle", text.substr(static_cast<std::size_t>(end))};
 }
 
 // In a sticky folder only the file's owner, the folder's and root may
@@ -96,6 +122,10 @@ std::string recordText(const RunRecord& record)
     text += "\r\n";
     for (const RecordedFile& file : record.files)
         text += file.name + " " + std::to_string(file.size) + " " + file.checksum + " " + file.before + "\r\n";
+    if (record.list) {
+        text += std::string(kList) + std::to_string(record.list->size) + " " + record.list->checksum +
+                (record.list->table ? " Tabelle " : " Liste ") + record.list->path + "\r\n";
+    }
     return text;
 }
 
@@ -112,6 +142,11 @@ std::optional<RunRecord> parseRunRecord(std::string_view bytes)
     if (lines[3] != kDone && lines[3] != kUnderWay) return std::nullopt;
     record.handedOver = lines[3] == kDone;
     for (std::size_t i = 4; i < lines.size(); ++i) {
+        if (lines[i].starts_with(kList) && !record.list) {
+            record.list = parseSeal(lines[i]);
+            if (!record.list) return std::nullopt;
+            continue;
+        }
         char name[32], checksum[32], before[8];
         unsigned long long size = 0;
         const std::string line(lines[i]);
@@ -137,9 +172,23 @@ std::optional<RunRecord> readRunRecord()
     return parseRunRecord(bytes);
 }
 
-void commitResults(const std::vector<RunResult>& results, RunKind kind, const std::string& call)
+std::optional<ListSeal> sealOf(const std::string& path, bool table)
 {
-    RunRecord record{kind, call, false, {}};
+    struct stat st;
+    if (path.empty() || path.find_first_of("\r\n") != std::string::npos || ::stat(path.c_str(), &st) != 0 ||
+        !S_ISREG(st.st_mode))
+        return std::nullopt;
+    ListSeal seal;
+    seal.table = table;
+    seal.path = path;
+    if (!checksumOfFile(path, seal.size, seal.checksum)) return std::nullopt;
+    return seal;
+}
+
+void commitResults(const std::vector<RunResult>& results, RunKind kind, const std::string& call,
+                   const std::optional<ListSeal>& list)
+{
+    RunRecord record{kind, call, false, {}, list};
     std::vector<FileWriter*> writers;
     for (const RunResult& result : results) checkReplaceable(result.name);
     checkReplaceable(files::kRunRecord);
@@ -192,6 +241,43 @@ std::string finishOrUndoLeftCommit()
            "ckg\x84ngig gemacht.";
 }
 
+namespace {
+
+// The marker argument of a call, quoted, or KARTE alone.
+std::string markerArgument(const std::string& call)
+{
+    const std::size_t brace = call.rfind('{');
+    if (!call.ends_with('}') || brace == std::string::npos) return "KARTE";
+    return "KARTE '" + shownText(call.substr(brace)) + "'";
+}
+
+// A record of a map run that names its list: the list must not look like a
+// table (the page would show every field of every row) and must be as the
+// run read it. A list gone since is not looked at.
+std::string listProblem(const RunRecord& record, const std::string& repeat)
+{
+    if (!record.list) return {};
+    const ListSeal& seal = *record.list;
+    std::string name = seal.path;  // a name of the host, as it was typed
+    std::replace_if(
+        name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == '\x7F'; }, '?');
+    if (seal.table) {
+        const std::string list = name == "LISTE.TXT" ? "LISTE2.TXT" : "LISTE.TXT";
+        return name + " sieht wie eine Tabelle aus: die Seite zeigte jedes Feld jeder Zeile, auch was nicht " +
+               "ver\xC3\xB6"
+               "ffentlicht werden soll. Bitte erst eine Liste daraus machen und den Kartenlauf mit ihr " +
+               "wiederholen: lokator-liste " + name + " -o " + list + ", dann lokator " + list + " " +
+               markerArgument(record.call);
+    }
+    struct stat st;
+    if (::stat(seal.path.c_str(), &st) != 0) return {};
+    const std::optional<ListSeal> now = sealOf(seal.path, seal.table);
+    if (now && now->size == seal.size && now->checksum == seal.checksum) return {};
+    return name + " hat sich seit dem Kartenlauf ge\xC3\xA4ndert: die Karte zeigt die Liste von vorher. " + repeat;
+}
+
+}  // namespace
+
 std::string mapRunProblem()
 {
     // What is missing or not a file is left to the reader's own checks,
@@ -226,7 +312,7 @@ std::string mapRunProblem()
         if (recorded == record->files.end() || recorded->size != size || !matches(*recorded))
             return std::string(name) + " geh\xC3\xB6rt nicht zum Kartenlauf, den LOKATOR.ERG nennt. " + repeat;
     }
-    return {};
+    return listProblem(*record, repeat);
 }
 
 }  // namespace lokator

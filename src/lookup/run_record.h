@@ -13,6 +13,8 @@
 //   for each result: name, size, checksum, and how its file of before is
 //   kept while the renames are under way: "alt" (as NAME.ALT), "neu" (there
 //   was none) or "-" (the file system keeps no second name)
+//   "Liste: " and the list's size, checksum, "Liste" or "Tabelle" (a
+//   table given as the list) and path, when it is an ordinary file
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -32,12 +34,27 @@ struct RecordedFile {
     std::string before = "-";  // "alt", "neu" or "-"
 };
 
+// The input list as the run read it, so that a page is made only from the
+// list its map was drawn from.
+struct ListSeal {
+    std::uint64_t size = 0;
+    std::string checksum;
+    bool table = false;  // it looks like a table given as a list
+    std::string path;    // as the run opened it
+};
+
 struct RunRecord {
     RunKind kind = RunKind::kLookup;
     std::string call;         // code page 437
     bool handedOver = false;  // "Stand: fertig"
     std::vector<RecordedFile> files;
+    std::optional<ListSeal> list;
 };
+
+// The seal of the list at `path` as it is now: none for a file that is not
+// an ordinary one (a pipe is read once), cannot be read, or has a line end
+// in its name.
+std::optional<ListSeal> sealOf(const std::string& path, bool table);
 
 std::string recordText(const RunRecord& record);
 std::optional<RunRecord> parseRunRecord(std::string_view bytes);
@@ -56,15 +73,17 @@ struct RunResult {
 // says the renames are under way, the results are renamed (a failed rename
 // puts every file back), the record says they are done, and the files kept
 // aside go. Call it with the signals held.
-void commitResults(const std::vector<RunResult>& results, RunKind kind, const std::string& call);
+void commitResults(const std::vector<RunResult>& results, RunKind kind, const std::string& call,
+                   const std::optional<ListSeal>& list = std::nullopt);
 
 // For a run under the folder's lock, before anything else: a commit killed
 // between its renames is finished when all its results are in place, and
 // undone when not. The console line that says which, or empty.
 std::string finishOrUndoLeftCommit();
 
-// Whether the working folder's results are those of one complete map run:
-// empty, or a German message (UTF-8) that says which run to repeat.
+// Whether the working folder's results are those of one complete map run,
+// drawn from the list as it is now and from no table: empty, or a German
+// message (UTF-8) that says which run to repeat.
 std::string mapRunProblem();
 
 }  // namespace lokator

@@ -235,7 +235,7 @@ TEST(Lookup, TheLogNamesWhatWasNotFound)
     // Most lines without a code, and a header among the first lines: the list may be a table.
     EXPECT_EQ(result.err,
               "Hinweis: 8 von 11 Zeilen ohne eigene PLZ, siehe LOKATOR.LOG.\nHinweis: LISTE.TXT sieht wie eine Tabelle "
-              "aus; lokator-liste LISTE.TXT -o LISTE.TXT macht daraus eine Liste.\n");
+              "aus; lokator-liste LISTE.TXT -o LISTE2.TXT macht daraus eine Liste.\n");
     const std::string got = dir.read("LOKATOR.LOG");
     EXPECT_EQ(got, log);
     for (std::size_t i = 0; i < std::size(rows); ++i) {

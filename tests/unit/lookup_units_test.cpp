@@ -15,11 +15,39 @@
 #include "lookup/map_hand_on.h"
 #include "lookup/place_names.h"
 #include "lookup/postal_table.h"
+#include "lookup/run_record.h"
 #include "platform/io.h"
 #include "platform/run_error.h"
 
 namespace lokator {
 namespace {
+
+// The record names the list the run read, its path with blanks too; a
+// record of before, without that line, still reads.
+TEST(RunRecord, TheListLineReadsBackAndARecordOfBeforeStillReads)
+{
+    RunRecord record{RunKind::kMap,
+                     "Mitglieder 2025.txt KARTE {4,2}",
+                     true,
+                     {{"LOKATOR.KOO", 42, "0123abcd", "neu"}},
+                     ListSeal{1234, "89abcdef01234567", true, "Mitglieder 2025.txt"}};
+    const std::string text = recordText(record);
+    EXPECT_NE(text.find("\r\nListe: 1234 89abcdef01234567 Tabelle Mitglieder 2025.txt\r\n"), std::string::npos);
+    const std::optional<RunRecord> back = parseRunRecord(text);
+    ASSERT_TRUE(back && back->list);
+    EXPECT_EQ(back->list->size, 1234u);
+    EXPECT_EQ(back->list->checksum, "89abcdef01234567");
+    EXPECT_TRUE(back->list->table);
+    EXPECT_EQ(back->list->path, "Mitglieder 2025.txt");
+    EXPECT_EQ(back->files.size(), 1u);
+
+    record.list.reset();
+    const std::optional<RunRecord> before = parseRunRecord(recordText(record));
+    ASSERT_TRUE(before);
+    EXPECT_FALSE(before->list);
+    for (const char* broken : {"Liste: 12 abc Karte L.TXT", "Liste: x abc Liste L.TXT", "Liste: 12 abc Liste"})
+        EXPECT_FALSE(parseRunRecord(recordText(record) + broken + "\r\n")) << broken;
+}
 
 TEST(TableLine, CoordinatesAfterTheLeadingBlanks)
 {
