@@ -83,6 +83,7 @@ TEST(PlaceMatching, AsPeopleWritePlaces)
         {"91541", "Rothenburg ob der Tauber", true},
         {"61348", "Bad Homburg v.d.H.", true},
         {"01968", "Hörlitz", true},  // a part of Schipkau, listed under its code
+        {"06917", "Mügeln", true},   // Jessen (Elster)-Mügeln
         {"80331", "Hamburg Altona", false},
         {"91541", "Rothenburg", true},
         {"81539", "Giesing München", false},

@@ -92,6 +92,19 @@ std::string_view mainPart(std::string_view name)
     return letters == std::string_view::npos ? std::string_view() : name.substr(letters);
 }
 
+// The name without its parts in brackets.
+std::string withoutBrackets(std::string_view name)
+{
+    std::string kept;
+    int depth = 0;
+    for (const char c : name) {
+        if (c == '(') ++depth;
+        if (depth == 0) kept += c;
+        if (c == ')' && depth > 0) --depth;
+    }
+    return kept;
+}
+
 }  // namespace
 
 std::string foldedName(std::string_view utf8)
@@ -131,8 +144,9 @@ std::vector<std::string> placeForms(std::string_view utf8)
     addForm(forms, foldedName(utf8));
     const std::string_view main = mainPart(utf8);
     addForm(forms, withoutEnding(foldedName(main)));
-    // The parts around hyphens, and around " OT " (a district named after its town).
-    std::string parts(main);
+    // The parts around hyphens, and around " OT " (a district named after its
+    // town), also behind a bracket: "Jessen (Elster)-Mügeln".
+    std::string parts(mainPart(withoutBrackets(utf8)));
     for (std::size_t at = 0; (at = parts.find(" OT ", at)) != std::string::npos;) parts.replace(at, 4, "-");
     std::size_t from = 0;
     while (from <= parts.size()) {
