@@ -100,6 +100,10 @@ Options parseOptions(const std::vector<std::string>& arguments)
     if (options.coordinates && options.groupColumn)
         throw UsageError("--koordinaten und --gruppe schließen einander aus");
     if (options.coordinates && !options.output) throw UsageError("--koordinaten braucht -o AUSGABE");
+    // The table written back is edited in its first sheet.
+    if (options.coordinates && !options.sheet.empty())
+        throw UsageError(
+            "--koordinaten und --blatt schließen einander aus: die Tabelle kommt mit ihrem ersten Blatt zurück");
     if (options.groupColumn && !options.output) throw UsageError("--gruppe braucht -o LISTE");
     return options;
 }
@@ -144,10 +148,12 @@ constexpr std::string_view kCallHelp =
     "  --blatt NAME|N   das Blatt einer Mappe mit diesem Namen oder dieser\n"
     "                   Nummer (ab 1); ohne: das erste\n"
     "  --ausfuehrlich   jede Reparatur einzeln melden, nicht je Art zusammengefasst\n"
-    "  --koordinaten    statt der Liste die Tabelle zurück, wie sie kam (jede\n"
-    "                   Zeile, jede Spalte; eine CSV-Datei mit ihrem Trenner,\n"
-    "                   Zeichensatz und Zeilenende, eine Mappe als .xlsx), am\n"
-    "                   Ende drei Spalten: Länge, Breite (mit Dezimalkomma,\n"
+    "  --koordinaten    statt der Liste die Tabelle zurück, wie sie kam: jede\n"
+    "                   Zeile einer CSV-Datei mit ihren Bytes, eine .xlsx- oder\n"
+    "                   .ods-Mappe mit allem, was sie hat (nur das gelesene\n"
+    "                   Blatt bekommt die Zellen); AUSGABE endet wie die\n"
+    "                   Tabelle (.csv, .txt, .tsv; .xlsx; .ods). Am Ende vier\n"
+    "                   Spalten: PLZ (geprüft), Länge, Breite (mit Dezimalkomma,\n"
     "                   wenn der Trenner ; ist) und PLZ-Status (gefunden,\n"
     "                   geschätzt oder warum die Zeile keinen Ort hat: keine\n"
     "                   PLZ, nicht in Deutschland, ...). Die Orte wie lokator\n"
