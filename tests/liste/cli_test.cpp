@@ -93,48 +93,49 @@ std::string fatal(const std::string& text) { return "lokator-liste: " + text + "
 
 const std::string kOtherScheme = "nur http, https und mailto";
 
-std::map<std::string, std::string> firstSheetIsSecondFile()
+// A workbook of two sheets: the first of workbookParts() as rId1 and one more,
+// relation `id` to `target`, its cells in `part`; `sheets` lists them in the
+// workbook's order.
+std::map<std::string, std::string> twoSheets(const std::string& firstRows, const std::string& sheets,
+                                             const std::string& id, const std::string& target, const std::string& part,
+                                             const std::string& xml)
 {
-    auto parts = workbookParts("<row r=\"1\"><c t=\"inlineStr\"><is><t>falsch</t></is></c></row>", {});
+    auto parts = workbookParts(firstRows, {});
     const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
     parts["xl/workbook.xml"] =
         "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" xmlns:r=\"" + rel +
-        "\"><sheets><sheet name=\"Liste\" sheetId=\"2\" r:id=\"rId7\"/><sheet name=\"Alt\" sheetId=\"1\" "
-        "r:id=\"rId1\"/></sheets></workbook>";
+        "\"><sheets>" + sheets + "</sheets></workbook>";
     parts["xl/_rels/workbook.xml.rels"] =
         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship "
         "Id=\"rId1\" Type=\"" +
-        rel +
-        "/worksheet\" Target=\"worksheets/sheet1.xml\"/><Relationship Id=\"rId7\" "
-        "Type=\"" +
-        rel + "/worksheet\" Target=\"/xl/worksheets/../blatt/liste.xml\"/></Relationships>";
-    parts["xl/blatt/liste.xml"] =
+        rel + "/worksheet\" Target=\"worksheets/sheet1.xml\"/><Relationship Id=\"" + id + "\" Type=\"" + rel +
+        "/worksheet\" Target=\"" + target + "\"/></Relationships>";
+    parts[part] = xml;
+    return parts;
+}
+
+std::map<std::string, std::string> firstSheetIsSecondFile()
+{
+    return twoSheets(
+        "<row r=\"1\"><c t=\"inlineStr\"><is><t>falsch</t></is></c></row>",
+        "<sheet name=\"Liste\" sheetId=\"2\" r:id=\"rId7\"/><sheet name=\"Alt\" sheetId=\"1\" r:id=\"rId1\"/>", "rId7",
+        "/xl/worksheets/../blatt/liste.xml", "xl/blatt/liste.xml",
         "<x:worksheet xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><x:sheetData>"
         "<x:row><x:c t=\"inlineStr\"><x:is><x:t>Postleitzahl</x:t></x:is></x:c></x:row>"
-        "<x:row><x:c><x:v>80331</x:v></x:c></x:row></x:sheetData></x:worksheet>";
-    return parts;
+        "<x:row><x:c><x:v>80331</x:v></x:c></x:row></x:sheetData></x:worksheet>");
 }
 
 // A workbook whose first sheet is a cover, the list on its second.
 std::map<std::string, std::string> coverFirst()
 {
-    auto parts = workbookParts("<row r=\"1\"><c t=\"inlineStr\"><is><t>Mitgliederliste 2025</t></is></c></row>", {});
-    const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
-    parts["xl/workbook.xml"] =
-        "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" xmlns:r=\"" + rel +
-        "\"><sheets><sheet name=\"Deckblatt\" sheetId=\"1\" r:id=\"rId1\"/><sheet name=\"Mitglieder\" "
-        "sheetId=\"2\" r:id=\"rId3\"/></sheets></workbook>";
-    parts["xl/_rels/workbook.xml.rels"] =
-        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship "
-        "Id=\"rId1\" Type=\"" +
-        rel + "/worksheet\" Target=\"worksheets/sheet1.xml\"/><Relationship Id=\"rId3\" Type=\"" + rel +
-        "/worksheet\" Target=\"worksheets/sheet2.xml\"/></Relationships>";
-    parts["xl/worksheets/sheet2.xml"] =
-        "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
-        "<row r=\"1\"><c t=\"inlineStr\"><is><t>PLZ</t></is></c><c t=\"inlineStr\"><is><t>Ort</t></is></c></row>"
-        "<row r=\"2\"><c><v>80331</v></c><c t=\"inlineStr\"><is><t>München</t></is></c></row>"
-        "</sheetData></worksheet>";
-    return parts;
+    return twoSheets("<row r=\"1\"><c t=\"inlineStr\"><is><t>Mitgliederliste 2025</t></is></c></row>",
+                     "<sheet name=\"Deckblatt\" sheetId=\"1\" r:id=\"rId1\"/><sheet name=\"Mitglieder\" sheetId=\"2\" "
+                     "r:id=\"rId3\"/>",
+                     "rId3", "worksheets/sheet2.xml", "xl/worksheets/sheet2.xml",
+                     "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
+                     "<row r=\"1\"><c t=\"inlineStr\"><is><t>PLZ</t></is></c><c t=\"inlineStr\"><is><t>Ort</t></is></c>"
+                     "</row><row r=\"2\"><c><v>80331</v></c><c t=\"inlineStr\"><is><t>München</t></is></c></row>"
+                     "</sheetData></worksheet>");
 }
 
 Case withOptions(Case c, std::vector<std::string> options)
