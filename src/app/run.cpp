@@ -201,7 +201,7 @@ int runSequence(Io& io, const std::vector<std::string>& arguments)
     LookupFiles files = lookupPostalCodes(io, lookup, options.drawMap ? &markers : nullptr, counters);
     // The list as the run read it, and whether it is a table given as one:
     // lokator-seite makes a page only from that list, and from no table.
-    const bool table = 2 * counters.loggedCount > counters.lineCount && hasTableHeader(options.listName);
+    const bool table = looksLikeTable(options.listName, 2 * counters.loggedCount > counters.lineCount);
     const std::optional<ListSeal> seal = sealOf(options.listName.inputPath(), table);
     endRun(io, options, random, counters, files, typedCommandTail(arguments), seal);
     RunTally tally{counters.lineCount, counters.loggedCount, markers.outsideCount(), {}, options.markerSpacing <= 1};

@@ -136,6 +136,14 @@ TEST_F(SeiteMapRun, ARawExportIsNeverPublishedAsAList)
         "Mitglieder des Vereins, Stand 01.03.2025;;;;\r\n;;;;\r\nName;Stra\xDF"
         "e;PLZ;Ort;E-Mail\r\nAnna Alt;Weg 1;10117;Berlin;anna@alt.example\r\n"
         "Bernd Bau;Gasse 2;80331;M\xFCnchen;bernd@bau.example\r\n";
+    // The same with the code first: every line finds its code, and the label is the rest of the row.
+    const std::string codeFirst =
+        "Mitglieder des Vereins;;;;\r\nPLZ;Name;Stra\xDF"
+        "e;Ort;E-Mail\r\n10117;Anna Alt;Weg 1;Berlin;anna@alt.example\r\n"
+        "80331;Bernd Bau;Gasse 2;M\xFCnchen;bernd@bau.example\r\n";
+    dir.write("ANDERS.CSV", codeFirst);
+    ASSERT_EQ(dir.lokator({"ANDERS.CSV", "KARTE", "{4,2}"}, {{"LOKATOR_TIME", "600"}}).status, 0);
+    EXPECT_EQ(dir.seite().status, 1);
     dir.write("MITGLIEDER.CSV", table);
     const e2e::Result map = dir.lokator({"MITGLIEDER.CSV", "KARTE", "{4,2}"}, {{"LOKATOR_TIME", "600"}});
     EXPECT_EQ(map.status, 0);
