@@ -22,6 +22,12 @@ std::string smallLetters(std::string_view text)
     return small;
 }
 
+// The code as the cell shows it, when a repair changed it: "„4600“".
+std::string codeAsShown(std::string_view codeCell, const std::string& code)
+{
+    return cleanText(codeCell) == code ? code : "„" + shown(codeCell) + "“";
+}
+
 }  // namespace
 
 const char* leftOutWords(LeftOut why)
@@ -103,12 +109,6 @@ bool RowChecker::shifted(const Row& row) const
     for (std::size_t i = width_; i < row.cells.size(); ++i)
         if (!cleanText(row.cells[i]).empty()) return true;
     return false;
-}
-
-// The code as the cell shows it, when a repair changed it: "„4600“".
-std::string codeAsShown(std::string_view codeCell, const std::string& code)
-{
-    return cleanText(codeCell) == code ? code : "„" + shown(codeCell) + "“";
 }
 
 bool RowChecker::codeChecked(RowResult& result, const Row& row, bool& placeLeft) const
