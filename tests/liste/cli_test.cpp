@@ -722,8 +722,11 @@ TEST_F(ListeFiles, TheListWaitsForARunInItsFolder)
     {
         auto lock = std::make_unique<lokator::FolderLock>(dir_.path().c_str());
         ASSERT_FALSE(lock->busy());
+        // Let go once it says it waits (run() keeps its standard error beside the folder).
+        const fs::path err = dir_.path() / ".." / (dir_.path().filename().string() + ".err");
         std::thread release([&] {
-            std::this_thread::sleep_for(std::chrono::seconds(1));
+            for (int tries = 0; tries < 80 && readFile(err).find("wartet") == std::string::npos; ++tries)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
             lock.reset();
         });
         const Result result = run(dir_.path(), LISTE_BINARY, {"t.csv", "-o", "LISTE.TXT"});

@@ -191,8 +191,11 @@ TEST_F(SeiteCli, WaitsForARunOfLokatorAndSaysSoOnce)
     {
         auto lock = std::make_unique<lokator::FolderLock>(dir_.c_str());
         ASSERT_FALSE(lock->busy());
+        // Let go once it says it waits (run() keeps its standard error beside the folder).
+        const fs::path err = dir_.string() + ".err";
         std::thread release([&] {
-            std::this_thread::sleep_for(std::chrono::seconds(1));
+            for (int tries = 0; tries < 80 && readFile(err).find("wartet") == std::string::npos; ++tries)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
             lock.reset();
         });
         const Result result = run();
