@@ -48,10 +48,17 @@ for code in codes:
 big = [t for t, c in towns.items() if len(c) >= 20]
 districts = ["Altstadt", "Nord", "Süd", "Mitte", "Giesing", "Neustadt", "Ost", "West", "Zentrum"]
 
-# The post's short forms of an ending, and the places that have one.
-short_forms = [(" ob der ", " o.d. "), (" an der ", " a.d. "), (" am Main", " a.M."), (" in der ", " i.d. "),
-               (" bei ", " b. "), ("Sankt ", "St. "), (" im ", " i. ")]
-abbreviable = [(c, p) for c in codes for p in places[c] if any(a in p for a, _ in short_forms)]
+# The post's short forms: an ending by its initials ("Rothenburg ob der
+# Tauber" as "Rothenburg o.d.T."), "Sankt" as "St.".
+ending = re.compile(r" (ob|an|am|im|in|bei|vor) (.+)$")
+def abbreviated(name):
+    name = name.replace("Sankt ", "St. ")
+    m = ending.search(name)
+    if not m:
+        return name
+    words = [m.group(1)] + m.group(2).split()
+    return name[:m.start()] + " " + "".join(w[0] + "." for w in words)
+abbreviable = [(c, p) for c in codes for p in places[c] if abbreviated(p) != p and "(" not in p]
 parts = [(c, p.split("-", 1)[1]) for c in codes for p in places[c] if "-" in p and short(p) != p.split("-", 1)[1]]
 
 # Four digits abroad: Austrian and Swiss codes with their towns.
@@ -76,9 +83,7 @@ for _ in range(40):
     add("richtig: Stadtteil nach Leerzeichen", False, rnd.choice(towns[t]), f"{t} {rnd.choice(districts)}")
 for _ in range(40):
     c, p = rnd.choice(abbreviable)
-    for a, b in short_forms:
-        p = p.replace(a, b)
-    add("richtig: Abkürzung der Post", False, c, p)
+    add("richtig: Abkürzung der Post", False, c, abbreviated(p))
 for _ in range(30):
     c, p = rnd.choice(parts)
     add("richtig: Ortsteil der Gemeinde", False, c, p)
