@@ -27,7 +27,9 @@ constexpr std::string_view kUnderWay =
     "Stand: \x9A"
     "bergabe";  // Ü in code page 437
 constexpr std::string_view kKeptMark = ".ALT";
-constexpr std::string_view kList = "Liste: ";
+constexpr std::string_view kList = " Liste ";
+// The longest path of a list the record names, so that its line stays short.
+constexpr std::size_t kLongestListPath = 400;
 
 // Every result a run may write; a map run writes all of them.
 constexpr std::string_view kResults[] = {files::kCoordinates, files::kSymbols,  files::kMarkerPlaces,
@@ -72,27 +74,39 @@ std::string shownText(const std::string& cp437)
 }
 
 // The call as a shell takes it again: a marker argument "{4,2}" quoted, as
-// the shell would otherwise expand it.
+// the shell would otherwise expand it, and no quote of a planted record's
+// own that could end the quoting.
 std::string shownCall(const std::string& call)
 {
     std::string shown = shownText(call);
+    std::replace(shown.begin(), shown.end(), '\'', '?');
     const std::size_t brace = shown.rfind('{');
     if (shown.ends_with('}') && brace != std::string::npos && (brace == 0 || shown[brace - 1] == ' '))
         shown = shown.substr(0, brace) + "'" + shown.substr(brace) + "'";
     return shown;
 }
 
-std::optional<ListSeal> parseSeal(std::string_view line)
+// The list on the line of the run's kind, after it: " Liste SIZE CHECKSUM
+// Liste|Tabelle PATH".
+std::string listText(const std::optional<ListSeal>& list)
 {
+    if (!list) return {};
+    return std::string(kList) + std::to_string(list->size) + " " + list->checksum +
+           (list->table ? " Tabelle " : " Liste ") + list->path;
+}
+
+std::optional<ListSeal> parseListText(std::string_view line, bool& valid)
+{
+    valid = line.empty() || line.starts_with(kList);
+    if (line.empty() || !valid) return std::nullopt;
     char checksum[32], kind[8];
     unsigned long long size = 0;
     int end = 0;
     const std::string text(line.substr(kList.size()));
-    if (std::sscanf(text.c_str(), "%llu %31s %7s %n", &size, checksum, kind, &end) != 3 || end == 0)
-        return std::nullopt;
-    if ((std::string_view(kind) != "Liste" && std::string_view(kind) != "Tabelle") ||
-        static_cast<std::size_t>(end) >= text.size())
-        return std::nullopt;
+    valid = std::sscanf(text.c_str(), "%llu %31s %7s %n", &size, checksum, kind, &end) == 3 && end != 0 &&
+            (std::string_view(kind) == "Liste" || std::string_view(kind) == "Tabelle") &&
+            static_cast<std::size_t>(end) < text.size();
+    if (!valid) return std::nullopt;
     return ListSeal{size, checksum, std::string_view(kind) == "Tabelle", text.substr(static_cast<std::size_t>(end))};
 }
 
@@ -116,16 +130,12 @@ std::string recordText(const RunRecord& record)
     std::string text(kHeading);
     text += "\r\n";
     text += record.kind == RunKind::kMap ? kMapKind : kLookupKind;
-    text += "\r\n";
+    text += listText(record.list) + "\r\n";
     text += std::string(kCall) + record.call + "\r\n";
     text += record.handedOver ? kDone : kUnderWay;
     text += "\r\n";
     for (const RecordedFile& file : record.files)
         text += file.name + " " + std::to_string(file.size) + " " + file.checksum + " " + file.before + "\r\n";
-    if (record.list) {
-        text += std::string(kList) + std::to_string(record.list->size) + " " + record.list->checksum +
-                (record.list->table ? " Tabelle " : " Liste ") + record.list->path + "\r\n";
-    }
     return text;
 }
 
@@ -134,19 +144,17 @@ std::optional<RunRecord> parseRunRecord(std::string_view bytes)
     const std::vector<std::string_view> lines = splitLines(bytes);
     if (lines.size() < 4 || lines[0] != kHeading || !lines[2].starts_with(kCall)) return std::nullopt;
     RunRecord record;
-    if (lines[1] == kMapKind)
+    if (lines[1].starts_with(kMapKind))
         record.kind = RunKind::kMap;
-    else if (lines[1] != kLookupKind)
+    else if (!lines[1].starts_with(kLookupKind))
         return std::nullopt;
+    bool valid = false;
+    record.list = parseListText(lines[1].substr((record.kind == RunKind::kMap ? kMapKind : kLookupKind).size()), valid);
+    if (!valid) return std::nullopt;
     record.call = std::string(lines[2].substr(kCall.size()));
     if (lines[3] != kDone && lines[3] != kUnderWay) return std::nullopt;
     record.handedOver = lines[3] == kDone;
     for (std::size_t i = 4; i < lines.size(); ++i) {
-        if (lines[i].starts_with(kList) && !record.list) {
-            record.list = parseSeal(lines[i]);
-            if (!record.list) return std::nullopt;
-            continue;
-        }
         char name[32], checksum[32], before[8];
         unsigned long long size = 0;
         const std::string line(lines[i]);
@@ -175,8 +183,8 @@ std::optional<RunRecord> readRunRecord()
 std::optional<ListSeal> sealOf(const std::string& path, bool table)
 {
     struct stat st;
-    if (path.empty() || path.find_first_of("\r\n") != std::string::npos || ::stat(path.c_str(), &st) != 0 ||
-        !S_ISREG(st.st_mode))
+    if (path.empty() || path.size() > kLongestListPath || path.find_first_of("\r\n") != std::string::npos ||
+        ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return std::nullopt;
     ListSeal seal;
     seal.table = table;
@@ -248,7 +256,25 @@ std::string markerArgument(const std::string& call)
 {
     const std::size_t brace = call.rfind('{');
     if (!call.ends_with('}') || brace == std::string::npos) return "KARTE";
-    return "KARTE '" + shownText(call.substr(brace)) + "'";
+    const std::string marker = call.substr(brace);
+    const bool shaped = std::all_of(marker.begin() + 1, marker.end() - 1,
+                                    [](char c) { return (c >= '0' && c <= '9') || c == ',' || c == '.' || c == '-'; });
+    return shaped ? "KARTE '" + marker + "'" : "KARTE";
+}
+
+// A path as a shell takes it back: as it is when it holds only letters,
+// digits and ". _ / -", quoted else; none with a quote or a control
+// character, which a planted record could use for a command of its own.
+std::optional<std::string> shellPath(const std::string& path)
+{
+    if (std::any_of(path.begin(), path.end(),
+                    [](char c) { return c == '\'' || static_cast<unsigned char>(c) < 0x20 || c == '\x7F'; }))
+        return std::nullopt;
+    const bool plain = std::all_of(path.begin(), path.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
+               c == '/' || c == '-';
+    });
+    return plain ? path : "'" + path + "'";
 }
 
 // A record of a map run that names its list: the list must not look like a
@@ -258,16 +284,15 @@ std::string listProblem(const RunRecord& record, const std::string& repeat)
 {
     if (!record.list) return {};
     const ListSeal& seal = *record.list;
-    std::string name = seal.path;  // a name of the host, as it was typed
-    std::replace_if(
-        name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == '\x7F'; }, '?');
+    const std::optional<std::string> path = shellPath(seal.path);
+    const std::string name = path ? *path : "Die Liste";
     if (seal.table) {
-        const std::string list = name == "LISTE.TXT" ? "LISTE2.TXT" : "LISTE.TXT";
+        const std::string list = seal.path == "LISTE.TXT" ? "LISTE2.TXT" : "LISTE.TXT";
         return name + " sieht wie eine Tabelle aus: die Seite zeigte jedes Feld jeder Zeile, auch was nicht " +
                "ver\xC3\xB6"
                "ffentlicht werden soll. Bitte erst eine Liste daraus machen und den Kartenlauf mit ihr " +
-               "wiederholen: lokator-liste " + name + " -o " + list + ", dann lokator " + list + " " +
-               markerArgument(record.call);
+               "wiederholen: lokator-liste " + (path ? *path : "<Tabelle>") + " -o " + list + ", dann lokator " + list +
+               " " + markerArgument(record.call);
     }
     struct stat st;
     if (::stat(seal.path.c_str(), &st) != 0) return {};

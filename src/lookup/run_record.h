@@ -7,14 +7,15 @@
 //
 // Its lines (CR LF, code page 437):
 //   "LOKATOR-Ergebnisse 1"
-//   "Lauf: Karte" or "Lauf: Liste"        a map run, or one without the map
+//   "Lauf: Karte" or "Lauf: Liste"        a map run, or one without the map,
+//       when the input list is an ordinary file followed by " Liste ", its
+//       size, checksum, "Liste" or "Tabelle" (a table given as the list)
+//       and path
 //   "Aufruf: " and the run's command tail
 //   "Stand: fertig" or "Stand: Übergabe"  all results in place, or renames under way
 //   for each result: name, size, checksum, and how its file of before is
 //   kept while the renames are under way: "alt" (as NAME.ALT), "neu" (there
 //   was none) or "-" (the file system keeps no second name)
-//   "Liste: " and the list's size, checksum, "Liste" or "Tabelle" (a
-//   table given as the list) and path, when it is an ordinary file
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -48,12 +49,12 @@ struct RunRecord {
     std::string call;         // code page 437
     bool handedOver = false;  // "Stand: fertig"
     std::vector<RecordedFile> files;
-    std::optional<ListSeal> list;
+    std::optional<ListSeal> list;  // none in a record of before, too
 };
 
 // The seal of the list at `path` as it is now: none for a file that is not
-// an ordinary one (a pipe is read once), cannot be read, or has a line end
-// in its name.
+// an ordinary one (a pipe is read once), cannot be read, or whose path has
+// a line end or more than 400 bytes.
 std::optional<ListSeal> sealOf(const std::string& path, bool table);
 
 std::string recordText(const RunRecord& record);

@@ -32,7 +32,10 @@ TEST(RunRecord, TheListLineReadsBackAndARecordOfBeforeStillReads)
                      {{"LOKATOR.KOO", 42, "0123abcd", "neu"}},
                      ListSeal{1234, "89abcdef01234567", true, "Mitglieder 2025.txt"}};
     const std::string text = recordText(record);
-    EXPECT_NE(text.find("\r\nListe: 1234 89abcdef01234567 Tabelle Mitglieder 2025.txt\r\n"), std::string::npos);
+    EXPECT_TRUE(
+        text.starts_with("LOKATOR-Ergebnisse 1\r\nLauf: Karte Liste 1234 89abcdef01234567 Tabelle "
+                         "Mitglieder 2025.txt\r\nAufruf: "))
+        << text;
     const std::optional<RunRecord> back = parseRunRecord(text);
     ASSERT_TRUE(back && back->list);
     EXPECT_EQ(back->list->size, 1234u);
@@ -41,12 +44,18 @@ TEST(RunRecord, TheListLineReadsBackAndARecordOfBeforeStillReads)
     EXPECT_EQ(back->list->path, "Mitglieder 2025.txt");
     EXPECT_EQ(back->files.size(), 1u);
 
+    // A record of before, and one of a list that is no file: no list.
     record.list.reset();
-    const std::optional<RunRecord> before = parseRunRecord(recordText(record));
-    ASSERT_TRUE(before);
-    EXPECT_FALSE(before->list);
-    for (const char* broken : {"Liste: 12 abc Karte L.TXT", "Liste: x abc Liste L.TXT", "Liste: 12 abc Liste"})
-        EXPECT_FALSE(parseRunRecord(recordText(record) + broken + "\r\n")) << broken;
+    const std::string before = recordText(record);
+    EXPECT_NE(before.find("\r\nLauf: Karte\r\n"), std::string::npos);
+    const std::optional<RunRecord> without = parseRunRecord(before);
+    ASSERT_TRUE(without);
+    EXPECT_FALSE(without->list);
+    EXPECT_EQ(without->files.size(), 1u);
+    const std::size_t kind = before.find("Lauf: Karte") + 11;
+    for (const char* broken : {" Liste 12 0123456789abcdef Karte L.TXT", " Liste x 0123456789abcdef Liste L.TXT",
+                               " Liste 12 0123456789abcdef Liste", "x"})
+        EXPECT_FALSE(parseRunRecord(std::string(before).insert(kind, broken))) << broken;
 }
 
 TEST(TableLine, CoordinatesAfterTheLeadingBlanks)
