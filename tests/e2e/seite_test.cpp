@@ -160,6 +160,16 @@ TEST_F(SeiteMapRun, ARawExportIsNeverPublishedAsAList)
               "lokator-liste MITGLIEDER.CSV -o LISTE.TXT, dann lokator LISTE.TXT KARTE '{4,2}'\n");
     for (const char* file : {"index.html", "orte.csv", "orte.geojson", "karte.html"})
         EXPECT_FALSE(fs::exists(dir.path() / file)) << file;
+
+    // A path in a planted record that would end a quote is not offered as a command.
+    std::string record = dir.read("LOKATOR.ERG");
+    record.replace(record.find("Tabelle MITGLIEDER.CSV"), 22, "Tabelle M'; touch x #.CSV");
+    dir.write("LOKATOR.ERG", record);
+    EXPECT_EQ(dir.seite().err,
+              "lokator-seite: Die Liste sieht wie eine Tabelle aus: die Seite zeigte jedes Feld jeder Zeile, auch was "
+              "nicht ver\xC3\xB6"
+              "ffentlicht werden soll. Bitte erst eine Liste daraus machen und den Kartenlauf mit ihr wiederholen: "
+              "lokator-liste <Tabelle> -o LISTE.TXT, dann lokator LISTE.TXT KARTE '{4,2}'\n");
 }
 
 TEST(SeiteRun, TurnsTheBitmapOfAMapRunIntoPicturesAndPages)
