@@ -29,7 +29,7 @@ TEST(RunRecord, TheListLineReadsBackAndARecordOfBeforeStillReads)
     RunRecord record{RunKind::kMap,
                      "Mitglieder 2025.txt KARTE {4,2}",
                      true,
-                     {{"LOKATOR.KOO", 42, "0123abcd", "neu"}},
+                     {{"LOKATOR.KOO", true, 42, "0123456789abcdef", Before::kNew, "abc123"}},
                      ListSeal{1234, "89abcdef01234567", true, "Mitglieder 2025.txt"}};
     const std::string text = recordText(record);
     EXPECT_TRUE(

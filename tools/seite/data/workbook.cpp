@@ -9,7 +9,7 @@
 #include "data/exports.h"
 #include "places/file_io.h"
 #include "places/picture.h"
-#include "platform/scratch_file.h"
+#include "platform/transaction.h"
 
 namespace seite {
 namespace {
