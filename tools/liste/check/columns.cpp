@@ -115,6 +115,7 @@ Columns chooseColumns(const std::vector<std::string>& headers, const Options& op
     if (options.groupColumn) columns.group = namedColumn(headers, *options.groupColumn, "--gruppe");
     columns.country = findHeader(headers, kCountryHeaders);
     columns.place = findHeader(headers, kCheckedPlaceHeaders);
+    if (columns.place) columns.placeHeader = shown(headers[*columns.place]);
     return columns;
 }
 

@@ -8,6 +8,7 @@
 
 #include "check/fields.h"
 #include "platform/transaction.h"
+#include "write/output.h"
 
 namespace liste {
 namespace {
@@ -145,6 +146,7 @@ Counts writeGroupLists(const Options& options, const Limits& limits, std::FILE* 
             files.back()->write(groups[i].lines);
             all.push_back(files.back().get());
         }
+        const auto lock = lockFolderOf(*options.output, report);
         lokator::Replacement::commitAll(all);
     } catch (const lokator::FileSystemError& error) {
         throw FileError(error.what());
