@@ -47,7 +47,7 @@ std::string coordinatesFor(std::string_view fullMap)
 // LOKATOR.ERG for the files of the map run as they stand.
 void recordMapRun()
 {
-    lokator::RunRecord record{lokator::RunKind::kMap, "LISTE.TXT KARTE {4,2}", true, {}};
+    lokator::RunRecord record{lokator::RunKind::kMap, "LISTE.TXT KARTE {4,2}", true, {}, {}};
     for (const char* name : {"LOKATOR.KOO", "LOKATOR.LOG", "LOKATOR.MAP", "LOKATOR2.MAP", "LOKATOR.BMP"}) {
         lokator::RecordedFile file{name, true, 0, {}, lokator::Before::kNew, {}};
         fuzz::check(lokator::checksumOfFile(name, file.size, file.checksum), std::string("cannot read ") + name);

@@ -27,7 +27,7 @@ std::string headerWord(std::string_view field)
 
 }  // namespace
 
-bool looksLikeTableHeader(std::string_view line)
+char tableHeaderSeparator(std::string_view line)
 {
     constexpr std::array<std::string_view, 6> kCodeHeaders = {"plz",     "postleitzahl", "zip",
                                                               "zipcode", "postalcode",   "postcode"};
@@ -37,23 +37,43 @@ bool looksLikeTableHeader(std::string_view line)
         while (from <= line.size()) {
             const std::size_t end = std::min(line.find(separator, from), line.size());
             const std::string word = headerWord(line.substr(from, end - from));
-            if (std::find(kCodeHeaders.begin(), kCodeHeaders.end(), word) != kCodeHeaders.end()) return true;
+            if (std::find(kCodeHeaders.begin(), kCodeHeaders.end(), word) != kCodeHeaders.end()) return separator;
             from = end + 1;
         }
     }
-    return false;
+    return 0;
 }
 
-std::string firstLineOf(const FileName& list)
+bool looksLikeTableHeader(std::string_view line) { return tableHeaderSeparator(line) != 0; }
+
+bool looksLikeTable(const FileName& list, bool mostWithoutCode)
 {
+    // The rows at the top where a spreadsheet's header may stand, as
+    // lokator-liste looks for it, and as many rows below it to look at.
+    constexpr int kHeaderRows = 20;
+    constexpr int kRowsBelow = 20;
     try {
         // A pipe or a FIFO has been read to its end already, and opening a FIFO again would wait for a writer.
         std::error_code error;
-        if (!std::filesystem::is_regular_file(list.inputPath(), error)) return {};
+        if (!std::filesystem::is_regular_file(list.inputPath(), error)) return false;
         FileReader file(list);
-        return file.atEnd() ? std::string() : file.lineRead();
+        char separator = 0;
+        for (int row = 0; row < kHeaderRows && separator == 0 && !file.atEnd(); ++row)
+            separator = tableHeaderSeparator(file.lineRead());
+        if (separator == 0) return false;
+        if (mostWithoutCode) return true;
+        // Codes found, but each line the fields of a row: the export of a
+        // table whose first column is the code.
+        int rows = 0, split = 0;
+        for (int row = 0; row < kRowsBelow && !file.atEnd(); ++row) {
+            const std::string line = file.lineRead();
+            if (line.empty()) continue;
+            ++rows;
+            split += line.find(separator) != std::string::npos;
+        }
+        return rows > 0 && 2 * split > rows;
     } catch (const RunError&) {
-        return {};
+        return false;
     }
 }
 
@@ -66,14 +86,18 @@ void printClosingSummary(Console& console, const RunTally& tally)
         console.newLineEnding();
     }
     if (tally.outsideCount != 0) {
+        const std::string advice = tally.smallestMarkers
+                                       ? ": so viele Orte fasst das Bild nicht, die Seite von lokator-seite zeigt alle."
+                                       : "; ein kleinerer Radius hilft, z.b. '{1,1}'.";
         console.printEnding(utf8ToCp437("Hinweis: " + std::to_string(tally.outsideCount) + of +
-                                        " Markierungen liegen außerhalb des Bildes; ein kleinerer Radius hilft, "
-                                        "z.b. '{1,1}'."));
+                                        " Markierungen liegen außerhalb des Bildes" + advice));
         console.newLineEnding();
     }
     if (!tally.tableName.empty()) {
+        // lokator-liste writes no list over its own table.
+        const std::string list = tally.tableName == "LISTE.TXT" ? "LISTE2.TXT" : "LISTE.TXT";
         console.printEnding("Hinweis: " + tally.tableName + " sieht wie eine Tabelle aus; lokator-liste " +
-                            tally.tableName + " -o LISTE.TXT macht daraus eine Liste.");
+                            tally.tableName + " -o " + list + " macht daraus eine Liste.");
         console.newLineEnding();
     }
 }

@@ -104,7 +104,7 @@ private:
 };
 
 void endRun(Io& io, const RunOptions& options, RandomNumbers& random, const LookupCounters& counters,
-            LookupFiles& files, const std::string& call)
+            LookupFiles& files, const std::string& call, const std::optional<ListSeal>& list)
 {
     files.inputList.close();
     std::optional<FileWriter> bitmap;
@@ -123,7 +123,7 @@ void endRun(Io& io, const RunOptions& options, RandomNumbers& random, const Look
     // through: it leaves the results of before.
     io.console.flush();
     const InterruptionsHeld held;  // the results take the place of those of before all at once
-    if (!files.commit(bitmap ? &*bitmap : nullptr, call))
+    if (!files.commit(bitmap ? &*bitmap : nullptr, call, list))
         io.console.printLine(
             utf8ToCp437("Die Ergebnisse sind geschrieben, LOKATOR.ERG aber nicht abgeschlossen: "
                         "das holt der nächste Lauf nach."));
@@ -224,10 +224,13 @@ int runSequence(Io& io, const std::vector<std::string>& arguments, RunTally* tal
     MapMarkers markers(io, options, frame, random);
     LookupCounters counters;
     LookupFiles files = lookupPostalCodes(io, lookup, options.drawMap ? &markers : nullptr, counters);
-    endRun(io, options, random, counters, files, typedCommandTail(arguments));
-    RunTally tally{counters.lineCount, counters.loggedCount, markers.outsideCount(), {}};
-    if (2 * counters.loggedCount > counters.lineCount && looksLikeTableHeader(firstLineOf(options.listName)))
-        tally.tableName = options.listName.shown();
+    // The list as the run read it, and whether it is a table given as one:
+    // lokator-seite makes a page only from that list, and from no table.
+    const bool table = looksLikeTable(options.listName, 2 * counters.loggedCount > counters.lineCount);
+    const std::optional<ListSeal> seal = sealOf(options.listName.inputPath(), table);
+    endRun(io, options, random, counters, files, typedCommandTail(arguments), seal);
+    RunTally tally{counters.lineCount, counters.loggedCount, markers.outsideCount(), {}, options.markerSpacing <= 1};
+    if (table) tally.tableName = options.listName.shown();
     printClosingSummary(io.console, tally);
     if (tallyOut != nullptr) *tallyOut = tally;
     return kExitOk;

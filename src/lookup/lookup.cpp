@@ -33,7 +33,7 @@ void LookupFiles::flushOutputs()
     lists.pmp.flush();
 }
 
-bool LookupFiles::commit(FileWriter* bitmap, const std::string& call)
+bool LookupFiles::commit(FileWriter* bitmap, const std::string& call, const std::optional<ListSeal>& list)
 {
     std::vector<RunResult> results = {{files::kCoordinates, &lists.koo},
                                       {files::kSymbols, &lists.pri},
@@ -44,7 +44,7 @@ bool LookupFiles::commit(FileWriter* bitmap, const std::string& call)
         results.push_back({files::kHalfImageMap, &imageMaps->half});
     }
     if (bitmap) results.push_back({files::kBitmap, bitmap});
-    return commitResults(results, imageMaps ? RunKind::kMap : RunKind::kLookup, call);
+    return commitResults(results, imageMaps ? RunKind::kMap : RunKind::kLookup, call, list);
 }
 
 namespace {

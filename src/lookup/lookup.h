@@ -5,6 +5,7 @@
 
 #include "lookup/coordinate_lists.h"
 #include "lookup/image_maps.h"
+#include "lookup/run_record.h"
 #include "map/map_frame.h"
 #include "platform/files.h"
 #include "textio/file_names.h"
@@ -48,7 +49,7 @@ struct LookupFiles {
     // `call` is the run's command tail.
     // False when the results are in place but their record could not be
     // marked done (run_record.h).
-    bool commit(FileWriter* bitmap, const std::string& call);
+    bool commit(FileWriter* bitmap, const std::string& call, const std::optional<ListSeal>& list = std::nullopt);
 };
 
 // The main loop over the input list. In map runs every place goes on to

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <iterator>
 
 #include "platform/checksum.h"
@@ -18,18 +19,45 @@ constexpr std::string_view kHeading = "LOKATOR-Ergebnisse 1";
 constexpr std::string_view kMapKind = "Lauf: Karte";
 constexpr std::string_view kLookupKind = "Lauf: Liste";
 constexpr std::string_view kCall = "Aufruf: ";
+constexpr std::string_view kList = " Liste ";
 constexpr std::size_t kHeadingLines = 3;
+// The longest path of a list the record names: a line of a journal holds at most 512 bytes.
+constexpr std::size_t kLongestListPath = 400;
 
 std::vector<std::string_view> resultNames() { return {std::begin(files::kRunResults), std::end(files::kRunResults)}; }
 
-std::string headingOf(RunKind kind, const std::string& call)
+// The list on the line of the run's kind, after it: " Liste SIZE CHECKSUM
+// Liste|Tabelle PATH".
+std::string listText(const std::optional<ListSeal>& list)
+{
+    if (!list) return {};
+    return std::string(kList) + std::to_string(list->size) + " " + list->checksum +
+           (list->table ? " Tabelle " : " Liste ") + list->path;
+}
+
+std::optional<ListSeal> parseListText(std::string_view line, bool& valid)
+{
+    valid = line.empty() || line.starts_with(kList);
+    if (line.empty() || !valid) return std::nullopt;
+    char checksum[32], kind[8];
+    unsigned long long size = 0;
+    int end = 0;
+    const std::string text(line.substr(kList.size()));
+    valid = std::sscanf(text.c_str(), "%llu %31s %7s %n", &size, checksum, kind, &end) == 3 && end != 0 &&
+            (std::string_view(kind) == "Liste" || std::string_view(kind) == "Tabelle") &&
+            static_cast<std::size_t>(end) < text.size();
+    if (!valid) return std::nullopt;
+    return ListSeal{size, checksum, std::string_view(kind) == "Tabelle", text.substr(static_cast<std::size_t>(end))};
+}
+
+std::string headingOf(RunKind kind, const std::string& call, const std::optional<ListSeal>& list)
 {
     // A call is one line of the record, whatever the list was named.
     std::string line = call;
     std::replace_if(
         line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == '\x7F'; }, '?');
-    return std::string(kHeading) + "\r\n" + std::string(kind == RunKind::kMap ? kMapKind : kLookupKind) + "\r\n" +
-           std::string(kCall) + line + "\r\n";
+    return std::string(kHeading) + "\r\n" + std::string(kind == RunKind::kMap ? kMapKind : kLookupKind) +
+           listText(list) + "\r\n" + std::string(kCall) + line + "\r\n";
 }
 
 bool matches(const RecordedFile& file)
@@ -92,12 +120,51 @@ std::optional<std::string> shownCall(const std::string& call, bool map)
     return shown;
 }
 
+// A path as a shell takes it back: as it is when it holds only letters,
+// digits and ". _ / -", quoted else; none with a quote or a control
+// character, which a planted record could use for a command of its own.
+std::optional<std::string> shellPath(const std::string& path)
+{
+    if (std::any_of(path.begin(), path.end(),
+                    [](char c) { return c == '\'' || static_cast<unsigned char>(c) < 0x20 || c == '\x7F'; }))
+        return std::nullopt;
+    return shellWord(path);
+}
+
+// A record of a map run that names its list: the list must not look like a
+// table (the page would show every field of every row) and must be as the
+// run read it. A list gone since is not looked at.
+std::string listProblem(const RunRecord& record, const std::string& repeat)
+{
+    if (!record.list) return {};
+    const ListSeal& seal = *record.list;
+    const std::optional<std::string> path = shellPath(seal.path);
+    const std::string name = path ? *path : "Die Liste";
+    if (seal.table) {
+        const std::string list = seal.path == "LISTE.TXT" ? "LISTE2.TXT" : "LISTE.TXT";
+        // The map run again, with the list in place of the table.
+        const std::size_t blank = record.call.find(' ');
+        const std::optional<std::string> again =
+            shownCall(list + (blank == std::string::npos ? std::string() : record.call.substr(blank)), true);
+        return name + " sieht wie eine Tabelle aus: die Seite zeigte jedes Feld jeder Zeile, auch was nicht " +
+               "ver\xC3\xB6"
+               "ffentlicht werden soll. Bitte erst eine Liste daraus machen und den Kartenlauf mit ihr " +
+               "wiederholen: lokator-liste " + (path ? *path : "<Tabelle>") + " -o " + list + ", dann " +
+               (again ? *again : "lokator " + list + " KARTE");
+    }
+    struct stat st;
+    if (::stat(seal.path.c_str(), &st) != 0) return {};
+    const std::optional<ListSeal> now = sealOf(seal.path, seal.table);
+    if (now && now->size == seal.size && now->checksum == seal.checksum) return {};
+    return name + " hat sich seit dem Kartenlauf ge\xC3\xA4ndert: die Karte zeigt die Liste von vorher. " + repeat;
+}
+
 }  // namespace
 
 std::string recordText(const RunRecord& record)
 {
     Journal journal;
-    journal.heading = headingOf(record.kind, record.call);
+    journal.heading = headingOf(record.kind, record.call, record.list);
     journal.done = record.handedOver;
     journal.entries = record.files;
     return journalText(journal);
@@ -115,10 +182,14 @@ std::optional<RunRecord> parseRunRecord(std::string_view bytes)
     }
     if (heading[0] != kHeading || !heading[2].starts_with(kCall)) return std::nullopt;
     RunRecord record;
-    if (heading[1] == kMapKind)
+    if (heading[1].starts_with(kMapKind))
         record.kind = RunKind::kMap;
-    else if (heading[1] != kLookupKind)
+    else if (!heading[1].starts_with(kLookupKind))
         return std::nullopt;
+    bool valid = false;
+    record.list =
+        parseListText(heading[1].substr((record.kind == RunKind::kMap ? kMapKind : kLookupKind).size()), valid);
+    if (!valid) return std::nullopt;
     record.call = std::string(heading[2].substr(kCall.size()));
     record.handedOver = journal->done;
     record.files = journal->entries;
@@ -127,7 +198,21 @@ std::optional<RunRecord> parseRunRecord(std::string_view bytes)
 
 JournalKind runRecordJournal() { return {files::kRunRecord, kHeadingLines, resultNames()}; }
 
-bool commitResults(const std::vector<RunResult>& results, RunKind kind, const std::string& call)
+std::optional<ListSeal> sealOf(const std::string& path, bool table)
+{
+    struct stat st;
+    if (path.empty() || path.size() > kLongestListPath || path.find_first_of("\r\n") != std::string::npos ||
+        ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    ListSeal seal;
+    seal.table = table;
+    seal.path = path;
+    if (!checksumOfFile(path, seal.size, seal.checksum)) return std::nullopt;
+    return seal;
+}
+
+bool commitResults(const std::vector<RunResult>& results, RunKind kind, const std::string& call,
+                   const std::optional<ListSeal>& list)
 {
     std::vector<FileWriter*> writers;
     std::vector<std::string_view> names;
@@ -135,7 +220,7 @@ bool commitResults(const std::vector<RunResult>& results, RunKind kind, const st
         writers.push_back(result.writer);
         names.push_back(result.name);
     }
-    return FileWriter::commitJournaled(writers, names, files::kRunRecord, headingOf(kind, call));
+    return FileWriter::commitJournaled(writers, names, files::kRunRecord, headingOf(kind, call, list));
 }
 
 std::string mapRunProblem(std::uint64_t largest)
@@ -179,7 +264,7 @@ std::string mapRunProblem(std::uint64_t largest)
         if (recorded == record->files.end() || recorded->size != size || !matches(*recorded))
             return std::string(name) + " geh\xC3\xB6rt nicht zum Kartenlauf, den LOKATOR.ERG nennt. " + repeat;
     }
-    return {};
+    return listProblem(*record, repeat);
 }
 
 }  // namespace lokator

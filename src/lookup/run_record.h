@@ -7,7 +7,10 @@
 //
 // Its lines (CR LF, code page 437): the journal's, below this head:
 //   "LOKATOR-Ergebnisse 1"
-//   "Lauf: Karte" or "Lauf: Liste"        a map run, or one without the map
+//   "Lauf: Karte" or "Lauf: Liste"        a map run, or one without the map,
+//       when the input list is an ordinary file followed by " Liste ", its
+//       size, checksum, "Liste" or "Tabelle" (a table given as the list)
+//       and path
 //   "Aufruf: " and the run's command tail
 #include <cstdint>
 #include <optional>
@@ -26,12 +29,27 @@ enum class RunKind { kLookup, kMap };
 // A result as the record names it (its file of before as Before says).
 using RecordedFile = JournalEntry;
 
+// The input list as the run read it, so that a page is made only from the
+// list its map was drawn from.
+struct ListSeal {
+    std::uint64_t size = 0;
+    std::string checksum;
+    bool table = false;  // it looks like a table given as a list
+    std::string path;    // as the run opened it
+};
+
 struct RunRecord {
     RunKind kind = RunKind::kLookup;
     std::string call;         // code page 437
     bool handedOver = false;  // "Stand: fertig"
     std::vector<RecordedFile> files;
+    std::optional<ListSeal> list;  // none in a record of before, too
 };
+
+// The seal of the list at `path` as it is now: none for a file that is not
+// an ordinary one (a pipe is read once), cannot be read, or whose path has
+// a line end or more than 400 bytes.
+std::optional<ListSeal> sealOf(const std::string& path, bool table);
 
 std::string recordText(const RunRecord& record);
 std::optional<RunRecord> parseRunRecord(std::string_view bytes);
@@ -49,10 +67,12 @@ struct RunResult {
 // Puts the results in place of those of before, all or none, with the
 // record. False when they are in place but the record could not be marked
 // done (the next run does it). Call it with the signals held.
-bool commitResults(const std::vector<RunResult>& results, RunKind kind, const std::string& call);
+bool commitResults(const std::vector<RunResult>& results, RunKind kind, const std::string& call,
+                   const std::optional<ListSeal>& list = std::nullopt);
 
-// Whether the working folder's results are those of one complete map run:
-// empty, or a German message (UTF-8) that says which run to repeat. A
+// Whether the working folder's results are those of one complete map run,
+// drawn from the list as it is now and from no table: empty, or a German
+// message (UTF-8) that says which run to repeat. A
 // result of more than `largest` bytes is left to the reader's own checks,
 // as one that is missing or no file is: it is not read for its checksum.
 std::string mapRunProblem(std::uint64_t largest);

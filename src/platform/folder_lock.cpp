@@ -7,9 +7,9 @@
 
 namespace lokator {
 
-FolderLock::FolderLock()
+FolderLock::FolderLock(const char* folder)
 {
-    fd_ = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    fd_ = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd_ < 0) {
         error_ = errno;
         return;

@@ -1,14 +1,15 @@
 #pragma once
 // One run per folder: two runs in one folder would write the same files.
-// The working folder itself is locked (flock on the open folder), so no lock
-// file is left behind, and the lock goes with the process however it ends.
+// The folder itself is locked (flock on the open folder), so no lock file
+// is left behind, and the lock goes with the process however it ends.
 
 namespace lokator {
 
 class FolderLock {
 public:
-    // Takes the lock of the working folder if no other process holds it.
-    FolderLock();
+    // Takes the lock of the folder (the working folder by default) if no
+    // other process holds it.
+    explicit FolderLock(const char* folder = ".");
     ~FolderLock();
     FolderLock(const FolderLock&) = delete;
     FolderLock& operator=(const FolderLock&) = delete;

@@ -23,7 +23,13 @@ bool isAllowedLink(std::string_view link);
 std::string linkScheme(std::string_view link);
 
 // A link of the page to publish: after blanks and TABs at its start,
-// http:// or https:// and more, or mailto: and an address; any case.
+// http:// or https:// and a host a browser can open, or mailto: and an
+// address; any case.
 bool isPublishedLink(std::string_view link);
+
+// A host name as a browser opens it: labels of ASCII letters, digits and
+// hyphens, or letters beyond ASCII, between dots (one dot may end it), with
+// a port of digits after a ":". No comma, blank or other sign.
+bool isHostName(std::string_view host);
 
 }  // namespace lokator

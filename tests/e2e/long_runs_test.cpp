@@ -138,6 +138,17 @@ TEST_F(LongRuns, ATableGivenAsTheListGetsAHint)
          "Hinweis: 2 von 2 Zeilen ohne eigene PLZ, siehe LOKATOR.LOG.\n"},
         {"a separator, but no code column", "A.TXT", "Name;Ort\r\nAnna;Berlin\r\n",
          "Hinweis: 2 von 2 Zeilen ohne eigene PLZ, siehe LOKATOR.LOG.\n"},
+        {"the header below a title and an empty row, as Excel exports it", "A.CSV",
+         "Mitglieder;;\r\n;;\r\nName;PLZ;Ort\r\nAnna;10117;Berlin\r\n",
+         "Hinweis: 4 von 4 Zeilen ohne eigene PLZ, siehe LOKATOR.LOG.\nHinweis: A.CSV sieht wie eine Tabelle aus; "
+         "lokator-liste A.CSV -o LISTE.TXT macht daraus eine Liste.\n"},
+        {"the code in the first column: codes found, but each line a row's fields", "A.CSV",
+         "Mitglieder;;\r\nPLZ;Name;E-Mail\r\n10117;Anna;a@x.example\r\n80331;Bernd;b@x.example\r\n",
+         "Hinweis: 2 von 4 Zeilen ohne eigene PLZ, siehe LOKATOR.LOG.\nHinweis: A.CSV sieht wie eine Tabelle aus; "
+         "lokator-liste A.CSV -o LISTE.TXT macht daraus eine Liste.\n"},
+        {"the header in line 21, where lokator-liste no longer looks", "A.CSV",
+         repeated(20, "Titel\r\n") + "Name;PLZ\r\nAnna;10117\r\n",
+         "Hinweis: 22 von 22 Zeilen ohne eigene PLZ, siehe LOKATOR.LOG.\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -232,7 +232,10 @@ TEST(Lookup, TheLogNamesWhatWasNotFound)
     dir.write("LISTE.TXT", list);
     const e2e::Result result = dir.lokator({"LISTE.TXT"});
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.err, "Hinweis: 8 von 11 Zeilen ohne eigene PLZ, siehe LOKATOR.LOG.\n");
+    // Most lines without a code, and a header among the first lines: the list may be a table.
+    EXPECT_EQ(result.err,
+              "Hinweis: 8 von 11 Zeilen ohne eigene PLZ, siehe LOKATOR.LOG.\nHinweis: LISTE.TXT sieht wie eine Tabelle "
+              "aus; lokator-liste LISTE.TXT -o LISTE2.TXT macht daraus eine Liste.\n");
     const std::string got = dir.read("LOKATOR.LOG");
     EXPECT_EQ(got, log);
     for (std::size_t i = 0; i < std::size(rows); ++i) {

@@ -103,6 +103,81 @@ TEST_F(SeiteMapRun, APageIsMadeOnlyFromTheFilesOfOneMapRun)
     EXPECT_TRUE(dir.seite().err.ends_with("Bitte einen Kartenlauf wiederholen: lokator <Liste> KARTE '{4,2}'\n"));
 }
 
+// Next month's list made, the map not drawn again: the page of last month's
+// places is refused, naming the map run to repeat as a shell takes it.
+TEST_F(SeiteMapRun, APageIsMadeOnlyFromTheListItsMapWasDrawnFrom)
+{
+    Workdir dir;
+    withBaseData(dir);
+    dir.write("LISTE.TXT", "80331 M\xC3\xBCnchen\n10117 Berlin\n");
+    ASSERT_EQ(dir.lokator({"LISTE.TXT", "KARTE", "{4,2}"}, {{"LOKATOR_TIME", "600"}}).status, 0);
+    ASSERT_EQ(dir.seite().status, 0);
+    const std::string page = dir.read("index.html");
+
+    dir.write("LISTE.TXT", "80331 M\xC3\xBCnchen\n10117 Berlin\n01067 Dresden\n");
+    const e2e::Result refused = dir.seite();
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err,
+              "lokator-seite: LISTE.TXT hat sich seit dem Kartenlauf ge\xC3\xA4ndert: die Karte zeigt die Liste von "
+              "vorher. Bitte den Kartenlauf wiederholen: lokator LISTE.TXT KARTE '{4,2}'\n");
+    EXPECT_EQ(dir.read("index.html"), page);
+
+    ASSERT_EQ(dir.lokator({"LISTE.TXT", "KARTE", "{4,2}"}, {{"LOKATOR_TIME", "600"}}).status, 0);
+    ASSERT_EQ(dir.seite().status, 0);
+    EXPECT_NE(dir.read("index.html").find("Dresden"), std::string::npos);
+
+    // A list gone since tells nothing of the map: the page is made.
+    fs::remove(dir.path() / "LISTE.TXT");
+    EXPECT_EQ(dir.seite().status, 0);
+}
+
+// An Excel export given straight to lokator, a title above its header: the
+// map run hints at lokator-liste, and the page, which would publish every
+// field of every row, is refused.
+TEST_F(SeiteMapRun, ARawExportIsNeverPublishedAsAList)
+{
+    Workdir dir;
+    withBaseData(dir);
+    const std::string table =
+        "Mitglieder des Vereins, Stand 01.03.2025;;;;\r\n;;;;\r\nName;Stra\xDF"
+        "e;PLZ;Ort;E-Mail\r\nAnna Alt;Weg 1;10117;Berlin;anna@alt.example\r\n"
+        "Bernd Bau;Gasse 2;80331;M\xFCnchen;bernd@bau.example\r\n";
+    // The same with the code first: every line finds its code, and the label is the rest of the row.
+    const std::string codeFirst =
+        "Mitglieder des Vereins;;;;\r\nPLZ;Name;Stra\xDF"
+        "e;Ort;E-Mail\r\n10117;Anna Alt;Weg 1;Berlin;anna@alt.example\r\n"
+        "80331;Bernd Bau;Gasse 2;M\xFCnchen;bernd@bau.example\r\n";
+    dir.write("ANDERS.CSV", codeFirst);
+    ASSERT_EQ(dir.lokator({"ANDERS.CSV", "KARTE", "{4,2}"}, {{"LOKATOR_TIME", "600"}}).status, 0);
+    EXPECT_EQ(dir.seite().status, 1);
+    dir.write("MITGLIEDER.CSV", table);
+    const e2e::Result map = dir.lokator({"MITGLIEDER.CSV", "KARTE", "{4,2}"}, {{"LOKATOR_TIME", "600"}});
+    EXPECT_EQ(map.status, 0);
+    EXPECT_NE(map.err.find("Hinweis: MITGLIEDER.CSV sieht wie eine Tabelle aus; lokator-liste MITGLIEDER.CSV -o "
+                           "LISTE.TXT macht daraus eine Liste.\n"),
+              std::string::npos)
+        << map.err;
+    const e2e::Result page = dir.seite();
+    EXPECT_EQ(page.status, 1);
+    EXPECT_EQ(page.err,
+              "lokator-seite: MITGLIEDER.CSV sieht wie eine Tabelle aus: die Seite zeigte jedes Feld jeder Zeile, "
+              "auch was nicht ver\xC3\xB6"
+              "ffentlicht werden soll. Bitte erst eine Liste daraus machen und den Kartenlauf mit ihr wiederholen: "
+              "lokator-liste MITGLIEDER.CSV -o LISTE.TXT, dann lokator LISTE.TXT KARTE '{4,2}'\n");
+    for (const char* file : {"index.html", "orte.csv", "orte.geojson", "karte.html"})
+        EXPECT_FALSE(fs::exists(dir.path() / file)) << file;
+
+    // A path in a planted record that would end a quote is not offered as a command.
+    std::string record = dir.read("LOKATOR.ERG");
+    record.replace(record.find("Tabelle MITGLIEDER.CSV"), 22, "Tabelle M'; touch x #.CSV");
+    dir.write("LOKATOR.ERG", record);
+    EXPECT_EQ(dir.seite().err,
+              "lokator-seite: Die Liste sieht wie eine Tabelle aus: die Seite zeigte jedes Feld jeder Zeile, auch was "
+              "nicht ver\xC3\xB6"
+              "ffentlicht werden soll. Bitte erst eine Liste daraus machen und den Kartenlauf mit ihr wiederholen: "
+              "lokator-liste <Tabelle> -o LISTE.TXT, dann lokator LISTE.TXT KARTE '{4,2}'\n");
+}
+
 TEST(SeiteRun, TurnsTheBitmapOfAMapRunIntoPicturesAndPages)
 {
     Workdir dir;

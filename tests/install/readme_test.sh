@@ -5,6 +5,7 @@
 # blocks after it.
 #   <!-- run -->             the block runs as it stands
 #   <!-- file: NAME -->      the block is written to NAME
+#   <!-- example: NAME -->   the block is examples/NAME as the checkout ships it
 #   <!-- output: COMMAND --> COMMAND runs there and its standard error must be the block
 # Then the install that the README made is used from a folder of its own.
 #   readme_test.sh
@@ -31,11 +32,13 @@ import re
 import shlex
 import sys
 
-lines = open(sys.argv[1], encoding="utf-8").read().splitlines()
+readme = sys.argv[1]
+lines = open(readme, encoding="utf-8").read().splitlines()
+examples = readme.rsplit("/", 1)[0] + "/examples/"
 out = ["set -euo pipefail"]
 i = 0
 while i < len(lines):
-    mark = re.fullmatch(r"<!-- (run|file: (\S+)|output: (.+?)) -->", lines[i].strip())
+    mark = re.fullmatch(r"<!-- (run|file: (\S+)|output: (.+?)|example: (\S+)) -->", lines[i].strip())
     i += 1
     if not mark:
         continue
@@ -47,6 +50,13 @@ while i < len(lines):
     if mark.group(1) == "run":
         # The test suite cannot run itself from inside one of its tests.
         out += [line for line in body if not line.startswith("bash scripts/test.sh")]
+    elif mark.group(4):
+        try:
+            shipped = open(examples + mark.group(4), encoding="utf-8").read()
+        except OSError:
+            sys.exit(f"README line {i}: examples/{mark.group(4)} is not in the checkout")
+        if shipped != "\n".join(body) + "\n":
+            sys.exit(f"README line {i}: the block is not examples/{mark.group(4)} as it ships")
     elif mark.group(2):
         out += [f"cat >{shlex.quote(mark.group(2))} <<'README_BLOCK_END'", *body, "README_BLOCK_END"]
     else:

@@ -354,8 +354,8 @@ TEST_F(Karte, TheReportTableOfBothPrograms)
               "\xEF\xBB\xBFZeile;Art;PLZ;Ort;Meldung\r\n"
               "4;repariert;01067;Dresden;PLZ „1067“ als 01067 übernommen.\r\n"
               "6;ausgelassen;1O117;Hof;PLZ „1O117“ ist keine Postleitzahl, Zeile ausgelassen.\r\n"
-              "7;gemeldet;10118;Berlin;PLZ 10118 steht nicht in LOKATOR.PLZ, lokator setzt sie zwischen ihre "
-              "Nachbarn.\r\n"
+              "7;gemeldet;10118;Berlin;PLZ 10118 steht nicht in LOKATOR.PLZ (Berlin hat 10115 bis 14199), lokator "
+              "setzt sie zwischen ihre Nachbarn.\r\n"
               "8;ausgelassen;8001;Zürich;„CH“ (Schweiz) liegt nicht in Deutschland, Zeile ausgelassen.\r\n");
     const std::string table = readFile(at("bericht.csv"));
 

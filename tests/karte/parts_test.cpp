@@ -38,9 +38,11 @@ TEST(KarteParts, MarkerSizesAreReadOrRefused)
 
 TEST(KarteParts, TheCommandLineHandsOnTheOptionsOfTheOtherTools)
 {
-    const karte::Options options = karte::parseOptions(
-        {"--plz", "Post", "--titel=Kunden", "--mindestens", "3", "--zustimmung", "OK", "tabelle.csv", "-o", "hoch"});
+    const karte::Options options =
+        karte::parseOptions({"--plz", "Post", "--titel=Kunden", "--mindestens", "3", "--zustimmung", "OK", "--blatt",
+                             "Mitglieder", "tabelle.csv", "-o", "hoch"});
     EXPECT_EQ(options.list.codeColumn, "Post");
+    EXPECT_EQ(options.list.sheet, "Mitglieder");
     EXPECT_EQ(options.list.consentColumn, "OK");
     EXPECT_EQ(options.list.table, "tabelle.csv");
     EXPECT_EQ(options.page.style.title, "Kunden");

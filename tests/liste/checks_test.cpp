@@ -76,6 +76,17 @@ TEST(PlaceMatching, AsPeopleWritePlaces)
         {"10117", "Potsdam", false},
         {"01067", "Leipzig", false},
         {"06108", "Hallenberg", false},
+        // A district after a blank, and the post's abbreviations of an ending.
+        {"81539", "München Giesing", true},
+        {"81539", "München-Giesing", true},
+        {"91541", "Rothenburg o.d.T.", true},
+        {"91541", "Rothenburg ob der Tauber", true},
+        {"61348", "Bad Homburg v.d.H.", true},
+        {"01968", "Hörlitz", true},  // a part of Schipkau, listed under its code
+        {"06917", "Mügeln", true},   // Jessen (Elster)-Mügeln
+        {"80331", "Hamburg Altona", false},
+        {"91541", "Rothenburg", true},
+        {"81539", "Giesing München", false},
     };
     for (const Case& c : cases) {
         const std::vector<std::string>& places = realData().placesOf(c.code);
@@ -84,12 +95,22 @@ TEST(PlaceMatching, AsPeopleWritePlaces)
     }
 }
 
+TEST(PlaceMatching, APlaceTheBaseDataKnowsNowhereIsNoSignOfAWrongCode)
+{
+    for (const std::string known : {"Hamburg", "München Giesing", "Frankfurt a. M.", "St. Ingbert", "Hörlitz"})
+        EXPECT_TRUE(realData().knowsPlace(known)) << known;
+    for (const std::string unknown : {"Martinsried", "Wels", "Kreuzlingen", "Xyzdorf"})
+        EXPECT_FALSE(realData().knowsPlace(unknown)) << unknown;
+}
+
 TEST(PlaceMatching, TheMessageNamesThePlacesOfTheCode)
 {
     EXPECT_EQ(placesNamed(realData().placesOf("80331")), "München");
     EXPECT_EQ(placesNamed(realData().placesOf("01067")), "Dresden");
     EXPECT_EQ(placesNamed(realData().placesOf("14641")), "Berge, Bergerdamm, Bredow oder 26 weiteren Orten");
     EXPECT_EQ(placesNamed({"Ahrensfelde", "Blumberg"}), "Ahrensfelde oder Blumberg");
+    EXPECT_EQ(placesNamed({"A", "B", "C", "D"}), "A, B, C oder einem weiteren Ort");
+    EXPECT_EQ(placesNamed({"A", "B", "C", "D", "E"}), "A, B, C oder 2 weiteren Orten");
 }
 
 TEST(CountryRule, OtherCountriesAreNamedGermanyAndItsStatesAndTheUnknownKeep)
@@ -201,6 +222,59 @@ TEST(RowCheck, WhatARowBecomes)
         EXPECT_EQ(result.line, c.line) << c.cells[0];
         EXPECT_EQ(result.flags.size(), c.flags) << c.cells[0];
         EXPECT_EQ(result.codeKnown, c.status != RowStatus::LeftOut && c.cells[0] != "99999") << c.cells[0];
+    }
+}
+
+// Four digits are a code that lost its leading zero only where the row's
+// place lies at that code; without a place the repair is counted apart.
+TEST(RowCheck, FourDigitsAreGermanOnlyWhereThePlaceSaysSo)
+{
+    Columns columns;
+    columns.code = 0;
+    columns.text = {1};
+    columns.place = 1;
+    columns.placeHeader = "Ort";
+    const Countries countries;
+    const RowChecker checker(columns, 2, TableKind::Csv, realData(), countries);
+    struct Case {
+        std::string code, place;
+        std::string leftOut;  // the report's words, when left out
+        std::string repair;   // the kind it is counted under, when kept
+        std::vector<std::string> flags = {};
+    };
+    const std::vector<Case> cases = {
+        {"4600", "Altenburg", "", "PLZ ohne führende Null"},
+        {"4600", "Wels", "PLZ „4600“ mit Ort „Wels“ ist keine deutsche PLZ (04600 ist Altenburg), Zeile ausgelassen.",
+         ""},
+        {"4910", "Ried im Innkreis",
+         "PLZ „4910“ mit Ort „Ried im Innkreis“ ist keine deutsche PLZ (04910 ist Elsterwerda oder Haida), Zeile "
+         "ausgelassen.",
+         ""},
+        {"8280", "Kreuzlingen",
+         "PLZ „8280“ mit Ort „Kreuzlingen“ ist keine deutsche PLZ (08280 ist Aue), Zeile ausgelassen.", ""},
+        {"1067", "Dresden Altstadt", "", "PLZ ohne führende Null"},
+        {"1067", "", "", "PLZ ohne führende Null, ohne Ort nicht geprüft"},
+        {"8031", "München", "PLZ „8031“ ist keine deutsche PLZ (08031 gibt es nicht), Zeile ausgelassen.", ""},
+        {"D-80333", "Hamburg", "", "PLZ mit Länderkennung", {"PLZ „D-80333“ liegt in München, nicht in „Hamburg“."}},
+        {"80333", "Martinsried", "", ""},
+        {"90400",
+         "Nürnberg",
+         "",
+         "",
+         {"PLZ 90400 steht nicht in LOKATOR.PLZ (Nürnberg hat 90402 bis 90491), lokator setzt sie zwischen ihre "
+          "Nachbarn."}},
+        {"Bremerhaven", "27568",
+         "PLZ „Bremerhaven“ ist keine Postleitzahl, Zeile ausgelassen. Die Spalte Ort hält „27568“: vertauscht?", ""},
+    };
+    for (const Case& c : cases) {
+        Row row;
+        row.number = 7;
+        row.cells = {c.code, c.place};
+        const RowResult result = checker.check(row);
+        EXPECT_EQ(result.leftOutText, c.leftOut) << c.code << " " << c.place;
+        EXPECT_EQ(result.status == RowStatus::LeftOut, !c.leftOut.empty()) << c.code << " " << c.place;
+        EXPECT_EQ(result.repairs.empty() ? "" : result.repairs.front().kind, c.repair) << c.code << " " << c.place;
+        EXPECT_EQ(result.flags, c.flags) << c.code << " " << c.place;
     }
 }
 

@@ -5,10 +5,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
+#include <thread>
 
 #include <gtest/gtest.h>
 
+#include "platform/folder_lock.h"
 #include "support.h"
 
 namespace {
@@ -29,9 +32,17 @@ struct Case {
 // The case's name in gtest's messages, instead of its bytes.
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
+// Counts of the tables here stay below a million: 1.200.
+std::string count(int n)
+{
+    if (n < 1000) return std::to_string(n);
+    const std::string low = std::to_string(n % 1000);
+    return std::to_string(n / 1000) + "." + std::string(3 - low.size(), '0') + low;
+}
+
 std::string summary(int written, int leftOut)
 {
-    return std::to_string(written) + (written == 1 ? " Zeile" : " Zeilen") + " übernommen, " + std::to_string(leftOut) +
+    return count(written) + (written == 1 ? " Zeile" : " Zeilen") + " übernommen, " + count(leftOut) +
            " ausgelassen.\n";
 }
 
@@ -82,26 +93,56 @@ std::string fatal(const std::string& text) { return "lokator-liste: " + text + "
 
 const std::string kOtherScheme = "nur http, https und mailto";
 
-std::map<std::string, std::string> firstSheetIsSecondFile()
+// A workbook of two sheets: the first of workbookParts() as rId1 and one more,
+// relation `id` to `target`, its cells in `part`; `sheets` lists them in the
+// workbook's order.
+std::map<std::string, std::string> twoSheets(const std::string& firstRows, const std::string& sheets,
+                                             const std::string& id, const std::string& target, const std::string& part,
+                                             const std::string& xml)
 {
-    auto parts = workbookParts("<row r=\"1\"><c t=\"inlineStr\"><is><t>falsch</t></is></c></row>", {});
+    auto parts = workbookParts(firstRows, {});
     const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
     parts["xl/workbook.xml"] =
         "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" xmlns:r=\"" + rel +
-        "\"><sheets><sheet name=\"Liste\" sheetId=\"2\" r:id=\"rId7\"/><sheet name=\"Alt\" sheetId=\"1\" "
-        "r:id=\"rId1\"/></sheets></workbook>";
+        "\"><sheets>" + sheets + "</sheets></workbook>";
     parts["xl/_rels/workbook.xml.rels"] =
         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship "
         "Id=\"rId1\" Type=\"" +
-        rel +
-        "/worksheet\" Target=\"worksheets/sheet1.xml\"/><Relationship Id=\"rId7\" "
-        "Type=\"" +
-        rel + "/worksheet\" Target=\"/xl/worksheets/../blatt/liste.xml\"/></Relationships>";
-    parts["xl/blatt/liste.xml"] =
+        rel + "/worksheet\" Target=\"worksheets/sheet1.xml\"/><Relationship Id=\"" + id + "\" Type=\"" + rel +
+        "/worksheet\" Target=\"" + target + "\"/></Relationships>";
+    parts[part] = xml;
+    return parts;
+}
+
+std::map<std::string, std::string> firstSheetIsSecondFile()
+{
+    return twoSheets(
+        "<row r=\"1\"><c t=\"inlineStr\"><is><t>falsch</t></is></c></row>",
+        "<sheet name=\"Liste\" sheetId=\"2\" r:id=\"rId7\"/><sheet name=\"Alt\" sheetId=\"1\" r:id=\"rId1\"/>", "rId7",
+        "/xl/worksheets/../blatt/liste.xml", "xl/blatt/liste.xml",
         "<x:worksheet xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><x:sheetData>"
         "<x:row><x:c t=\"inlineStr\"><x:is><x:t>Postleitzahl</x:t></x:is></x:c></x:row>"
-        "<x:row><x:c><x:v>80331</x:v></x:c></x:row></x:sheetData></x:worksheet>";
-    return parts;
+        "<x:row><x:c><x:v>80331</x:v></x:c></x:row></x:sheetData></x:worksheet>");
+}
+
+// A workbook whose first sheet is a cover, the list on its second.
+std::map<std::string, std::string> coverFirst()
+{
+    return twoSheets("<row r=\"1\"><c t=\"inlineStr\"><is><t>Mitgliederliste 2025</t></is></c></row>",
+                     "<sheet name=\"Deckblatt\" sheetId=\"1\" r:id=\"rId1\"/><sheet name=\"Mitglieder\" sheetId=\"2\" "
+                     "r:id=\"rId3\"/>",
+                     "rId3", "worksheets/sheet2.xml", "xl/worksheets/sheet2.xml",
+                     "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
+                     "<row r=\"1\"><c t=\"inlineStr\"><is><t>PLZ</t></is></c><c t=\"inlineStr\"><is><t>Ort</t></is></c>"
+                     "</row><row r=\"2\"><c><v>80331</v></c><c t=\"inlineStr\"><is><t>München</t></is></c></row>"
+                     "</sheetData></worksheet>");
+}
+
+Case withOptions(Case c, std::vector<std::string> options)
+{
+    options.push_back(c.file);
+    c.arguments = std::move(options);
+    return c;
 }
 
 std::vector<Case> cases()
@@ -270,6 +311,27 @@ std::vector<Case> cases()
              kUnchecked + notCode(5, "1067.5") + "PLZ ohne führende Null: 1 Zeile, Zeile 2\n" +
                  "PLZ als Zahl mit Nachkommastellen: 1 Zeile, Zeile 6\n" + summary(3, 1)),
         xlsx("xlsx_first_sheet_by_its_relation", firstSheetIsSecondFile(), "80331 \n", kUnchecked + summary(1, 0)),
+        // A cover sheet first: the message names the sheets, --blatt chooses one.
+        xlsx("xlsx_cover_sheet_first", coverFirst(), "",
+             fatal("Keine Spalte für die PLZ: gesucht wird PLZ, Postleitzahl, ZIP, Zip Code, Postal Code oder "
+                   "Postcode, eine andere wählt --plz SPALTE. Spalten der Tabelle: 1 Mitgliederliste 2025. Die Mappe "
+                   "hat 2 Blätter: 1 „Deckblatt“, 2 „Mitglieder“; gelesen wurde „Deckblatt“, ein anderes wählt "
+                   "--blatt NAME oder --blatt N."),
+             1),
+        withOptions(xlsx("xlsx_sheet_by_name", coverFirst(), "80331 München\n", kUnchecked + summary(1, 0)),
+                    {"--blatt", "Mitglieder"}),
+        withOptions(xlsx("xlsx_sheet_by_name_in_any_case", coverFirst(), "80331 München\n", kUnchecked + summary(1, 0)),
+                    {"--blatt", "MITGLIEDER"}),
+        withOptions(xlsx("xlsx_sheet_by_number", coverFirst(), "80331 München\n", kUnchecked + summary(1, 0)),
+                    {"--blatt", "2"}),
+        withOptions(xlsx("xlsx_sheet_it_lacks", coverFirst(), "",
+                         fatal("t.xlsx hat kein Blatt „3“ (--blatt). Blätter der Mappe: 1 „Deckblatt“, 2 "
+                               "„Mitglieder“"),
+                         1),
+                    {"--blatt", "3"}),
+        withOptions(csv("csv_has_no_sheet", "PLZ\n80331\n", {}, "",
+                        fatal("--blatt wählt ein Blatt einer Mappe; t.csv ist eine CSV-Datei"), 1),
+                    {"--blatt", "1"}),
         xlsx("xlsx_without_workbook", {{"a.txt", "Hallo"}}, "",
              fatal("t.xlsx ist keine .xlsx-Mappe: xl/workbook.xml fehlt"), 1),
         xlsx("xlsx_shared_string_out_of_range", workbookParts("<row r=\"1\"><c t=\"s\"><v>7</v></c></row>", {"PLZ"}),
@@ -320,6 +382,43 @@ std::vector<Case> cases()
                 "Zeile 3 (Listenzeile 2): PLZ „D-80331“ als 80331 übernommen.\n"
                 "Zeile 4 (Listenzeile 3): PLZ „d 1067,0“ als 01067 übernommen.\n" +
                     summary(3, 0)),
+        // A club's sheet with each kind of row a secretary meets: Austrian and
+        // Swiss codes with and without their Land, a link typed with a comma,
+        // a code the table lacks in a known town, three ways people and the
+        // post write places, PLZ and Ort swapped, and a wrong code.
+        checked("a_secretarys_sheet",
+                "Mitglieder, Stand 01.03.2025\n"
+                "Name;PLZ;Ort;Land;Webseite\n"
+                "Anna;4600;Wels;AT;\n"
+                "Bert;4600;Wels;;\n"
+                "Carl;1067;Dresden;;www.hahn-reisen,de\n"
+                "Dora;90400;Nürnberg;;\n"
+                "Emil;81539;München Giesing;;\n"
+                "Fritz;91541;Rothenburg o.d.T.;;\n"
+                "Gret;82152;Martinsried;;\n"
+                "Hans;Bremerhaven;27568;;\n"
+                "Ida;80333;Hamburg;;\n"
+                "Jan;1069;;;\n"
+                "Kai;4860;Lenzing;;\n"
+                "Leo;8280;Kreuzlingen;CH;\n",
+                {},
+                "01067 Dresden\n90400 Nürnberg\n81539 München Giesing\n91541 Rothenburg o.d.T.\n"
+                "82152 Martinsried\n80333 Hamburg\n01069 \n",
+                "Zeile 2 ist die Kopfzeile: 1 Zeile darüber übergangen.\n"
+                "Zeile 3: „AT“ (Österreich) liegt nicht in Deutschland, Zeile ausgelassen.\n"
+                "Zeile 4: PLZ „4600“ mit Ort „Wels“ ist keine deutsche PLZ (04600 ist Altenburg), Zeile ausgelassen.\n"
+                "Zeile 10: PLZ „Bremerhaven“ ist keine Postleitzahl, Zeile ausgelassen. Die Spalte Ort hält „27568“: "
+                "vertauscht?\n"
+                "Zeile 13: PLZ „4860“ mit Ort „Lenzing“ ist keine deutsche PLZ (04860 ist Dreiheide, Pflückuff, Torgau "
+                "oder einem weiteren Ort), Zeile ausgelassen.\n"
+                "Zeile 14: „CH“ (Schweiz) liegt nicht in Deutschland, Zeile ausgelassen.\n"
+                "Zeile 5 (Listenzeile 1): Link „www.hahn-reisen,de“ ist keine Adresse, Zeile ohne Link übernommen.\n"
+                "Zeile 6 (Listenzeile 2): PLZ 90400 steht nicht in LOKATOR.PLZ (Nürnberg hat 90402 bis 90491), "
+                "lokator setzt sie zwischen ihre Nachbarn.\n"
+                "Zeile 11 (Listenzeile 6): PLZ 80333 liegt in München, nicht in „Hamburg“.\n"
+                "PLZ ohne führende Null: 1 Zeile, Zeile 5\n"
+                "PLZ ohne führende Null, ohne Ort nicht geprüft: 1 Zeile, Zeile 12\n" +
+                    summary(7, 5)),
         checked("repairs_summed_up", "PLZ;Ort\n" + repeated("1067;Dresden\n", 1200), {},
                 repeated("01067 Dresden\n", 1200),
                 "PLZ ohne führende Null: 1.200 Zeilen, z.B. Zeile 2, 3, 4\n" + summary(1200, 0)),
@@ -610,6 +709,43 @@ TEST_F(ListeFiles, FromASpreadsheetToThePage)
     EXPECT_NE(html.find("München"), std::string::npos);
     EXPECT_NE(html.find("href=\"https://www.dresden.de\""), std::string::npos);
     EXPECT_EQ(html.find("nther"), std::string::npos) << "a name reached the page without --text";
+}
+
+// A run of lokator holds its folder: the list takes its place there only
+// after it, waiting up to 5 s and saying so once, and else not at all.
+TEST_F(ListeFiles, TheListWaitsForARunInItsFolder)
+{
+    writeFile(dir_.path() / "t.csv", "PLZ;Ort\n10117;Berlin\n");
+    const std::string waits =
+        "lokator-liste: lokator läuft gerade im Ordner von LISTE.TXT; lokator-liste wartet bis "
+        "zu 5 Sekunden.\n";
+    {
+        auto lock = std::make_unique<lokator::FolderLock>(dir_.path().c_str());
+        ASSERT_FALSE(lock->busy());
+        // Let go once it says it waits (run() keeps its standard error beside the folder).
+        const fs::path err = dir_.path() / ".." / (dir_.path().filename().string() + ".err");
+        std::thread release([&] {
+            for (int tries = 0; tries < 80 && readFile(err).find("wartet") == std::string::npos; ++tries)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            lock.reset();
+        });
+        const Result result = run(dir_.path(), LISTE_BINARY, {"t.csv", "-o", "LISTE.TXT"});
+        release.join();
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.err, kUnchecked + summary(1, 0) + waits);
+        EXPECT_EQ(readFile(dir_.path() / "LISTE.TXT"), "10117 Berlin\n");
+    }
+    writeFile(dir_.path() / "LISTE.TXT", "80331 München\n");
+    const lokator::FolderLock held(dir_.path().c_str());
+    const auto start = std::chrono::steady_clock::now();
+    const Result result = run(dir_.path(), LISTE_BINARY, {"t.csv", "-o", "LISTE.TXT"});
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, kUnchecked + summary(1, 0) + waits +
+                              "lokator-liste: lokator läuft noch im Ordner von LISTE.TXT: LISTE.TXT ist nicht "
+                              "geschrieben, lokator-liste danach wiederholen.\n");
+    EXPECT_EQ(readFile(dir_.path() / "LISTE.TXT"), "80331 München\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path()), fs::directory_iterator()), 2) << "no temporary file";
 }
 
 }  // namespace

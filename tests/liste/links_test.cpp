@@ -52,4 +52,19 @@ TEST(LinkAsTyped, DomainsAndAddressesGetTheirScheme)
     }
 }
 
+// After the scheme is added, the host must be one a browser opens.
+TEST(LinkAsTyped, AHostNoBrowserOpensIsNoAddress)
+{
+    for (const std::string cell :
+         {"www.hahn-reisen,de", "https://www.hahn-reisen,de", "http://hahn reisen.de/", "www.hahn_reisen.de",
+          "https://", "https:///pfad", "www.hahn-reisen.de:80x", "https://hahn-reisen.de\xC2\xA0/", "https://a..de/"}) {
+        const liste::Link link = liste::checkLink(cell);
+        EXPECT_EQ(link.verdict, liste::Link::Verdict::NotAnAddress) << cell;
+        EXPECT_EQ(link.link, "") << cell;
+    }
+    for (const std::string cell : {"www.hahn-reisen.de", "https://müller-kiel.de/", "http://verein.de:8080/x",
+                                   "https://gast:pw@verein.de/", "https://verein.de./"})
+        EXPECT_EQ(liste::checkLink(cell).verdict, liste::Link::Verdict::Kept) << cell;
+}
+
 }  // namespace

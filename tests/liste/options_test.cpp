@@ -19,6 +19,7 @@ std::string inShort(const liste::Options& o)
     if (o.linkColumn) text += " link=" + *o.linkColumn;
     if (o.consentColumn) text += " zustimmung=" + *o.consentColumn;
     if (o.headerRow) text += " kopfzeile=" + std::to_string(*o.headerRow);
+    if (!o.sheet.empty()) text += " blatt=" + o.sheet;
     if (o.detailed) text += " ausfuehrlich";
     if (o.output) text += " o=" + *o.output;
     if (o.help) text += " help";
@@ -53,6 +54,12 @@ TEST(ListeOptions, Table)
         {{"--kopfzeile", "drei", "t.csv"}, "error: --kopfzeile „drei“ ist keine Zeilennummer (ab 1)"},
         {{"--kopfzeile", "99999999", "t.csv"}, "error: --kopfzeile „99999999“ ist keine Zeilennummer (ab 1)"},
         {{"--kopfzeile", "2", "--kopfzeile", "3", "t.csv"}, "error: Option --kopfzeile zweimal angegeben"},
+        {{"--blatt", "Mitglieder 2025", "t.xlsx"}, "table=t.xlsx blatt=Mitglieder 2025"},
+        {{"--blatt=2", "t.xlsx"}, "table=t.xlsx blatt=2"},
+        {{"--blatt", "", "t.xlsx"}, "error: Option --blatt ohne Blatt"},
+        {{"--blatt", "1", "--blatt", "2", "t.xlsx"}, "error: Option --blatt zweimal angegeben"},
+        {{"--koordinaten", "--blatt", "2", "-o", "a.xlsx", "t.xlsx"},
+         "error: --koordinaten und --blatt schließen einander aus: die Tabelle kommt mit ihrem ersten Blatt zurück"},
     };
     for (const OptionsCase& c : cases) {
         std::string got;

@@ -257,6 +257,28 @@ std::vector<Case> cases()
          {"--text", "Mitglied,Anteil,Beitrag,Treffen"},
          "10117 WAHR, 0.5, 12.5, PT19H30M00S\n",
          kUnchecked + summary(1, 0)},
+        // A cover first, the list on the second table; tables in a cell's frame are no sheets.
+        {"ods_sheet_by_name",
+         "t.ods",
+         odsParts(table(row(text("Mitgliederliste") +
+                            "<table:table-cell><table:table table:name=\"Innen\"></table:table></table:table-cell>"),
+                        "Deckblatt") +
+                  table(row(text("PLZ")) + row(number("80331", "80331")))),
+         "",
+         {"--blatt", "Mitglieder"},
+         "80331 \n",
+         kUnchecked + summary(1, 0)},
+        {"ods_cover_sheet_first",
+         "t.ods",
+         odsParts(table(row(text("Mitgliederliste")), "Deckblatt") + table(row(text("PLZ")))),
+         "",
+         {},
+         "",
+         fatal("Keine Spalte für die PLZ: gesucht wird PLZ, Postleitzahl, ZIP, Zip Code, Postal Code oder Postcode, "
+               "eine andere wählt --plz SPALTE. Spalten der Tabelle: 1 Mitgliederliste. Die Mappe hat 2 Blätter: 1 "
+               "„Deckblatt“, 2 „Mitglieder“; gelesen wurde „Deckblatt“, ein anderes wählt --blatt NAME oder --blatt "
+               "N."),
+         1},
         {"ods_not_a_zip", "t.ods", {}, "PLZ;Ort\n", {}, "", fatal("t.ods ist keine .ods-Mappe: kein ZIP-Archiv"), 1},
         {"ods_without_content",
          "t.ods",

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 
@@ -17,10 +18,12 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "decoded_png.h"
 #include "map/bitmap.h"
+#include "platform/folder_lock.h"
 #include "platform/graphics_screen.h"
 #include "recorded_run.h"
 
@@ -176,6 +179,40 @@ TEST_F(SeiteCli, WritesThePicturesAndPagesAndNothingElse)
     EXPECT_NE(smallPage.find("coords=\"1,1,240,320\""), std::string::npos);
     const auto mode = fs::status(dir_ / "karte.html").permissions();
     EXPECT_NE(mode & fs::perms::others_read, fs::perms::none) << "a page is for others to read";
+}
+
+// A run of lokator holds the folder: the page waits for it, says so once,
+// and after 5 s ends as lokator does when the folder is busy.
+TEST_F(SeiteCli, WaitsForARunOfLokatorAndSaysSoOnce)
+{
+    writeRun(bitmapWithMarker(), kFullMap, kHalfMap);
+    const std::string waits =
+        "lokator-seite: lokator l\xC3\xA4uft gerade in diesem Ordner; lokator-seite wartet bis zu 5 Sekunden.\n";
+    {
+        auto lock = std::make_unique<lokator::FolderLock>(dir_.c_str());
+        ASSERT_FALSE(lock->busy());
+        // Let go once it says it waits (run() keeps its standard error beside the folder).
+        const fs::path err = dir_.string() + ".err";
+        std::thread release([&] {
+            for (int tries = 0; tries < 80 && readFile(err).find("wartet") == std::string::npos; ++tries)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            lock.reset();
+        });
+        const Result result = run();
+        release.join();
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.err, waits);
+        EXPECT_EQ(result.out, kSummary);
+    }
+    const std::string page = readFile(dir_ / "index.html");
+    const lokator::FolderLock held(dir_.c_str());
+    const auto start = std::chrono::steady_clock::now();
+    const Result result = run();
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err,
+              waits + "lokator-seite: lokator l\xC3\xA4uft noch in diesem Ordner: lokator-seite danach wiederholen.\n");
+    EXPECT_EQ(readFile(dir_ / "index.html"), page);
 }
 
 TEST_F(SeiteCli, FindsTheRunsFilesWithoutRegardToCase)

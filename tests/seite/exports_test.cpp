@@ -184,6 +184,8 @@ const std::vector<PlaceLine> kLines = {
     line(4, "99999", " Leerzeichen ", "javascript:alert(1)", "0.50", "-1.25", Standing::Guessed),
     line(5, "", "", "", "10.00", "50.00", Standing::NoCode),
 };
+// The links of kLines that the page holds: no javascript: one.
+const std::vector<std::string> kPageLinks = {"https://a.test/?x=1&y=2", "", "mailto:x@y.test", "", ""};
 
 TEST(Exports, GeoJsonReadsBackAsOnePointPerLineWithACode)
 {
@@ -207,10 +209,10 @@ TEST(Exports, GeoJsonReadsBackAsOnePointPerLineWithACode)
         EXPECT_DOUBLE_EQ(std::get<double>(properties["zeile"].value), static_cast<double>(want.number));
         EXPECT_EQ(properties["plz"].text(), want.code);
         EXPECT_EQ(properties["name"].text(), want.label);
-        if (want.link.empty())
+        if (kPageLinks[from[i]].empty())
             EXPECT_TRUE(std::holds_alternative<std::nullptr_t>(properties["link"].value));
         else
-            EXPECT_EQ(properties["link"].text(), want.link);
+            EXPECT_EQ(properties["link"].text(), kPageLinks[from[i]]);
         EXPECT_EQ(std::get<bool>(properties["gesch\xC3\xA4tzt"].value), want.standing == Standing::Guessed);
     }
     EXPECT_EQ(JsonReader(geoJson({})).document()["features"].array().size(), 0u);
@@ -226,12 +228,36 @@ TEST(Exports, CsvReadsBackAsOneRowPerLine)
     for (std::size_t i = 0; i < kLines.size(); ++i) {
         const PlaceLine& want = kLines[i];
         const bool onMap = want.standing != Standing::NoCode;
-        EXPECT_EQ(rows[i + 1], (std::vector<std::string>{std::to_string(want.number), want.code, want.label, want.link,
-                                                         onMap ? want.lonText : "", onMap ? want.latText : "",
-                                                         !onMap                               ? ""
-                                                         : want.standing == Standing::Guessed ? "ja"
-                                                                                              : "nein"}))
+        EXPECT_EQ(rows[i + 1],
+                  (std::vector<std::string>{std::to_string(want.number), want.code, want.label, kPageLinks[i],
+                                            onMap ? want.lonText : "", onMap ? want.latText : "",
+                                            !onMap                               ? ""
+                                            : want.standing == Standing::Guessed ? "ja"
+                                                                                 : "nein"}))
             << "row " << i + 1;
+    }
+}
+
+// What the page shows as text and no link is no link in the data either.
+TEST(Exports, TheDataFilesHoldOnlyTheLinksThePageHolds)
+{
+    const std::vector<std::pair<std::string, bool>> links = {
+        {"https://verein.test/", true}, {"mailto:a@verein.test", true},
+        {"tel:+4930123", false},        {"ftp://verein.test/x", false},
+        {"//verein.test/x", false},     {"#k1", false},
+        {"seite.html", false},          {"https://www.hahn-reisen,de", false},
+    };
+    for (const auto& [link, published] : links) {
+        const PlaceLine place = line(1, "10117", "Berlin", link, "13.39", "52.52");
+        const std::string expected = published ? link : "";
+        EXPECT_EQ(publishedLink(place), expected) << link;
+        const Json document = JsonReader(geoJson({place})).document();
+        const Json& property = document["features"].array()[0]["properties"]["link"];
+        if (published)
+            EXPECT_EQ(property.text(), link);
+        else
+            EXPECT_TRUE(std::holds_alternative<std::nullptr_t>(property.value)) << link;
+        EXPECT_EQ(readCsv(csvTable({place}).substr(3))[1][3], expected) << link;
     }
 }
 
@@ -261,9 +287,9 @@ TEST(Exports, NoCellOfTheTableIsTakenForAFormula)
         line.link = c.text;
         line.standing = Standing::NoCode;
         const std::string text = csvTable({line});
-        EXPECT_NE(text.find("\r\n1," + c.cell + "," + c.cell + "," + c.cell + ",,,\r\n"), std::string::npos)
-            << c.text << "\n"
-            << text;
+        // No link the page holds begins with a formula's sign: the link's cell stays empty.
+        EXPECT_NE(text.find("\r\n1," + c.cell + "," + c.cell + ",,,,\r\n"), std::string::npos) << c.text << "\n"
+                                                                                               << text;
     }
     RegionGrouping grouping;
     RegionGroup group;

@@ -18,7 +18,7 @@ inline void recordMapRun(const std::filesystem::path& dir)
 {
     const std::set<std::string> results = {"LOKATOR.KOO", "LOKATOR.PRI",  "LOKATOR.PMP", "LOKATOR.LOG",
                                            "LOKATOR.MAP", "LOKATOR2.MAP", "LOKATOR.BMP"};
-    lokator::RunRecord record{lokator::RunKind::kMap, "LISTE.TXT KARTE {4,2}", true, {}};
+    lokator::RunRecord record{lokator::RunKind::kMap, "LISTE.TXT KARTE {4,2}", true, {}, {}};
     // The program finds its files without regard to case, and so does this.
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         std::string name = entry.path().filename().string();

@@ -58,7 +58,7 @@ TEST(Workbook, OneRowPerLineWithTheCodeAsTextAndTheCoordinatesAsNumbers)
     const std::vector<PlaceLine> lines = {
         line(1, "01067", "Verein Dresden", "https://dresden.test/", Standing::Found),
         line(2, "99999", "=SUMME(A1:A2)", "", Standing::Guessed),
-        line(3, "abcde", "Ohne PLZ", "", Standing::NoCode),
+        line(3, "abcde", "Ohne PLZ", "tel:+4930123", Standing::NoCode),
     };
     std::vector<liste::Row> rows = readBack(workbookBytes(lines, {"Dresden", "", ""}));
     ASSERT_EQ(rows.size(), 4u);
@@ -70,6 +70,7 @@ TEST(Workbook, OneRowPerLineWithTheCodeAsTextAndTheCoordinatesAsNumbers)
     ASSERT_GE(rows[2].cells.size(), 8u);
     EXPECT_EQ(rows[2].cells[3], "=SUMME(A1:A2)");
     EXPECT_EQ(rows[2].cells[7], "ja");
+    // A link the page does not hold is none here either.
     rows[3].cells.resize(8);
     EXPECT_EQ(rows[3].cells, (std::vector<std::string>{"3", "abcde", "", "Ohne PLZ", "", "", "", ""}));
 }

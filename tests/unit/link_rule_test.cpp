@@ -68,10 +68,49 @@ TEST(LinkRule, OnlyHttpHttpsAndMailtoArePublished)
         EXPECT_TRUE(isPublishedLink(link)) << link;
         EXPECT_TRUE(isAllowedLink(link)) << link;
     }
-    for (const char* link : {"", "javascript:alert(1)", "JavaScript:x", "ftp://a.test/", "tel:+49", "data:text/html,x",
-                             "https:", "https:/a", "https://", "mailto:", "a.html", "//a.test/", "vbscript:x",
-                             "ht tp://a.test", "1http://a.test"})
+    for (const char* link : {"",
+                             "javascript:alert(1)",
+                             "JavaScript:x",
+                             "ftp://a.test/",
+                             "tel:+49",
+                             "data:text/html,x",
+                             "https:",
+                             "https:/a",
+                             "https://",
+                             "mailto:",
+                             "a.html",
+                             "//a.test/",
+                             "vbscript:x",
+                             "ht tp://a.test",
+                             "1http://a.test",
+                             "https://www.hahn-reisen,de",
+                             "http://a test/",
+                             "https://a_b.test/",
+                             "https://a..test/",
+                             "https://.test/",
+                             "https://a.test:/",
+                             "https://a.test:8o/",
+                             "https://[::1]/",
+                             "https://a\xC2\xA0"
+                             "b.test/",
+                             "https://a\xE2\x80\x8B"
+                             "b.test/",
+                             "https://a\xEF\xBC\x8C"
+                             "b.test/"})
         EXPECT_FALSE(isPublishedLink(link)) << link;
+}
+
+TEST(LinkRule, AHostAsBrowsersOpenIt)
+{
+    for (const char* host : {"a.test", "A-1.test", "müller.de", "xn--mller-kva.de", "a.test.", "a.test:8080",
+                             "localhost", "192.168.0.1", "\xE4\xBE\x8B.\xE6\xB5\x8B\xE8\xAF\x95"})
+        EXPECT_TRUE(isHostName(host)) << host;
+    for (const char* host :
+         {"", ".", "a,test", "a test", "a..test", ".a.test", "a.test..", "a.test:", "a.test:123456", "a/b", "a@b",
+          "a\xC3\x97"
+          "b.test",
+          "a\xFF.test", "a\xC3"})
+        EXPECT_FALSE(isHostName(host)) << host;
 }
 
 TEST(LinkRule, TheSchemeAsUrlsWriteIt)

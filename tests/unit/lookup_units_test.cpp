@@ -15,11 +15,48 @@
 #include "lookup/map_hand_on.h"
 #include "lookup/place_names.h"
 #include "lookup/postal_table.h"
+#include "lookup/run_record.h"
 #include "platform/io.h"
 #include "platform/run_error.h"
 
 namespace lokator {
 namespace {
+
+// The record names the list the run read, its path with blanks too; a
+// record of before, without that line, still reads.
+TEST(RunRecord, TheListLineReadsBackAndARecordOfBeforeStillReads)
+{
+    RunRecord record{RunKind::kMap,
+                     "Mitglieder 2025.txt KARTE {4,2}",
+                     true,
+                     {{"LOKATOR.KOO", true, 42, "0123456789abcdef", Before::kNew, "abc123"}},
+                     ListSeal{1234, "89abcdef01234567", true, "Mitglieder 2025.txt"}};
+    const std::string text = recordText(record);
+    EXPECT_TRUE(
+        text.starts_with("LOKATOR-Ergebnisse 1\r\nLauf: Karte Liste 1234 89abcdef01234567 Tabelle "
+                         "Mitglieder 2025.txt\r\nAufruf: "))
+        << text;
+    const std::optional<RunRecord> back = parseRunRecord(text);
+    ASSERT_TRUE(back && back->list);
+    EXPECT_EQ(back->list->size, 1234u);
+    EXPECT_EQ(back->list->checksum, "89abcdef01234567");
+    EXPECT_TRUE(back->list->table);
+    EXPECT_EQ(back->list->path, "Mitglieder 2025.txt");
+    EXPECT_EQ(back->files.size(), 1u);
+
+    // A record of before, and one of a list that is no file: no list.
+    record.list.reset();
+    const std::string before = recordText(record);
+    EXPECT_NE(before.find("\r\nLauf: Karte\r\n"), std::string::npos);
+    const std::optional<RunRecord> without = parseRunRecord(before);
+    ASSERT_TRUE(without);
+    EXPECT_FALSE(without->list);
+    EXPECT_EQ(without->files.size(), 1u);
+    const std::size_t kind = before.find("Lauf: Karte") + 11;
+    for (const char* broken : {" Liste 12 0123456789abcdef Karte L.TXT", " Liste x 0123456789abcdef Liste L.TXT",
+                               " Liste 12 0123456789abcdef Liste", "x"})
+        EXPECT_FALSE(parseRunRecord(std::string(before).insert(kind, broken))) << broken;
+}
 
 TEST(TableLine, CoordinatesAfterTheLeadingBlanks)
 {

@@ -14,6 +14,7 @@
 #include <system_error>
 #include <vector>
 
+#include "app/closing_summary.h"
 #include "platform/checksum.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
@@ -90,6 +91,23 @@ protected:
         std::fclose(err);
     }
 };
+
+// Markers off the picture: a smaller radius is advised only where there is
+// one; at '{1,1}' the hint points to the page, which shows every place.
+TEST_F(ConsoleTest, TheMarkersHintAdvisesTheSmallestRadiusOnlyWhereThereIsOne)
+{
+    {
+        Console console(out, err, false);
+        printClosingSummary(console, RunTally{300, 0, 133, {}, false});
+        printClosingSummary(console, RunTally{90000, 0, 1200, {}, true});
+        console.flush();
+    }
+    EXPECT_EQ(captured(err),
+              "Hinweis: 133 von 300 Markierungen liegen au\xC3\x9F"
+              "erhalb des Bildes; ein kleinerer Radius hilft, z.b. '{1,1}'.\n"
+              "Hinweis: 1200 von 90000 Markierungen liegen au\xC3\x9F"
+              "erhalb des Bildes: so viele Orte fasst das Bild nicht, die Seite von lokator-seite zeigt alle.\n");
+}
 
 TEST_F(ConsoleTest, PrintZonesAreFourteenColumnsWide)
 {

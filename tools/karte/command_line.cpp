@@ -10,7 +10,8 @@ namespace {
 
 // The options handed on, as lokator-liste and lokator-seite take them: with
 // a value, or alone.
-constexpr std::array<std::string_view, 5> kListValued = {"--plz", "--text", "--link", "--zustimmung", "--kopfzeile"};
+constexpr std::array<std::string_view, 6> kListValued = {"--plz",        "--text",      "--link",
+                                                         "--zustimmung", "--kopfzeile", "--blatt"};
 constexpr std::array<std::string_view, 1> kListAlone = {"--ausfuehrlich"};
 constexpr std::array<std::string_view, 4> kPageValued = {"--titel", "--farbe", "--hintergrund", "--mindestens"};
 constexpr std::array<std::string_view, 2> kPageAlone = {"--ausschnitt", "--druck"};
@@ -170,6 +171,7 @@ std::string usageText()
            "  --zustimmung SPALTE\n"
            "                   nur Zeilen, deren Zelle dort ja sagt\n"
            "  --kopfzeile N    Zeile N der Tabelle ist die Kopfzeile\n"
+           "  --blatt NAME|N   das Blatt einer Mappe; ohne: das erste\n"
            "  --ausfuehrlich   jede Reparatur einzeln melden\n"
            "  --bericht DATEI.csv\n"
            "                   jede genannte Zeile als Tabelle: Zeile;Art;PLZ;Ort;Meldung,\n"

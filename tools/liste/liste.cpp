@@ -76,7 +76,7 @@ public:
     {
         if (!checker_ && options_.headerRow) throw TableError(headerRowMissing());
         settleWithoutHeader();
-        if (!checker_) throw TableError(options_.table + " hat keine Zeile");
+        if (!checker_) throw TableError(withOtherSheets(options_.table + " hat keine Zeile"));
     }
 
     // Past the header row, no column beyond it can be chosen; a watcher
@@ -92,9 +92,18 @@ private:
         if (watcher_) watcher_->passed(row);
     }
 
+    // A message on the sheet read, and the workbook's other sheets.
+    std::string withOtherSheets(std::string text) const
+    {
+        const std::string others = otherSheetsNote(info_);
+        if (others.empty()) return text;
+        return text + (text.ends_with('.') ? " " : ". ") + others;
+    }
+
     std::string headerRowMissing() const
     {
-        return "Zeile " + std::to_string(*options_.headerRow) + " (--kopfzeile) ist leer oder fehlt: keine Kopfzeile";
+        return withOtherSheets("Zeile " + std::to_string(*options_.headerRow) +
+                               " (--kopfzeile) ist leer oder fehlt: keine Kopfzeile");
     }
 
     // No row at the top names a code column: the first row is the header,
@@ -110,7 +119,12 @@ private:
 
     void takeHeader(const Row& row)
     {
-        columns_ = chooseColumns(row.cells, options_);
+        try {
+            columns_ = chooseColumns(row.cells, options_);
+        } catch (const TableError& error) {
+            // A workbook's first sheet may be a cover: the others are named.
+            throw TableError(withOtherSheets(error.what()));
+        }
         // A table written back has no use for links; their doubts would only crowd its report.
         if (options_.coordinates) columns_.link.reset();
         if (passedOver_ != 0) {
@@ -178,7 +192,7 @@ Counts makeList(const Options& options, const Limits& limits, LineWriter& out, s
     std::optional<ReportTable> table;
     if (options.reportFile) table.emplace(watcher);
     ListMaker maker(options, out, table ? &*table : watcher);
-    readTable(options.table, limits, maker);
+    readTable(options.table, limits, maker, options.sheet);
     maker.finish();
     maker.report().print(report, maker.counts());
     if (table) writeReportTable(*options.reportFile, *table);

@@ -34,6 +34,7 @@ Options parseOptions(const std::vector<std::string>& arguments)
     Options options;
     bool tableSeen = false;
     bool textSeen = false;
+    bool sheetSeen = false;
     bool onlyFiles = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& arg = arguments[i];
@@ -77,6 +78,11 @@ Options parseOptions(const std::vector<std::string>& arguments)
         } else if (auto v = value("--kopfzeile")) {
             once(options.headerRow, "--kopfzeile");
             options.headerRow = rowNumber(*v);
+        } else if (auto v = value("--blatt")) {
+            if (sheetSeen) throw UsageError("Option --blatt zweimal angegeben");
+            if (v->empty()) throw UsageError("Option --blatt ohne Blatt");
+            options.sheet = *v;
+            sheetSeen = true;
         } else if (arg == "--ausfuehrlich") {
             options.detailed = true;
         } else if (arg == "--koordinaten") {
@@ -103,6 +109,10 @@ Options parseOptions(const std::vector<std::string>& arguments)
     if (options.coordinates && options.groupColumn)
         throw UsageError("--koordinaten und --gruppe schließen einander aus");
     if (options.coordinates && !options.output) throw UsageError("--koordinaten braucht -o AUSGABE");
+    // The table written back is edited in its first sheet.
+    if (options.coordinates && !options.sheet.empty())
+        throw UsageError(
+            "--koordinaten und --blatt schließen einander aus: die Tabelle kommt mit ihrem ersten Blatt zurück");
     if (options.groupColumn && !options.output) throw UsageError("--gruppe braucht -o LISTE");
     if (options.categoryColumn && options.coordinates)
         throw UsageError("--koordinaten und --kategorie schließen einander aus");
@@ -119,8 +129,8 @@ namespace {
 constexpr std::string_view kCallHelp =
     "Aufruf: lokator-liste [--plz SPALTE] [--text SPALTE[,SPALTE...]]\n"
     "                     [--link SPALTE] [--zustimmung SPALTE] [--kopfzeile N]\n"
-    "                     [--ausfuehrlich] [--bericht DATEI.csv] [--kategorie SPALTE]\n"
-    "                     [-o LISTE] TABELLE\n"
+    "                     [--blatt NAME|N] [--ausfuehrlich] [--bericht DATEI.csv]\n"
+    "                     [--kategorie SPALTE] [-o LISTE] TABELLE\n"
     "       lokator-liste --koordinaten [OPTIONEN] -o AUSGABE TABELLE\n"
     "       lokator-liste --gruppe SPALTE [OPTIONEN] -o LISTE TABELLE\n"
     "Macht aus einer Tabelle (CSV, .xlsx oder .ods) eine Eingabeliste für lokator:\n"
@@ -130,11 +140,12 @@ constexpr std::string_view kCallHelp =
     "  TABELLE          eine CSV-Datei, wie Tabellenprogramme sie schreiben\n"
     "                   (Trenner ; , oder TAB, aus der Kopfzeile bestimmt;\n"
     "                   Felder in Anführungszeichen), oder eine .xlsx- oder\n"
-    "                   .ods-Mappe (ihr erstes Blatt; hat eine Zelle der\n"
-    "                   Link-Spalte einen Link, zählt sein Ziel statt ihres\n"
-    "                   Textes). Kopfzeile ist die erste der ersten 20\n"
-    "                   Zeilen, die eine Spalte der PLZ benennt (sonst die\n"
-    "                   erste nicht leere); Zeilen darüber werden übergangen.\n"
+    "                   .ods-Mappe (ihr erstes Blatt oder das von --blatt;\n"
+    "                   hat eine Zelle der Link-Spalte einen Link, zählt sein\n"
+    "                   Ziel statt ihres Textes). Kopfzeile ist die erste\n"
+    "                   der ersten 20 Zeilen, die eine Spalte der PLZ benennt\n"
+    "                   (sonst die erste nicht leere); Zeilen darüber werden\n"
+    "                   übergangen.\n"
     "                   Zeichensatz: UTF-8, wenn die ganze Datei gültiges\n"
     "                   UTF-8 ist (mit oder ohne BOM), sonst Windows-1252.\n"
     "  --plz SPALTE     die Spalte der PLZ; ohne: die Spalte mit der Überschrift\n"
@@ -150,6 +161,8 @@ constexpr std::string_view kCallHelp =
     "                   yes, y, true, wahr; groß oder klein); die anderen\n"
     "                   werden ausgelassen und nur gezählt\n"
     "  --kopfzeile N    Zeile N der Tabelle ist die Kopfzeile\n"
+    "  --blatt NAME|N   das Blatt einer Mappe mit diesem Namen oder dieser\n"
+    "                   Nummer (ab 1); ohne: das erste\n"
     "  --ausfuehrlich   jede Reparatur einzeln melden, nicht je Art zusammengefasst\n"
     "  --bericht DATEI.csv\n"
     "                   den Bericht auch als Tabelle: je genannte Zeile\n"

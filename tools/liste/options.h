@@ -20,6 +20,7 @@ struct Options {
     std::optional<std::string> linkColumn;      // none: found by its header, if any
     std::optional<std::string> consentColumn;   // --zustimmung: only rows that say yes there
     std::optional<std::size_t> headerRow;       // --kopfzeile, from 1; none: found among the first rows
+    std::string sheet;                          // --blatt: a workbook's sheet by name or number; empty: the first
     bool detailed = false;                      // --ausfuehrlich: every repair on a line of its own
     bool coordinates = false;                   // --koordinaten: the table back, with the places
     std::optional<std::string> groupColumn;     // --gruppe: a list per value of this column

@@ -1,11 +1,11 @@
 #include "site.h"
 
 #include <algorithm>
-#include <chrono>
+#include <cstdio>
 #include <map>
 #include <memory>
-#include <thread>
 
+#include "common/folder_wait.h"
 #include "common/word_list.h"
 #include "data/exports.h"
 #include "drawn/page.h"
@@ -79,17 +79,21 @@ std::vector<std::string> placesOf(const std::vector<PlaceLine>& lines, const lok
 std::string namesOf(const std::vector<std::string_view>& names) { return tools::wordList(names); }
 
 // The folder's lock, waited for a while: another lokator-seite holds it
-// while it builds its site, and a run of lokator may be committing.
+// while it builds its site, and a run of lokator may be committing. A folder
+// that takes no lock is read without one, as the run of lokator there could
+// not have taken it either.
 std::unique_ptr<lokator::FolderLock> folderLock()
 {
-    for (int tries = 0;; ++tries) {
-        auto lock = std::make_unique<lokator::FolderLock>();
-        if (!lock->busy()) return lock;
-        if (tries == 100)
-            throw InputError("lokator l\xC3\xA4uft gerade in diesem Ordner: lokator-seite danach wiederholen.");
-        lock.reset();
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    tools::FolderWait wait = tools::waitForFolder(".", [] {
+        std::fprintf(stderr,
+                     "lokator-seite: lokator l\xC3\xA4uft gerade in diesem Ordner; lokator-seite wartet bis zu %d "
+                     "Sekunden.\n",
+                     tools::kFolderWaitSeconds);
+        std::fflush(stderr);
+    });
+    if (wait.error != 0) return nullptr;
+    if (!wait.lock) throw InputError("lokator l\xC3\xA4uft noch in diesem Ordner: lokator-seite danach wiederholen.");
+    return std::move(wait.lock);
 }
 
 using Outputs = std::map<std::string_view, std::unique_ptr<lokator::Replacement>>;

@@ -1,5 +1,6 @@
 #include "check/base_data.h"
 
+#include "check/place_match.h"
 #include "lookup/postal_table.h"
 #include "platform/installed_data.h"
 #include "platform/run_error.h"
@@ -54,6 +55,7 @@ BaseData BaseData::load(bool withPlaces)
         if (places.found) {
             data.places_ = lokator::readPlaceNames(places.name);
             data.hasPlaces_ = true;
+            data.indexPlaces();
         }
     } catch (const lokator::RunError& error) {
         throw FileError(data.placesSource_ + " kann nicht gelesen werden: " + error.what());
@@ -65,12 +67,14 @@ BaseData BaseData::of(const std::vector<std::string>& codes, const std::vector<s
 {
     BaseData data;
     data.hasCodes_ = true;
+    data.codesSource_ = lokator::files::kPostalTable;
     data.known_.assign(kCodes, false);
     for (const std::string& code : codes)
         if (const auto number = codeNumber(code)) data.known_[*number] = true;
     data.hasPlaces_ = !placeLines.empty();
     for (const std::string& line : placeLines)
         if (line.size() > 6 && line[5] == ' ') data.places_.add(line.substr(0, 5), line.substr(6));
+    data.indexPlaces();
     return data;
 }
 
@@ -83,6 +87,30 @@ std::optional<lokator::Coordinates> BaseData::placeOf(std::string_view code) con
     } catch (const lokator::RunError& error) {
         throw FileError(codesSource_ + " kann nicht gelesen werden: " + error.what());
     }
+}
+
+void BaseData::indexPlaces()
+{
+    for (const auto& [code, names] : places_.byCode()) {
+        for (const std::string& form : allPlaceForms(names)) {
+            std::vector<std::string>& codes = codesByForm_[form];
+            if (codes.empty() || codes.back() != code) codes.push_back(code);
+        }
+    }
+}
+
+const std::vector<std::string>& BaseData::codesOfForm(const std::string& form) const
+{
+    static const std::vector<std::string> none;
+    const auto found = codesByForm_.find(form);
+    return found == codesByForm_.end() ? none : found->second;
+}
+
+bool BaseData::knowsPlace(std::string_view given) const
+{
+    for (const std::string& form : givenForms(given))
+        if (codesByForm_.count(form) != 0) return true;
+    return false;
 }
 
 bool BaseData::knows(std::string_view code) const

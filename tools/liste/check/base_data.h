@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "lookup/place_names.h"
@@ -31,16 +32,25 @@ public:
     bool knows(std::string_view code) const;
     // The code's place names (UTF-8); empty when the names do not list it.
     const std::vector<std::string>& placesOf(std::string_view code) const { return places_.of(code); }
+    // The codes, in ascending order, that have a place of this folded form
+    // (one of placeForms()); none for a form no place has.
+    const std::vector<std::string>& codesOfForm(const std::string& form) const;
+    // Whether the base data has a place anywhere that `given` names, as a
+    // row writes it.
+    bool knowsPlace(std::string_view given) const;
     // Where lokator puts the code (five digits): its own coordinates, or
     // those it gives a code between its neighbours. None without a table.
     std::optional<lokator::Coordinates> placeOf(std::string_view code) const;
 
 private:
+    void indexPlaces();
+
     bool hasCodes_ = false;
     bool hasPlaces_ = false;
     std::string codesSource_, placesSource_;
     std::vector<bool> known_;  // by the code's number
     lokator::PlaceNames places_;
+    std::unordered_map<std::string, std::vector<std::string>> codesByForm_;
     std::optional<lokator::PostalTable> table_;
 };
 

@@ -116,6 +116,7 @@ Columns chooseColumns(const std::vector<std::string>& headers, const Options& op
     if (options.categoryColumn) columns.category = namedColumn(headers, *options.categoryColumn, "--kategorie");
     columns.country = findHeader(headers, kCountryHeaders);
     columns.place = findHeader(headers, kCheckedPlaceHeaders);
+    if (columns.place) columns.placeHeader = shown(headers[*columns.place]);
     return columns;
 }
 

@@ -19,6 +19,7 @@ struct Columns {
     std::optional<std::size_t> link;
     std::optional<std::size_t> country;   // checked against Germany
     std::optional<std::size_t> place;     // checked against the code's places
+    std::string placeHeader;              // as the message names that column
     std::optional<std::size_t> consent;   // --zustimmung
     std::optional<std::size_t> group;     // --gruppe
     std::optional<std::size_t> category;  // --kategorie

@@ -156,11 +156,13 @@ Link checkLink(std::string_view cell)
         link.reason = "Steuerzeichen im Link";
         return link;
     }
-    if (lokator::startsWithIgnoringCase(given, "www.")) {
-        link.verdict = Link::Verdict::Kept;
-        link.link = "https://" + std::string(given);
+    // A host typed with a comma for its dot gets no scheme that would make it look opened.
+    const auto kept = [&](std::string text) {
+        link.verdict = lokator::isPublishedLink(text) ? Link::Verdict::Kept : Link::Verdict::NotAnAddress;
+        if (link.verdict == Link::Verdict::Kept) link.link = std::move(text);
         return link;
-    }
+    };
+    if (lokator::startsWithIgnoringCase(given, "www.")) return kept("https://" + std::string(given));
     // Addresses as people type them, without the scheme they mean.
     if (isMailAddress(given) || isBareDomain(given)) {
         link.verdict = Link::Verdict::Kept;
@@ -172,12 +174,11 @@ Link checkLink(std::string_view cell)
         link.reason = "keine Adresse mit http, https oder mailto";
         return link;
     }
-    for (const std::string_view allowed : {"http", "https", "mailto"}) {
-        if (scheme == allowed) {
-            link.verdict = Link::Verdict::Kept;
-            link.link = std::string(given);
-            return link;
-        }
+    if (scheme == "http" || scheme == "https") return kept(std::string(given));
+    if (scheme == "mailto") {
+        link.verdict = Link::Verdict::Kept;
+        link.link = std::string(given);
+        return link;
     }
     link.reason = "nur http, https und mailto";
     return link;

@@ -20,7 +20,8 @@ Code repairCode(std::string_view cell);
 std::string cleanText(std::string_view cell);
 
 struct Link {
-    enum class Verdict { None, Kept, Refused };
+    // NotAnAddress: http or https, but no host a browser can open.
+    enum class Verdict { None, Kept, Refused, NotAnAddress };
     Verdict verdict = Verdict::None;
     std::string link;    // when kept
     std::string reason;  // when refused

@@ -56,8 +56,9 @@ std::string_view foldedLetter(std::uint32_t code)
 
 // Words that begin an ending such as "am Main", "an der Saale", "i. Ob.",
 // "bei Hamburg", "im Glien" and everything after them.
-constexpr std::array<std::string_view, 14> kEndingWords = {"am", "an", "a",   "im",  "in", "i",     "bei",
-                                                           "b",  "ob", "auf", "vor", "ot", "unter", "ueber"};
+// "o.d.T." and "v.d.H." are the post's "ob der Tauber" and "vor der Höhe".
+constexpr std::array<std::string_view, 16> kEndingWords = {"am", "an", "a",   "im",  "in", "i",  "bei",   "b",
+                                                           "ob", "o",  "auf", "vor", "v",  "ot", "unter", "ueber"};
 
 // The folded words of a name up to an ending, "St." read as "Sankt".
 std::string withoutEnding(const std::string& folded)
@@ -89,6 +90,19 @@ std::string_view mainPart(std::string_view name)
     if (cut != std::string_view::npos) name = name.substr(0, cut);
     const std::size_t letters = name.find_first_not_of("0123456789 ");
     return letters == std::string_view::npos ? std::string_view() : name.substr(letters);
+}
+
+// The name without its parts in brackets.
+std::string withoutBrackets(std::string_view name)
+{
+    std::string kept;
+    int depth = 0;
+    for (const char c : name) {
+        if (c == '(') ++depth;
+        if (depth == 0) kept += c;
+        if (c == ')' && depth > 0) --depth;
+    }
+    return kept;
 }
 
 }  // namespace
@@ -130,8 +144,9 @@ std::vector<std::string> placeForms(std::string_view utf8)
     addForm(forms, foldedName(utf8));
     const std::string_view main = mainPart(utf8);
     addForm(forms, withoutEnding(foldedName(main)));
-    // The parts around hyphens, and around " OT " (a district named after its town).
-    std::string parts(main);
+    // The parts around hyphens, and around " OT " (a district named after its
+    // town), also behind a bracket: "Jessen (Elster)-Mügeln".
+    std::string parts(mainPart(withoutBrackets(utf8)));
     for (std::size_t at = 0; (at = parts.find(" OT ", at)) != std::string::npos;) parts.replace(at, 4, "-");
     std::size_t from = 0;
     while (from <= parts.size()) {
@@ -151,9 +166,21 @@ std::vector<std::string> allPlaceForms(const std::vector<std::string>& codePlace
     return forms;
 }
 
+std::vector<std::string> givenForms(std::string_view utf8)
+{
+    std::vector<std::string> forms = placeForms(utf8);
+    const std::size_t whole = forms.size();
+    for (std::size_t i = 0; i < whole; ++i) {
+        const std::string form = forms[i];
+        for (std::size_t blank = form.find(' '); blank != std::string::npos; blank = form.find(' ', blank + 1))
+            addForm(forms, form.substr(0, blank));
+    }
+    return forms;
+}
+
 bool placeMatchesForms(std::string_view given, const std::vector<std::string>& codeForms)
 {
-    for (const std::string& form : placeForms(given))
+    for (const std::string& form : givenForms(given))
         if (std::find(codeForms.begin(), codeForms.end(), form) != codeForms.end()) return true;
     return false;
 }
@@ -163,20 +190,27 @@ bool placeMatches(std::string_view given, const std::vector<std::string>& codePl
     return placeMatchesForms(given, allPlaceForms(codePlaces));
 }
 
+std::string placeShortName(std::string_view place)
+{
+    std::string_view name = mainPart(place);
+    name = name.substr(0, name.find('-'));
+    while (name.ends_with(' ')) name.remove_suffix(1);
+    return std::string(name);
+}
+
 std::string placesNamed(const std::vector<std::string>& codePlaces)
 {
     std::vector<std::string> names;
     for (const std::string& place : codePlaces) {
-        std::string_view name = mainPart(place);
-        name = name.substr(0, name.find('-'));
-        while (name.ends_with(' ')) name.remove_suffix(1);
-        if (!name.empty() && std::find(names.begin(), names.end(), name) == names.end()) names.emplace_back(name);
+        std::string name = placeShortName(place);
+        if (!name.empty() && std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
     }
     std::string text;
     const std::size_t shown = std::min<std::size_t>(names.size(), 3);
     for (std::size_t i = 0; i < shown; ++i)
         text += (i == 0 ? "" : i + 1 == shown && names.size() == shown ? " oder " : ", ") + names[i];
-    if (names.size() > shown) text += " oder " + std::to_string(names.size() - shown) + " weiteren Orten";
+    if (names.size() == shown + 1) text += " oder einem weiteren Ort";
+    if (names.size() > shown + 1) text += " oder " + std::to_string(names.size() - shown) + " weiteren Orten";
     return text;
 }
 

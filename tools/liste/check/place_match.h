@@ -16,6 +16,11 @@ std::string foldedName(std::string_view utf8);
 // around a hyphen or an "OT" (Ortsteil). All folded.
 std::vector<std::string> placeForms(std::string_view utf8);
 
+// The forms of a place as a row gives it: its forms, and those of its
+// first words, as a district follows its town after a blank ("München
+// Giesing").
+std::vector<std::string> givenForms(std::string_view utf8);
+
 // Whether the place of a row names one of the code's places.
 bool placeMatches(std::string_view given, const std::vector<std::string>& codePlaces);
 // The same with the forms of all the code's places made once (placeForms of
@@ -23,8 +28,12 @@ bool placeMatches(std::string_view given, const std::vector<std::string>& codePl
 std::vector<std::string> allPlaceForms(const std::vector<std::string>& codePlaces);
 bool placeMatchesForms(std::string_view given, const std::vector<std::string>& codeForms);
 
-// The code's places as a message names them: the distinct names before a
-// hyphen or a bracket, at most three, then how many more.
+// The name of a place before a hyphen or a bracket: "Dresden" of
+// "Dresden-Friedrichstadt", "Halle" of "Halle (Saale)".
+std::string placeShortName(std::string_view place);
+
+// The code's places as a message names them: the distinct short names, at
+// most three, then how many more.
 std::string placesNamed(const std::vector<std::string>& codePlaces);
 
 }  // namespace liste

@@ -23,7 +23,7 @@ enum class LeftOut {
     Foreign,         // the country column names another country
     NoCode,          // an empty code cell
     NotACode,        // no five digits, even repaired
-    NotGerman,       // four digits whose 0 + code is not in LOKATOR.PLZ
+    NotGerman,       // four digits whose 0 + code is not in LOKATOR.PLZ, or lies elsewhere than the row's place
 };
 const char* leftOutWords(LeftOut why);
 
@@ -57,7 +57,10 @@ public:
 
 private:
     bool shifted(const Row& row) const;
-    bool codeChecked(RowResult& result, std::string_view codeCell) const;
+    bool codeChecked(RowResult& result, const Row& row, bool& placeLeft) const;
+    bool matchesCodePlaces(std::string_view place, const std::string& code) const;
+    std::string swappedHint(const Row& row) const;
+    std::string placeCodesHint(std::string_view place) const;
     void checkPlace(RowResult& result, const Row& row) const;
     void addLink(RowResult& result, const Row& row) const;
 

@@ -49,12 +49,36 @@ std::optional<std::string> storedValue(const char** attributes)
     return std::string(value);
 }
 
+// The names of the tables of content.xml, in their order: tables in a
+// table (in a cell's frame) are none of them.
+struct TableNames : XmlHandler {
+    std::vector<std::string> names;
+    int depth = 0;
+    void start(std::string_view element, const char** attributes) override
+    {
+        if (element != "table") return;
+        if (depth++ == 0) {
+            const char* name = attributeIn(attributes, kTable, "name");
+            names.emplace_back(name ? name : "");
+        }
+    }
+    void end(std::string_view element) override
+    {
+        if (element == "table" && depth > 0) --depth;
+    }
+};
+
 struct Content : XmlHandler {
-    Content(const Limits& limits, RowSink& sink) : limits(limits), rows(limits, sink) {}
+    Content(const Limits& limits, RowSink& sink, std::size_t wanted)
+        : limits(limits), rows(limits, sink), wanted(wanted)
+    {
+    }
     const Limits& limits;
     SheetRows rows;
+    std::size_t wanted;    // the table to read, from 0
+    std::size_t seen = 0;  // tables met before this one
 
-    int tables = 0;  // 1 inside the first table; more inside a table in it
+    int tables = 0;  // 1 inside the table read; more inside a table in it; -1 inside another
     bool found = false, done = false;
     bool inRow = false, inCell = false;
     std::size_t nextRow = 1, rowCopies = 1;
@@ -74,9 +98,13 @@ struct Content : XmlHandler {
         if (element == "table") {
             if (tables > 0) {
                 ++tables;
-            } else if (!done) {
+            } else if (tables < 0) {
+                --tables;
+            } else if (!done && seen++ == wanted) {
                 tables = 1;
                 found = true;
+            } else {
+                tables = -1;
             }
             return;
         }
@@ -124,6 +152,10 @@ struct Content : XmlHandler {
     {
         if (element == "table" && tables > 0) {
             done = --tables == 0;
+            return;
+        }
+        if (element == "table" && tables < 0) {
+            ++tables;
             return;
         }
         if (tables != 1) return;
@@ -178,12 +210,17 @@ std::size_t countOf(const char* text, std::size_t cap)
     return count == 0 ? 1 : count;
 }
 
-void readOds(Archive& archive, const Limits& limits, RowSink& sink)
+void readOds(Archive& archive, const Limits& limits, RowSink& sink, const std::string& sheet)
 {
     TableInfo info;
     info.kind = TableKind::Ods;
+    // The names first, so that a message on the table read can name the others.
+    TableNames names;
+    archive.parse("content.xml", limits.entryBytes, names);
+    info.sheets = std::move(names.names);
+    if (!info.sheets.empty()) info.sheet = chosenSheet(info.sheets, sheet, archive.name());
     sink.begin(info);
-    Content content(limits, sink);
+    Content content(limits, sink, info.sheet);
     archive.parse("content.xml", limits.entryBytes, content);
     if (!content.found) throw TableError(archive.name() + " hat kein Tabellenblatt");
 }

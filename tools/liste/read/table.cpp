@@ -39,19 +39,49 @@ bool isOpenDocument(Archive& archive, const Limits& limits)
     return archive.has("content.xml") || archive.kind() == ".ods";
 }
 
-void readWorkbook(const std::string& path, const Limits& limits, RowSink& sink)
+void readWorkbook(const std::string& path, const Limits& limits, RowSink& sink, const std::string& sheet)
 {
     Archive archive(path, kindByName(path));
     if (isOpenDocument(archive, limits)) {
         archive.setKind(".ods");
-        readOds(archive, limits, sink);
+        readOds(archive, limits, sink, sheet);
     } else {
         if (archive.has("xl/workbook.xml") || archive.has("_rels/.rels")) archive.setKind(".xlsx");
-        readXlsx(archive, limits, sink);
+        readXlsx(archive, limits, sink, sheet);
     }
 }
 
+std::string sheetList(const std::vector<std::string>& sheets)
+{
+    std::string text;
+    for (std::size_t i = 0; i < sheets.size() && i < 20; ++i)
+        text += (i == 0 ? "" : ", ") + std::to_string(i + 1) + " „" + sheets[i] + "“";
+    return text + (sheets.size() > 20 ? ", …" : "");
+}
+
 }  // namespace
+
+std::size_t chosenSheet(const std::vector<std::string>& sheets, const std::string& wanted, const std::string& table)
+{
+    if (wanted.empty()) return 0;
+    if (wanted.find_first_not_of("0123456789") == std::string::npos) {
+        if (wanted.size() <= 5 && std::stoul(wanted) >= 1 && std::stoul(wanted) <= sheets.size())
+            return std::stoul(wanted) - 1;
+    } else {
+        for (std::size_t i = 0; i < sheets.size(); ++i)
+            if (sheets[i] == wanted) return i;
+        for (std::size_t i = 0; i < sheets.size(); ++i)
+            if (lokator::sameIgnoringCase(sheets[i], wanted)) return i;
+    }
+    throw TableError(table + " hat kein Blatt „" + wanted + "“ (--blatt). Blätter der Mappe: " + sheetList(sheets));
+}
+
+std::string otherSheetsNote(const TableInfo& info)
+{
+    if (info.sheets.size() < 2) return {};
+    return "Die Mappe hat " + std::to_string(info.sheets.size()) + " Blätter: " + sheetList(info.sheets) +
+           "; gelesen wurde „" + info.sheets[info.sheet] + "“, ein anderes wählt --blatt NAME oder --blatt N.";
+}
 
 std::string_view Row::linkOrText(std::size_t column) const
 {
@@ -112,7 +142,7 @@ std::optional<TableKind> kindOfTable(const std::string& path, const Limits& limi
     }
 }
 
-void readTable(const std::string& path, const Limits& limits, RowSink& sink)
+void readTable(const std::string& path, const Limits& limits, RowSink& sink, const std::string& sheet)
 {
     const std::string& name = path;
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
@@ -133,9 +163,10 @@ void readTable(const std::string& path, const Limits& limits, RowSink& sink)
     const std::string_view start(magic, got);
     if (start == "PK\x03\x04" || start == "PK\x05\x06") {
         file.reset();
-        readWorkbook(path, limits, sink);
+        readWorkbook(path, limits, sink, sheet);
         return;
     }
+    if (!sheet.empty()) throw TableError("--blatt wählt ein Blatt einer Mappe; " + name + " ist eine CSV-Datei");
     if (lokator::endsWithIgnoringCase(path, ".xlsx") || lokator::endsWithIgnoringCase(path, ".xlsm") ||
         lokator::endsWithIgnoringCase(path, ".ods"))
         throw TableError(name + " ist keine " + kindByName(path) + "-Mappe: kein ZIP-Archiv");

@@ -53,7 +53,20 @@ struct TableInfo {
     bool windows1252 = false;
     bool byteOrderMark = false;    // a valid UTF-8 one
     std::string lineEnd = "\r\n";  // that of its first line
+    // A workbook's sheets by their names, in their order, and the one read (from 0).
+    std::vector<std::string> sheets;
+    std::size_t sheet = 0;
 };
+
+// The sheet that --blatt names among a workbook's: digits are its number
+// from 1, anything else its name (exactly, else in any case); empty: the
+// first. A name or number the workbook lacks is a TableError that names
+// its sheets.
+std::size_t chosenSheet(const std::vector<std::string>& sheets, const std::string& wanted, const std::string& table);
+
+// "Die Mappe hat 2 Blätter: 1 „Deckblatt“, 2 „Mitglieder“; ..." for a
+// message on the sheet read, when there are others; else empty.
+std::string otherSheetsNote(const TableInfo& info);
 
 struct Row {
     std::size_t number = 0;  // 1 for the spreadsheet's first row
@@ -91,7 +104,8 @@ inline constexpr std::size_t kHeaderRows = 20;
 
 // Reads TABELLE, a CSV file, an .xlsx or an .ods workbook (told apart by
 // their contents; the name only makes a broken workbook's message clearer).
-void readTable(const std::string& path, const Limits& limits, RowSink& sink);
+// `sheet`: that of a workbook, as chosenSheet() takes it; a CSV file has none.
+void readTable(const std::string& path, const Limits& limits, RowSink& sink, const std::string& sheet = {});
 
 // What readTable reads `path` as, told as it tells it; none when the file
 // cannot be opened or is a broken archive, which readTable then reports.

@@ -37,13 +37,14 @@ struct Relations : XmlHandler {
 };
 
 struct Workbook : XmlHandler {
-    std::string firstSheet;  // its relation id
-    bool found = false;
+    std::vector<std::string> names, ids;  // of each sheet, its relation id
     void start(std::string_view element, const char** attributes) override
     {
-        if (element != "sheet" || found) return;
-        found = true;
-        if (const char* id = attribute(attributes, "id", true)) firstSheet = id;
+        if (element != "sheet") return;
+        const char* name = attribute(attributes, "name");
+        const char* id = attribute(attributes, "id", true);
+        names.emplace_back(name ? name : "");
+        ids.emplace_back(id ? id : "");
     }
     void end(std::string_view) override {}
 };
@@ -261,7 +262,7 @@ std::string unescapedCellText(std::string_view text)
     return out;
 }
 
-XlsxParts xlsxParts(Archive& archive, const Limits& limits)
+XlsxParts xlsxParts(Archive& archive, const Limits& limits, const std::string& wantedSheet)
 {
     const std::string& name = archive.name();
     XlsxParts parts;
@@ -274,12 +275,15 @@ XlsxParts xlsxParts(Archive& archive, const Limits& limits)
     }
     Workbook sheets;
     archive.parse(parts.workbook, limits.smallEntryBytes, sheets);
-    if (!sheets.found) throw TableError(name + " hat kein Tabellenblatt");
+    if (sheets.names.empty()) throw TableError(name + " hat kein Tabellenblatt");
+    parts.sheets = sheets.names;
+    parts.sheetIndex = chosenSheet(sheets.names, wantedSheet, name);
     Relations relations;
     archive.parse(relationsOf(parts.workbook), limits.smallEntryBytes, relations);
-    const auto sheet = relations.targets.find(sheets.firstSheet);
+    const auto sheet = relations.targets.find(sheets.ids[parts.sheetIndex]);
     if (sheet == relations.targets.end())
-        throw TableError(name + ": das erste Tabellenblatt fehlt in " + relationsOf(parts.workbook));
+        throw TableError(name + ": das Tabellenblatt „" + sheets.names[parts.sheetIndex] + "“ fehlt in " +
+                         relationsOf(parts.workbook));
     const std::string folder = folderOf(parts.workbook);
     parts.sheet = resolved(folder, sheet->second);
     if (const auto it = relations.byType.find("sharedStrings"); it != relations.byType.end())
@@ -301,15 +305,17 @@ std::vector<std::string> relatedParts(Archive& archive, const std::string& part,
     return found;
 }
 
-void readXlsx(Archive& archive, const Limits& limits, RowSink& sink)
+void readXlsx(Archive& archive, const Limits& limits, RowSink& sink, const std::string& wantedSheet)
 {
-    const XlsxParts parts = xlsxParts(archive, limits);
+    const XlsxParts parts = xlsxParts(archive, limits, wantedSheet);
     SharedStrings shared(limits, archive.name() + ": sharedStrings");
     if (!parts.sharedStrings.empty()) archive.parse(parts.sharedStrings, limits.entryBytes, shared);
 
     const LinkedCells links(archive, parts.sheet, limits);
     TableInfo info;
     info.kind = TableKind::Xlsx;
+    info.sheets = parts.sheets;
+    info.sheet = parts.sheetIndex;
     sink.begin(info);
     Sheet rows(limits, shared.texts, links, sink);
     archive.parse(parts.sheet, limits.entryBytes, rows);

@@ -9,6 +9,7 @@
 #include "check/fields.h"
 #include "platform/transaction.h"
 #include "write/categories.h"
+#include "write/output.h"
 
 namespace liste {
 namespace {
@@ -165,6 +166,7 @@ Counts writeGroupLists(const Options& options, const Limits& limits, std::FILE* 
                 files.push_back(std::move(beside));
             }
         }
+        const auto lock = lockFolderOf(*options.output, report);
         lokator::Replacement::commitAll(all);
     } catch (const lokator::FileSystemError& error) {
         throw FileError(error.what());

@@ -1,6 +1,9 @@
 #include "write/output.h"
 
 #include <cerrno>
+#include <filesystem>
+
+#include "common/folder_wait.h"
 
 namespace liste {
 namespace {
@@ -8,6 +11,24 @@ namespace {
 constexpr std::size_t kBufferBytes = 1 << 16;
 
 }  // namespace
+
+std::unique_ptr<lokator::FolderLock> lockFolderOf(const std::string& path, std::FILE* report)
+{
+    std::string folder = std::filesystem::path(path).parent_path().string();
+    if (folder.empty()) folder = ".";
+    tools::FolderWait wait = tools::waitForFolder(folder, [&] {
+        std::fprintf(report,
+                     "lokator-liste: lokator läuft gerade im Ordner von %s; lokator-liste wartet bis zu %d Sekunden.\n",
+                     path.c_str(), tools::kFolderWaitSeconds);
+        std::fflush(report);
+    });
+    if (wait.error != 0)
+        throw FileError("Der Ordner von " + path + " kann nicht gesperrt werden: " + systemErrorText(wait.error));
+    if (!wait.lock)
+        throw TableError("lokator läuft noch im Ordner von " + path + ": " + path +
+                         " ist nicht geschrieben, lokator-liste danach wiederholen.");
+    return std::move(wait.lock);
+}
 
 void ListOutput::failOn(const lokator::FileSystemError& error) const
 {
@@ -65,6 +86,7 @@ void ListOutput::commit(lokator::Replacement* beside)
         return;
     }
     drain();
+    const auto lock = lockFolderOf(*path_, stderr);
     try {
         if (beside)
             lokator::Replacement::commitAll({file_.get(), beside});

@@ -6,9 +6,16 @@
 #include <string>
 
 #include "liste.h"
+#include "platform/folder_lock.h"
 #include "platform/transaction.h"
 
 namespace liste {
+
+// The lock of the folder that `path` lies in, held while a list takes its
+// place there, so that no run of lokator reads a list that is being
+// replaced. Waits up to 5 s for a busy folder, saying so once on `report`;
+// still busy, a TableError; a folder that cannot be locked, a FileError.
+std::unique_ptr<lokator::FolderLock> lockFolderOf(const std::string& path, std::FILE* report);
 
 class ListOutput : public LineWriter {
 public:

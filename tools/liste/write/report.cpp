@@ -62,8 +62,8 @@ void Report::print(std::FILE* out, const Counts& counts) const
                          rows.c_str());
         }
     }
-    std::fprintf(out, "%zu %s übernommen, %zu ausgelassen.\n", counts.written, counts.written == 1 ? "Zeile" : "Zeilen",
-                 counts.leftOut);
+    std::fprintf(out, "%s %s übernommen, %s ausgelassen.\n", countText(counts.written).c_str(),
+                 counts.written == 1 ? "Zeile" : "Zeilen", countText(counts.leftOut).c_str());
 }
 
 }  // namespace liste

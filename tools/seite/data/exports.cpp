@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "common/spreadsheet_cells.h"
+#include "textio/link_rule.h"
 
 namespace seite {
 namespace {
@@ -70,6 +71,11 @@ void openPointFeature(std::string& out, bool& first, double lon, double lat)
 
 }  // namespace
 
+std::string publishedLink(const PlaceLine& line)
+{
+    return lokator::isPublishedLink(line.link) ? line.link : std::string();
+}
+
 std::string geoJson(const std::vector<PlaceLine>& lines, const std::vector<std::string>& categories)
 {
     std::string out = "{\"type\":\"FeatureCollection\",\"features\":[";
@@ -85,10 +91,10 @@ std::string geoJson(const std::vector<PlaceLine>& lines, const std::vector<std::
         out += ",\"name\":";
         appendJsonString(out, line.label);
         out += ",\"link\":";
-        if (line.link.empty())
+        if (const std::string link = publishedLink(line); link.empty())
             out += "null";
         else
-            appendJsonString(out, line.link);
+            appendJsonString(out, link);
         out += ",\"gesch\xC3\xA4tzt\":";
         out += line.standing == Standing::Guessed ? "true" : "false";
         if (i < categories.size()) {
@@ -113,7 +119,7 @@ std::string csvTable(const std::vector<PlaceLine>& lines, const std::vector<std:
         out += ',';
         appendCsvField(out, line.label);
         out += ',';
-        appendCsvField(out, line.link);
+        appendCsvField(out, publishedLink(line));
         out += ',';
         if (line.standing != Standing::NoCode) {
             out += line.lonText;

@@ -10,6 +10,11 @@
 
 namespace seite {
 
+// The link of a line as the page holds it: a link the page does not publish
+// (tel:, ftp:, a relative one, a host no browser opens) is none in the data
+// files either.
+std::string publishedLink(const PlaceLine& line);
+
 // RFC 7946: a FeatureCollection of one Point per line that has a code, with
 // the properties "zeile", "plz", "name", "link" (null when there is none)
 // and "geschätzt". Coordinates as LOKATOR.KOO has them, in their shortest

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <system_error>
 
+#include "data/exports.h"
 #include "places/file_io.h"
 #include "places/picture.h"
 #include "platform/transaction.h"
@@ -56,7 +57,7 @@ void writeRow(lxw_worksheet* sheet, lxw_row_t row, const PlaceLine& line, const 
     check(worksheet_write_string(sheet, row, 1, cellText(line.code).c_str(), code));
     check(worksheet_write_string(sheet, row, 2, cellText(place).c_str(), nullptr));
     check(worksheet_write_string(sheet, row, 3, cellText(line.label).c_str(), nullptr));
-    check(worksheet_write_string(sheet, row, 4, cellText(line.link).c_str(), nullptr));
+    check(worksheet_write_string(sheet, row, 4, cellText(publishedLink(line)).c_str(), nullptr));
     if (line.standing == Standing::NoCode) return;
     check(worksheet_write_number(sheet, row, 5, line.lon, nullptr));
     check(worksheet_write_number(sheet, row, 6, line.lat, nullptr));
