@@ -149,6 +149,44 @@ runCases() {
     printf 'Postleitzahl,Ort\n20095,Hamburg \x84Hafen\x93\n50667,K\xf6ln\n' >"$out/liste-1252/t.csv"
     printf 'alt\n' >"$out/liste-1252/LISTE.TXT"
     record "$out/liste-1252" "$bin" lokator-liste t.csv -o LISTE.TXT
+
+    # The table written back with its places, as CSV (its separator ";"
+    # gives the decimal comma) and as a workbook, and one list per group.
+    caseDir "$out/liste-back-csv" "$plz"
+    printf 'Name;PLZ;Ort;Gruppe\r\nA;10117;Berlin;Nord\r\nB;80331;M\xc3\xbcnchen;S\xc3\xbcd\r\nC;99999;Nirgends;\r\nD;=1+1;"Ort; mit Trenner";Nord\r\n' \
+        >"$out/liste-back-csv/t.csv"
+    record "$out/liste-back-csv" "$bin" lokator-liste --koordinaten -o zurueck.csv t.csv
+    caseDir "$out/liste-back-xlsx" "$plz" "$fixtures/liste/mitglieder.xlsx"
+    record "$out/liste-back-xlsx" "$bin" lokator-liste --koordinaten -o zurueck.xlsx mitglieder.xlsx
+    caseDir "$out/liste-back-ods" "$plz" "$fixtures/liste/mitglieder.ods"
+    record "$out/liste-back-ods" "$bin" lokator-liste --koordinaten -o zurueck.xlsx mitglieder.ods
+    caseDir "$out/liste-groups" "$plz" "$out/liste-back-csv/t.csv"
+    record "$out/liste-groups" "$bin" lokator-liste --gruppe Gruppe -o LISTE.TXT t.csv
+
+    # lokator-liste's failures: the words of the system's errors, and an
+    # output that is the table itself.
+    caseDir "$out/liste-missing"
+    record "$out/liste-missing" "$bin" lokator-liste fehlt.csv
+    caseDir "$out/liste-directory"
+    mkdir "$out/liste-directory/t.csv"
+    record "$out/liste-directory" "$bin" lokator-liste t.csv
+    caseDir "$out/liste-no-folder" "$out/liste-back-csv/t.csv"
+    record "$out/liste-no-folder" "$bin" lokator-liste -o fehlt/LISTE.TXT t.csv
+    caseDir "$out/liste-back-itself" "$plz" "$out/liste-back-csv/t.csv"
+    record "$out/liste-back-itself" "$bin" lokator-liste --koordinaten -o ./t.csv t.csv
+    caseDir "$out/liste-back-no-folder" "$plz" "$fixtures/liste/mitglieder.xlsx"
+    record "$out/liste-back-no-folder" "$bin" lokator-liste --koordinaten -o fehlt/z.xlsx mitglieder.xlsx
+
+    # lokator-seite's other products: the grouped page, the map around the
+    # places, the printed map, and a title and colours of its own.
+    local flags
+    for flags in '--mindestens 2' '--mindestens 3 --ausschnitt' '--ausschnitt' '--druck' \
+        '--titel Vereinskarte --farbe 802020 --hintergrund fffff0'; do
+        name=map-orte-seite${flags//[^a-zA-Z0-9]/_}
+        cp -r "$out/map-orte" "$out/$name"
+        # shellcheck disable=SC2086  # the flags are words
+        record "$out/$name" "$bin" lokator-seite $flags
+    done
 }
 
 runCases "$old" "$work/old"
