@@ -20,6 +20,13 @@ public:
     virtual void write(std::string_view line) = 0;
 };
 
+// For a run that writes the table back or the groups' lists: the list
+// itself goes nowhere.
+class NoLines : public LineWriter {
+public:
+    void write(std::string_view) override {}
+};
+
 // What a run that writes more than the list is told of the table: every
 // row handed on by the reader, each once. Rows at the top may come only
 // once the header row is found, so they need not come in their order.

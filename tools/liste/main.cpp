@@ -1,12 +1,11 @@
 // lokator-liste: a spreadsheet export into an input list for lokator; see usageText().
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <exception>
 #include <string>
 #include <vector>
 
+#include "common/same_file.h"
 #include "options.h"
 #include "platform/interruption.h"
 #include "write/groups.h"
@@ -32,15 +31,6 @@ int writeOut(const std::string& text)
     return done ? kExitOk : say("Die Standardausgabe kann nicht geschrieben werden.", kExitFileError);
 }
 
-// True when both names lead to one file (through links, or as two names
-// of it): the list would take the place of the table it is made from.
-bool isSameFile(const std::string& a, const std::string& b)
-{
-    struct stat first, second;
-    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
-           first.st_ino == second.st_ino;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -53,7 +43,7 @@ int main(int argc, char** argv)
         if (options.help) return writeOut(liste::usageText());
         if (options.version) return writeOut("lokator-liste " LOKATOR_VERSION "\n");
 
-        if (options.output && isSameFile(*options.output, options.table))
+        if (options.output && tools::isSameFile(*options.output, options.table))
             throw liste::UsageError("-o " + *options.output +
                                     " ist die Tabelle selbst; die Liste braucht einen anderen Namen");
         const liste::Limits limits;

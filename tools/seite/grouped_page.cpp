@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/title.h"
 #include "data/exports.h"
 #include "drawn/page.h"
 #include "page/index_content.h"
@@ -88,7 +89,7 @@ IndexFiles buildGroupedIndexFiles(const RegionGrouping& grouping, std::size_t li
     const double hitSize = hitSizeFor(frame, kSmallestDrawnWidth);
     const std::vector<Group> groups = mapGroups(grouping, frame, hitSize);
     const std::vector<Marker> markers = clusterGroups(groups, hitSize);
-    const std::string title = escapeText(style.title.empty() ? std::string(kDefaultTitle) : style.title);
+    const std::string title = escapeText(std::string(tools::titleOr(style.title)));
 
     std::string html = pageHead(title, styleSheet(pageColours(style), frame, hitSize)) + "<body>\n<header><h1>" +
                        title + "</h1></header>\n";
@@ -120,8 +121,7 @@ IndexFiles buildGroupedIndexFiles(const RegionGrouping& grouping, std::size_t li
         "</main>\n";
     html += kPageFooter;
     return {std::move(html), groupGeoJson(grouping), groupCsvTable(grouping),
-            slideOf(border, groups, markers, hitSize, style.title.empty() ? kDefaultTitle : style.title,
-                    pageColours(style), true, towns)};
+            slideOf(border, groups, markers, hitSize, tools::titleOr(style.title), pageColours(style), true, towns)};
 }
 
 }  // namespace seite

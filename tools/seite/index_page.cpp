@@ -1,5 +1,6 @@
 #include "index_page.h"
 
+#include "common/title.h"
 #include "data/exports.h"
 #include "data/workbook.h"
 #include "drawn/page.h"
@@ -91,11 +92,10 @@ IndexFiles buildIndexFiles(const std::vector<PlaceLine>& lines, const BorderFram
     const IndexContent content{
         lines, groups, border, {markers, hitSize, "k", "p", "s1"}, {wideMarkers, wideHitSize, "w", "q", "s2"},
         names, towns};
-    const std::string title = escapeText(style.title.empty() ? std::string(kDefaultTitle) : style.title);
+    const std::string title = escapeText(std::string(tools::titleOr(style.title)));
     const std::string css = styleSheet({pageColours(style), darkColours(style), border.frame, hitSize, wideHitSize});
     return {pageHead(title, css) + pageBody(content, title), geoJson(lines), csvTable(lines),
-            slideOf(border, groups, markers, hitSize, style.title.empty() ? kDefaultTitle : style.title,
-                    pageColours(style), false, towns)};
+            slideOf(border, groups, markers, hitSize, tools::titleOr(style.title), pageColours(style), false, towns)};
 }
 
 }  // namespace seite

@@ -22,8 +22,6 @@ struct IndexFiles {
     Slide slide;  // the page's map alone
 };
 
-inline constexpr std::string_view kDefaultTitle = "Karte der Orte";
-
 // The head: nothing but the page's own style may load or run.
 std::string pageHead(const std::string& title, const std::string& css);
 

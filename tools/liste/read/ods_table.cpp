@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "common/spreadsheet_limits.h"
 #include "read/sheet_rows.h"
 
 namespace liste {
@@ -12,7 +13,7 @@ constexpr std::string_view kOffice = "urn:oasis:names:tc:opendocument:xmlns:offi
 constexpr std::string_view kTable = "urn:oasis:names:tc:opendocument:xmlns:table:1.0";
 constexpr std::string_view kText = "urn:oasis:names:tc:opendocument:xmlns:text:1.0";
 constexpr std::string_view kXlink = "http://www.w3.org/1999/xlink";
-constexpr std::size_t kMaxRow = 1048576;  // a spreadsheet's last row
+constexpr std::size_t kMaxRow = tools::kSheetRows;
 
 // A count as written (a repeat, a run of blanks); 1 when there is none,
 // and never more than `cap`.

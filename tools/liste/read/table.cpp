@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+#include "common/error_text.h"
 #include "platform/ascii_case.h"
 #include "read/csv_table.h"
 #include "read/ods_table.h"
@@ -60,44 +61,15 @@ std::string_view Row::linkOrText(std::size_t column) const
     return column < cells.size() ? std::string_view(cells[column]) : std::string_view();
 }
 
-std::string systemErrorText(int error)
-{
-    switch (error) {
-    case ENOENT:
-        return "Datei nicht gefunden";
-    case ENOTDIR:
-        return "Pfad nicht gefunden";
-    case EACCES:
-    case EPERM:
-    case EROFS:
-        return "Zugriff verweigert";
-    case EISDIR:
-        return "ist ein Ordner";
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-        return "Diskette/Festplatte voll";
-    case EMFILE:
-    case ENFILE:
-        return "Zu viele Dateien";
-    case ENAMETOOLONG:
-        return "Unzulässiger Dateiname";
-    case EIO:
-        return "Ein-/Ausgabefehler";
-    default:
-        return std::string("Fehler ") + std::to_string(error) + " (" + std::strerror(error) + ")";
-    }
-}
-
 void readTable(const std::string& path, const Limits& limits, RowSink& sink)
 {
     const std::string& name = path;
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
-    if (!file) throw FileError(name + " kann nicht gelesen werden: " + systemErrorText(errno));
+    if (!file) throw FileError(name + " kann nicht gelesen werden: " + tools::errorText(errno));
     struct stat status;
     if (::fstat(::fileno(file.get()), &status) != 0)
-        throw FileError(name + " kann nicht gelesen werden: " + systemErrorText(errno));
-    if (S_ISDIR(status.st_mode)) throw FileError(name + " kann nicht gelesen werden: " + systemErrorText(EISDIR));
+        throw FileError(name + " kann nicht gelesen werden: " + tools::errorText(errno));
+    if (S_ISDIR(status.st_mode)) throw FileError(name + " kann nicht gelesen werden: " + "ist ein Ordner");
     // Both readers go through the file more than once.
     if (!S_ISREG(status.st_mode)) throw FileError(name + " kann nicht gelesen werden: keine gewöhnliche Datei");
     if (static_cast<std::uint64_t>(status.st_size) > limits.fileBytes)
@@ -106,7 +78,7 @@ void readTable(const std::string& path, const Limits& limits, RowSink& sink)
     char magic[4] = {};
     const std::size_t got = std::fread(magic, 1, sizeof magic, file.get());
     if (got < sizeof magic && std::ferror(file.get()))
-        throw FileError(name + " kann nicht gelesen werden: " + systemErrorText(errno));
+        throw FileError(name + " kann nicht gelesen werden: " + tools::errorText(errno));
     const std::string_view start(magic, got);
     if (start == "PK\x03\x04" || start == "PK\x05\x06") {
         file.reset();

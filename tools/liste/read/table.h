@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "common/spreadsheet_limits.h"
+
 namespace liste {
 
 // A file that is there but holds no table we can read (exit status 1).
@@ -26,13 +28,13 @@ public:
 // Bounds on what one table may cost. Exports of real lists lie far below
 // them; a file beyond them is refused rather than read into memory.
 struct Limits {
-    std::uint64_t fileBytes = 256u << 20;      // the table file itself
-    std::uint64_t entryBytes = 256u << 20;     // one unpacked part of a workbook
-    std::uint64_t smallEntryBytes = 4u << 20;  // the workbook's index and relations
-    std::size_t fieldBytes = 128u << 10;       // one cell (a spreadsheet cell holds 32767 characters)
-    std::size_t rowBytes = 1u << 20;           // one row, all its cells together
-    std::size_t columns = 16384;               // a spreadsheet's widest row
-    std::size_t sharedStrings = 2u << 20;      // distinct texts of a workbook
+    std::uint64_t fileBytes = 256u << 20;        // the table file itself
+    std::uint64_t entryBytes = 256u << 20;       // one unpacked part of a workbook
+    std::uint64_t smallEntryBytes = 4u << 20;    // the workbook's index and relations
+    std::size_t fieldBytes = 128u << 10;         // one cell (a spreadsheet cell holds 32767 characters)
+    std::size_t rowBytes = 1u << 20;             // one row, all its cells together
+    std::size_t columns = tools::kSheetColumns;  // a spreadsheet's widest row
+    std::size_t sharedStrings = 2u << 20;        // distinct texts of a workbook
     // All cells of a workbook as they are handed on, a shared text or a
     // repeated cell counted at each of its places: what a small file may
     // unfold into.
@@ -90,8 +92,5 @@ inline constexpr std::size_t kHeaderRows = 20;
 // Reads TABELLE, a CSV file, an .xlsx or an .ods workbook (told apart by
 // their contents; the name only makes a broken workbook's message clearer).
 void readTable(const std::string& path, const Limits& limits, RowSink& sink);
-
-// The German text of a failed system call's errno.
-std::string systemErrorText(int error);
 
 }  // namespace liste

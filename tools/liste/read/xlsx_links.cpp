@@ -2,12 +2,13 @@
 
 #include <utility>
 
+#include "common/spreadsheet_limits.h"
 #include "read/xlsx_table.h"
 
 namespace liste {
 namespace {
 
-constexpr std::uint64_t kMaxRow = 1048576;
+constexpr std::uint64_t kMaxRow = tools::kSheetRows;
 
 std::uint64_t key(std::uint64_t row, std::uint64_t column) { return row << 16 | column; }
 

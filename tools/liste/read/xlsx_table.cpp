@@ -3,6 +3,7 @@
 #include <map>
 #include <vector>
 
+#include "common/spreadsheet_limits.h"
 #include "read/encoding.h"
 #include "read/sheet_rows.h"
 #include "read/workbook_archive.h"
@@ -11,7 +12,7 @@
 namespace liste {
 namespace {
 
-constexpr std::size_t kMaxRow = 1048576;  // a spreadsheet's last row
+constexpr std::size_t kMaxRow = tools::kSheetRows;
 
 // The relations of a part: id to target, and the target of the first
 // relation of each type (by the last word of its type).

@@ -1,12 +1,11 @@
 #include "write/groups.h"
 
-#include <sys/stat.h>
-
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
 #include "check/fields.h"
+#include "common/same_file.h"
 #include "platform/replacement.h"
 
 namespace liste {
@@ -51,11 +50,6 @@ private:
     std::unordered_map<std::string, std::size_t> index_;
 };
 
-class NoLines : public LineWriter {
-public:
-    void write(std::string_view) override {}
-};
-
 // Two names that differ only in case are one file on some systems.
 std::string folded(std::string_view name)
 {
@@ -78,14 +72,6 @@ std::vector<std::string> fileNames(const std::string& list, const std::vector<Gr
         names.push_back(name);
     }
     return names;
-}
-
-// A list that would take the place of the table it is made from.
-bool isSameFile(const std::string& a, const std::string& b)
-{
-    struct stat first, second;
-    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
-           first.st_ino == second.st_ino;
 }
 
 std::string rows(std::size_t count) { return countText(count) + (count == 1 ? " Zeile" : " Zeilen"); }
@@ -129,7 +115,7 @@ Counts writeGroupLists(const Options& options, const Limits& limits, std::FILE* 
     if (counts.written == 0) return counts;
     const std::vector<std::string> names = fileNames(*options.output, split.groups());
     for (const std::string& name : names)
-        if (isSameFile(name, options.table))
+        if (tools::isSameFile(name, options.table))
             throw UsageError(name + " ist die Tabelle selbst; die Listen brauchen einen anderen Namen");
     std::vector<std::unique_ptr<lokator::Replacement>> files;
     std::vector<lokator::Replacement*> all;

@@ -1,4 +1,5 @@
 #include "write/output.h"
+#include "common/error_text.h"
 
 #include <cerrno>
 
@@ -34,7 +35,7 @@ void ListOutput::fail(int error) const
 {
     const std::string where = path_ ? *path_ + " kann nicht geschrieben werden: "
                                     : std::string("Die Standardausgabe kann nicht geschrieben werden: ");
-    throw FileError(where + systemErrorText(error));
+    throw FileError(where + tools::errorText(error));
 }
 
 void ListOutput::drain()

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
-#include "common/spreadsheet_cells.h"
+#include "common/csv_cell.h"
 #include "read/encoding.h"
 #include "write/output.h"
 
@@ -17,30 +17,6 @@ std::string shortest(float value)
     char buffer[32];
     const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
     return std::string(buffer, end);
-}
-
-class NoLines : public LineWriter {
-public:
-    void write(std::string_view) override {}
-};
-
-void appendCsvCell(std::string& out, std::string_view cell, char separator)
-{
-    const std::string guarded = lokator::readAsFormula(cell) ? "'" + std::string(cell) : std::string();
-    const std::string_view text = guarded.empty() ? cell : std::string_view(guarded);
-    // The reader drops blanks at the ends of a field without quotes.
-    const bool quote = text.find_first_of(std::string("\"\r\n") + separator) != std::string_view::npos ||
-                       text.starts_with(' ') || text.ends_with(' ');
-    if (!quote) {
-        out += text;
-        return;
-    }
-    out += '"';
-    for (const char c : text) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    out += '"';
 }
 
 std::string withComma(std::string number)
@@ -78,7 +54,7 @@ BackRow& TableBack::add(const Row& row)
     }
     for (std::size_t i = 0; i < row.cells.size(); ++i) {
         if (i != 0) back.text += info_.separator;
-        appendCsvCell(back.text, row.cells[i], info_.separator);
+        tools::appendCsvCell(back.text, row.cells[i], info_.separator);
     }
     return back;
 }
@@ -138,7 +114,7 @@ std::string csvBack(const std::vector<BackRow>& rows, const TableInfo& info)
             for (const std::string& cell : {named || !comma ? row.lon : withComma(row.lon),
                                             named || !comma ? row.lat : withComma(row.lat), row.status}) {
                 out += info.separator;
-                appendCsvCell(out, cell, info.separator);
+                tools::appendCsvCell(out, cell, info.separator);
             }
         }
         out += info.lineEnd;

@@ -18,9 +18,6 @@ inline constexpr std::string_view kPageFooter =
     "</body>\n"
     "</html>\n";
 
-// The title of every page when --titel gives none.
-inline constexpr std::string_view kPageTitle = "Karte der Orte";
-
 struct PagePicture {
     std::string_view file;  // beside the page
     int width = 0, height = 0;
