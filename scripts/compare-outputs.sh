@@ -152,7 +152,8 @@ runCases() {
 
     # The table written back with its places, as CSV (its separator ";"
     # gives the decimal comma) and as a workbook, and one list per group.
-    caseDir "$out/liste-back-csv" "$plz"
+    local stt=$out/create/LOKATOR.STT
+    caseDir "$out/liste-back-csv" "$plz" "$stt"
     printf 'Name;PLZ;Ort;Gruppe\r\nA;10117;Berlin;Nord\r\nB;80331;M\xc3\xbcnchen;S\xc3\xbcd\r\nC;99999;Nirgends;\r\nD;=1+1;"Ort; mit Trenner";Nord\r\n' \
         >"$out/liste-back-csv/t.csv"
     record "$out/liste-back-csv" "$bin" lokator-liste --koordinaten -o zurueck.csv t.csv
@@ -162,6 +163,13 @@ runCases() {
     record "$out/liste-back-ods" "$bin" lokator-liste --koordinaten -o zurueck.xlsx mitglieder.ods
     caseDir "$out/liste-groups" "$plz" "$out/liste-back-csv/t.csv"
     record "$out/liste-groups" "$bin" lokator-liste --gruppe Gruppe -o LISTE.TXT t.csv
+
+    # The checks of a row against the base data: places as people write
+    # them, countries, a code without its leading zero.
+    caseDir "$out/liste-places" "$plz" "$stt"
+    printf 'PLZ;Ort;Land;Name\r\n60311;Frankfurt;Deutschland;a\r\n70173;Stuttgart-Mitte;DE;b\r\n10117;M\xc3\xbcnchen;;c\r\n80331;M\xc3\xbcnchen;\xc3\x96sterreich;d\r\n1067;Dresden;Sachsen;e\r\n20095;HAMBURG;Germany;f\r\n50667;K\xc3\xb6ln am Rhein;D;g\r\n' \
+        >"$out/liste-places/t.csv"
+    record "$out/liste-places" "$bin" lokator-liste --ausfuehrlich --text Name,Ort t.csv
 
     # lokator-liste's failures: the words of the system's errors, and an
     # output that is the table itself.

@@ -56,4 +56,27 @@ void appendUtf8(std::string& out, char32_t codePoint)
     }
 }
 
+std::size_t utf8Length(std::string_view text)
+{
+    std::size_t characters = 0;
+    for (const char c : text) characters += !isUtf8Continuation(c);
+    return characters;
+}
+
+std::size_t utf8Prefix(std::string_view text, std::size_t characters)
+{
+    std::size_t begun = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (isUtf8Continuation(text[i])) continue;
+        if (begun++ == characters) return i;
+    }
+    return text.size();
+}
+
+std::size_t utf8CharStart(std::string_view text, std::size_t at)
+{
+    while (at > 0 && at < text.size() && isUtf8Continuation(text[at])) --at;
+    return at;
+}
+
 }  // namespace lokator

@@ -25,4 +25,15 @@ bool isValidUtf8(std::string_view text);
 
 void appendUtf8(std::string& out, char32_t codePoint);
 
+// Characters counted and cut as a line of a terminal or a page shows them:
+// every byte that is no continuation byte (10xxxxxx) begins one, so that
+// no cut splits a character, whatever the text holds.
+constexpr bool isUtf8Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+std::size_t utf8Length(std::string_view text);
+// The bytes of the first `characters` characters; all of them when the
+// text has no more.
+std::size_t utf8Prefix(std::string_view text, std::size_t characters);
+// `at` (at most the text's size) moved back to the start of its character.
+std::size_t utf8CharStart(std::string_view text, std::size_t at);
+
 }  // namespace lokator

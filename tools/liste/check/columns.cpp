@@ -3,12 +3,13 @@
 #include <array>
 
 #include "check/fields.h"
+#include "platform/ascii_case.h"
 #include "read/table.h"
+#include "textio/postal_code_header.h"
 
 namespace liste {
 namespace {
 
-constexpr std::array kCodeHeaders = {"PLZ", "Postleitzahl", "ZIP", "Zip Code", "Postal Code", "Postcode"};
 constexpr std::array kPlaceHeaders = {"Ort", "Stadt", "Wohnort", "City", "Place"};
 constexpr std::array kLinkHeaders = {"URL", "Link", "Webseite", "Website", "Homepage", "Internet", "Web"};
 constexpr std::array kCountryHeaders = {"Land", "Staat", "Country", "Länderkennzeichen", "LKZ"};
@@ -21,6 +22,13 @@ std::optional<std::size_t> findHeader(const std::vector<std::string>& headers, c
     for (std::size_t i = 0; i < headers.size(); ++i)
         for (const std::string_view name : names)
             if (normalHeader(headers[i]) == normalHeader(name)) return i;
+    return std::nullopt;
+}
+
+std::optional<std::size_t> findCodeHeader(const std::vector<std::string>& headers)
+{
+    for (std::size_t i = 0; i < headers.size(); ++i)
+        if (lokator::namesPostalCodes(headers[i])) return i;
     return std::nullopt;
 }
 
@@ -73,17 +81,15 @@ std::string normalHeader(std::string_view header)
     for (std::size_t i = 0; i < cleaned.size(); ++i) {
         const char c = cleaned[i];
         if (c == ' ') continue;
-        if (c >= 'A' && c <= 'Z') {
-            text += static_cast<char>(c - 'A' + 'a');
-        } else if (c == '\xC3' && i + 1 < cleaned.size() &&
-                   (cleaned[i + 1] == '\x84' || cleaned[i + 1] == '\x96' || cleaned[i + 1] == '\x9C')) {
+        if (c == '\xC3' && i + 1 < cleaned.size() &&
+            (cleaned[i + 1] == '\x84' || cleaned[i + 1] == '\x96' || cleaned[i + 1] == '\x9C')) {
             // Ä, Ö and Ü; their small letters lie 0x20 above them.
             text += c;
             text += static_cast<char>(cleaned[++i] + 0x20);
         } else if (c == '\xC2' && i + 1 < cleaned.size() && cleaned[i + 1] == '\xA0') {
             ++i;
         } else {
-            text += c;
+            text += lokator::asciiLower(c);
         }
     }
     return text;
@@ -94,10 +100,10 @@ Columns chooseColumns(const std::vector<std::string>& headers, const Options& op
     Columns columns;
     if (options.codeColumn) {
         columns.code = namedColumn(headers, *options.codeColumn, "--plz");
-    } else if (const auto found = findHeader(headers, kCodeHeaders)) {
+    } else if (const auto found = findCodeHeader(headers)) {
         columns.code = *found;
     } else {
-        throw TableError("Keine Spalte für die PLZ: gesucht wird " + alternatives(kCodeHeaders) +
+        throw TableError("Keine Spalte für die PLZ: gesucht wird " + alternatives(lokator::kPostalCodeHeaders) +
                          ", eine andere wählt --plz SPALTE. " + headerList(headers));
     }
     if (!options.textColumns.empty()) {
@@ -122,13 +128,13 @@ bool namesCodeColumn(const std::vector<std::string>& cells, const Options& optio
 {
     if (options.codeColumn) {
         const std::string column = cleanText(*options.codeColumn);
-        if (isColumnNumber(column)) return findHeader(cells, kCodeHeaders).has_value();
+        if (isColumnNumber(column)) return findCodeHeader(cells).has_value();
         const std::string wanted = normalHeader(column);
         for (const std::string& cell : cells)
             if (normalHeader(cell) == wanted) return true;
         return false;
     }
-    return findHeader(cells, kCodeHeaders).has_value();
+    return findCodeHeader(cells).has_value();
 }
 
 }  // namespace liste

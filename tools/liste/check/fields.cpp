@@ -1,6 +1,7 @@
 #include "check/fields.h"
 
 #include "platform/ascii_case.h"
+#include "platform/utf8.h"
 #include "textio/link_rule.h"
 
 namespace liste {
@@ -186,12 +187,8 @@ Link checkLink(std::string_view cell)
 std::string shown(std::string_view cell)
 {
     const std::string text = cleanText(cell);
-    std::size_t characters = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
-        if (++characters > 60) return text.substr(0, i) + "…";
-    }
-    return text;
+    const std::size_t end = lokator::utf8Prefix(text, 60);
+    return end < text.size() ? text.substr(0, end) + "…" : text;
 }
 
 }  // namespace liste

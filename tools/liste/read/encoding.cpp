@@ -21,7 +21,7 @@ bool isCutShort(std::string_view rest)
     const std::size_t length = (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
     if (rest.size() >= length) return false;
     for (const char c : rest.substr(1))
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) return false;
+        if (!lokator::isUtf8Continuation(c)) return false;
     return true;
 }
 

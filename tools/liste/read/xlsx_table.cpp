@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/spreadsheet_limits.h"
+#include "platform/ascii_case.h"
 #include "read/encoding.h"
 #include "read/sheet_rows.h"
 #include "read/workbook_archive.h"
@@ -222,7 +223,7 @@ std::size_t columnOfReference(std::string_view reference)
     std::size_t column = 0;
     std::size_t letters = 0;
     for (const char c : reference) {
-        const char upper = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+        const char upper = lokator::asciiUpper(c);
         if (upper < 'A' || upper > 'Z') break;
         if (++letters > 3) return 0;
         column = column * 26 + static_cast<std::size_t>(upper - 'A' + 1);

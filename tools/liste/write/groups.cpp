@@ -6,7 +6,9 @@
 
 #include "check/fields.h"
 #include "common/same_file.h"
+#include "platform/ascii_case.h"
 #include "platform/replacement.h"
+#include "platform/utf8.h"
 
 namespace liste {
 namespace {
@@ -50,25 +52,18 @@ private:
     std::unordered_map<std::string, std::size_t> index_;
 };
 
-// Two names that differ only in case are one file on some systems.
-std::string folded(std::string_view name)
-{
-    std::string small(name);
-    for (char& c : small)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return small;
-}
-
 // A file name for each group, none twice.
 std::vector<std::string> fileNames(const std::string& list, const std::vector<Group>& groups)
 {
     std::vector<std::string> names;
+    // Two names that differ only in case are one file on some systems.
     std::unordered_map<std::string, int> taken;
     for (const Group& group : groups) {
         const std::string part = safeFileNamePart(group.value);
         std::string name = groupFileName(list, part);
-        for (int n = 2; taken.count(folded(name)) != 0; ++n) name = groupFileName(list, part + "-" + std::to_string(n));
-        taken.emplace(folded(name), 0);
+        for (int n = 2; taken.count(lokator::asciiLowered(name)) != 0; ++n)
+            name = groupFileName(list, part + "-" + std::to_string(n));
+        taken.emplace(lokator::asciiLowered(name), 0);
         names.push_back(name);
     }
     return names;
@@ -87,11 +82,7 @@ std::string safeFileNamePart(std::string_view value)
         part += byte < 0x20 || byte == 0x7F || kReserved.find(c) != std::string_view::npos ? '_' : c;
     }
     // Cut at 100 bytes, back to the start of a character.
-    if (part.size() > 100) {
-        std::size_t end = 100;
-        while (end > 0 && (static_cast<unsigned char>(part[end]) & 0xC0) == 0x80) --end;
-        part.resize(end);
-    }
+    if (part.size() > 100) part.resize(lokator::utf8CharStart(part, 100));
     if (part.empty()) return "ohne";
     if (part.front() == '.') part.front() = '_';
     if (part.back() == '.' || part.back() == ' ') part.back() = '_';

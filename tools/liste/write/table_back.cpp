@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "common/csv_cell.h"
+#include "platform/ascii_case.h"
 #include "read/encoding.h"
 #include "write/output.h"
 
@@ -23,15 +24,6 @@ std::string withComma(std::string number)
 {
     std::replace(number.begin(), number.end(), '.', ',');
     return number;
-}
-
-bool endsWithXlsx(const std::string& name)
-{
-    if (name.size() < 5) return false;
-    std::string end = name.substr(name.size() - 5);
-    for (char& c : end)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return end == ".xlsx";
 }
 
 }  // namespace
@@ -133,7 +125,7 @@ Counts writeTableBack(const Options& options, const Limits& limits, std::FILE* r
     if (back.info().kind == TableKind::Csv) {
         out.write(csvBack(back.rows(), back.info()));
     } else {
-        if (!endsWithXlsx(*options.output))
+        if (!lokator::endsWithIgnoringCase(*options.output, ".xlsx"))
             throw UsageError("-o " + *options.output +
                              ": eine Mappe kommt als .xlsx zurück, der Name muss auf .xlsx enden");
         out.write(workbookBack(back.rows(), *options.output));

@@ -9,6 +9,7 @@
 #include "common/workbook_file.h"
 #include "places/file_io.h"
 #include "places/picture.h"
+#include "platform/utf8.h"
 
 namespace seite {
 namespace {
@@ -17,9 +18,7 @@ namespace {
 std::string cellText(std::string_view text)
 {
     if (text.size() <= tools::kCellCharacters) return std::string(text);
-    std::size_t end = tools::kCellCharacters;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-    return std::string(text.substr(0, end));
+    return std::string(text.substr(0, lokator::utf8CharStart(text, tools::kCellCharacters)));
 }
 
 [[noreturn]] void failed(std::string_view what, int error)

@@ -9,6 +9,7 @@
 
 #include "map/north_up.h"
 #include "places/clusters.h"
+#include "platform/utf8.h"
 
 namespace seite {
 namespace {
@@ -101,12 +102,6 @@ void eachTableLine(std::string_view table, Take take)
     }
 }
 
-std::size_t characters(std::string_view text)
-{
-    return static_cast<std::size_t>(
-        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
-
 struct Box {
     double left, top, right, bottom;
     bool overlaps(const Box& o) const { return left < o.right && o.left < right && top < o.bottom && o.top < bottom; }
@@ -146,7 +141,8 @@ std::vector<TownLabel> placeTownNames(const std::vector<Town>& towns, const loka
         const lokator::PlanePoint at = northUpPoint(frame, town.lon, town.lat);
         // A little wider than the font's mean letter, so that no real name
         // runs out of its box.
-        const double half = 0.34 * fontSize * static_cast<double>(characters(town.name)), tall = fontSize * 0.7;
+        const double half = 0.34 * fontSize * static_cast<double>(lokator::utf8Length(town.name)),
+                     tall = fontSize * 0.7;
         for (const double dy : {0.0, -1.4 * fontSize, 1.4 * fontSize, -2.8 * fontSize, 2.8 * fontSize}) {
             const Box box{at.x - half, at.y + dy - tall, at.x + half, at.y + dy + tall};
             if (box.left < 0 || box.top < 0 || box.right > width || box.bottom > height) continue;
