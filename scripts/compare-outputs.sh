@@ -51,7 +51,7 @@ runCases() {
     # The base data from the bundled raw files; later cases use its table.
     caseDir "$out/create" "$data/LOKATOR.DAT" "$data/LOKATOR.BUL" "$data/LOKATOR.BRD" "$data/LISTE.TXT"
     record "$out/create" "$bin" lokator LISTE.TXT create
-    local plz=$out/create/LOKATOR.PLZ plg=$out/create/LOKATOR.PLG
+    local plz=$out/create/LOKATOR.PLZ plg=$out/create/LOKATOR.PLG stt=$out/create/LOKATOR.STT
 
     caseDir "$out/lookup" "$data/LISTE.TXT" "$plz"
     record "$out/lookup" "$bin" lokator LISTE.TXT
@@ -77,7 +77,8 @@ runCases() {
 
     caseDir "$out/map-long" "$plz" "$plg" "$out/lookup-long/LANG.TXT"
     record "$out/map-long" "$bin" lokator LANG.TXT KARTE '{4,2}'
-    caseDir "$out/map-orte" "$fixtures/seite/ORTE.TXT" "$plz" "$plg"
+    # With the place names: the pages name the towns and the regions.
+    caseDir "$out/map-orte" "$fixtures/seite/ORTE.TXT" "$plz" "$plg" "$stt"
     record "$out/map-orte" "$bin" lokator ORTE.TXT KARTE '{5,2}'
     cp -r "$out/map-orte" "$out/map-orte-seite"
     record "$out/map-orte-seite" "$bin" lokator-seite
@@ -152,7 +153,6 @@ runCases() {
 
     # The table written back with its places, as CSV (its separator ";"
     # gives the decimal comma) and as a workbook, and one list per group.
-    local stt=$out/create/LOKATOR.STT
     caseDir "$out/liste-back-csv" "$plz" "$stt"
     printf 'Name;PLZ;Ort;Gruppe\r\nA;10117;Berlin;Nord\r\nB;80331;M\xc3\xbcnchen;S\xc3\xbcd\r\nC;99999;Nirgends;\r\nD;=1+1;"Ort; mit Trenner";Nord\r\n' \
         >"$out/liste-back-csv/t.csv"

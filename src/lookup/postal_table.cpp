@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/files.h"
+#include "platform/line_ends.h"
 #include "platform/run_error.h"
 #include "textio/file_names.h"
 #include "textio/reading.h"
@@ -37,6 +38,15 @@ PostalTable PostalTable::load(const FileName& fileName)
     } while (!file.atEnd());
     return table;
 }
+
+PostalTable PostalTable::fromBytes(std::string_view bytes)
+{
+    PostalTable table;
+    for (const std::string_view line : splitLines(bytes)) table.add(line);
+    return table;
+}
+
+std::string_view PostalTable::codeText(std::size_t index) const { return firstChars(line(index), 5); }
 
 void PostalTable::add(std::string_view line)
 {

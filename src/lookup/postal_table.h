@@ -1,5 +1,6 @@
 #pragma once
-// LOKATOR.PLZ as the lookup reads it. Nothing else in the lookup parses it.
+// LOKATOR.PLZ as the lookup reads it. Nothing else parses it: the towns of
+// lokator-seite's map read it through this too.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -30,6 +31,16 @@ public:
     // Reads all of LOKATOR.PLZ. A missing or an empty table ends the run
     // with the errors its first scan would meet.
     static PostalTable load(const FileName& fileName = files::kPostalTable);
+    // The table from the bytes of the file, its lines split as a read of
+    // the file splits them; no bytes are no lines.
+    static PostalTable fromBytes(std::string_view bytes);
+
+    // Its lines in their order: the code as written (the first five
+    // characters) and the coordinates, which throw as coordinatesOf() does
+    // for a line that cannot be split.
+    std::size_t lineCount() const { return codes_.size(); }
+    std::string_view codeText(std::size_t index) const;
+    Coordinates lineCoordinates(std::size_t index) const;
 
     // The lines that settle an input code of this value, as one of
     // outcomeCount() numbers: 2i when the scan from the first line stops at
@@ -61,7 +72,6 @@ private:
     PostalTable() = default;
     void add(std::string_view line);
     std::string_view line(std::size_t index) const;
-    Coordinates lineCoordinates(std::size_t index) const;
 
     std::string text_;               // the raw lines back to back, without line ends
     std::vector<std::size_t> ends_;  // where each line ends in `text_`

@@ -1,14 +1,15 @@
 #include "places/towns.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <map>
 #include <numbers>
 #include <tuple>
 
+#include "lookup/postal_table.h"
 #include "map/north_up.h"
 #include "places/clusters.h"
+#include "platform/run_error.h"
 #include "platform/utf8.h"
 
 namespace seite {
@@ -77,28 +78,18 @@ void placesOf(const std::string& name, const std::vector<Code>& codes, std::vect
     }
 }
 
-bool readNumber(std::string_view& rest, double& value)
-{
-    while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
-    const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), value);
-    if (error != std::errc()) return false;
-    rest.remove_prefix(static_cast<std::size_t>(end - rest.data()));
-    return true;
-}
-
-// Each table line's code and coordinates; a line that does not read is no
-// town's business.
+// Each table line's code and coordinates, as lokator reads them; a line
+// whose coordinates do not read is no town's business.
 template <typename Take>
-void eachTableLine(std::string_view table, Take take)
+void eachTableLine(std::string_view bytes, Take take)
 {
-    while (!table.empty()) {
-        const auto end = table.find('\n');
-        std::string_view line = table.substr(0, end);
-        table.remove_prefix(end == std::string_view::npos ? table.size() : end + 1);
-        if (line.size() < 7 || line[5] != ' ') continue;
-        std::string_view rest = line.substr(6);
-        double lon = 0, lat = 0;
-        if (readNumber(rest, lon) && readNumber(rest, lat)) take(line.substr(0, 5), lon, lat);
+    const lokator::PostalTable table = lokator::PostalTable::fromBytes(bytes);
+    for (std::size_t i = 0; i < table.lineCount(); ++i) {
+        try {
+            const lokator::Coordinates at = table.lineCoordinates(i);
+            take(table.codeText(i), at.lon, at.lat);
+        } catch (const lokator::RunError&) {
+        }
     }
 }
 
@@ -111,8 +102,10 @@ struct Box {
 
 std::vector<Town> largestTowns(const lokator::PlaceNames& names, std::string_view table, std::size_t count)
 {
-    std::map<std::string_view, std::pair<double, double>, std::less<>> positions;
-    eachTableLine(table, [&](std::string_view code, double lon, double lat) { positions[code] = {lon, lat}; });
+    std::map<std::string, std::pair<double, double>, std::less<>> positions;
+    eachTableLine(table, [&](std::string_view code, double lon, double lat) {
+        positions[std::string(code)] = {lon, lat};
+    });
     std::map<std::string, std::vector<Code>, std::less<>> byName;
     for (const auto& [code, its] : names.byCode()) {
         Code c{code};
