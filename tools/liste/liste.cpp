@@ -6,6 +6,7 @@
 #include "check/country.h"
 #include "check/fields.h"
 #include "check/row_check.h"
+#include "textio/file_names.h"
 
 namespace liste {
 namespace {
@@ -129,15 +130,19 @@ private:
 
     void loadBaseData()
     {
+        constexpr std::string_view kTable = lokator::files::kPostalTable;
         base_ = BaseData::load(columns_.place.has_value());
         if (!base_.hasCodes()) {
-            report_.note("Keine LOKATOR.PLZ im Arbeitsordner und keine installierte: die PLZ sind nicht geprüft.");
+            report_.note("Keine " + std::string(kTable) +
+                         " im Arbeitsordner und keine installierte: die PLZ sind nicht geprüft.");
             return;
         }
-        if (base_.codesSource() != "LOKATOR.PLZ")
-            report_.note("LOKATOR.PLZ fehlt im Arbeitsordner, geprüft wird mit " + base_.codesSource() + ".");
+        if (base_.codesSource() != kTable)
+            report_.note(std::string(kTable) + " fehlt im Arbeitsordner, geprüft wird mit " + base_.codesSource() +
+                         ".");
         if (columns_.place && !base_.hasPlaces())
-            report_.note("Keine LOKATOR.STT im Arbeitsordner und keine installierte: die Orte sind nicht geprüft.");
+            report_.note("Keine " + std::string(lokator::files::kSortedPlaceNames) +
+                         " im Arbeitsordner und keine installierte: die Orte sind nicht geprüft.");
     }
 
     void takeData(const Row& row)

@@ -6,6 +6,7 @@
 #include "data/exports.h"
 #include "drawn/page.h"
 #include "page/index_content.h"
+#include "page/output_names.h"
 #include "page/page_text.h"
 #include "page/style_sheet.h"
 #include "page/svg_markers.h"
@@ -114,9 +115,12 @@ IndexFiles buildGroupedIndexFiles(const RegionGrouping& grouping, std::size_t li
     html += "</section>\n";
     html +=
         "<nav aria-label=\"Weitere Dateien\">\n<h2>Mehr</h2>\n<ul>\n"
-        "<li>Die Orte als Daten: <a href=\"orte.geojson\" type=\"application/geo+json\">orte.geojson</a> "
-        "(GeoJSON, f\xC3\xBCr GIS-Programme), <a href=\"orte.csv\" type=\"text/csv\">orte.csv</a> (Tabelle, "
-        "UTF-8) und <a href=\"orte.xlsx\">orte.xlsx</a> (Arbeitsmappe)</li>\n"
+        "<li>Die Orte als Daten: <a href=\"" +
+        std::string(kGeoJson) + "\" type=\"application/geo+json\">" + std::string(kGeoJson) +
+        "</a> (GeoJSON, f\xC3\xBCr GIS-Programme), <a href=\"" + std::string(kCsv) + "\" type=\"text/csv\">" +
+        std::string(kCsv) + "</a> (Tabelle, UTF-8) und <a href=\"" + std::string(kWorkbook) + "\">" +
+        std::string(kWorkbook) +
+        "</a> (Arbeitsmappe)</li>\n"
         "</ul>\n</nav>\n"
         "</main>\n";
     html += kPageFooter;

@@ -163,12 +163,13 @@ std::vector<Town> townsShown(const RunFiles& run, const lokator::MapFrame& frame
 Site buildSite(const RunFiles& run, std::optional<Layout> layout, const PageStyle& style, const Publishing& publishing)
 {
     const Picture screen = readBitmap(run.bitmap);
-    ImageMap large = parseImageMap(run.fullMap, "LOKATOR.MAP");
-    ImageMap small = parseImageMap(run.halfMap, "LOKATOR2.MAP");
+    ImageMap large = parseImageMap(run.fullMap, std::string(lokator::files::kImageMap));
+    ImageMap small = parseImageMap(run.halfMap, std::string(lokator::files::kHalfImageMap));
     const std::size_t places = large.circles().size(), smallPlaces = small.circles().size();
     if (smallPlaces != places)
-        throw InputError("LOKATOR.MAP hat " + std::to_string(places) + " Orte und LOKATOR2.MAP " +
-                         std::to_string(smallPlaces) + ": sie sind nicht vom selben Kartenlauf");
+        throw InputError(std::string(lokator::files::kImageMap) + " hat " + std::to_string(places) + " Orte und " +
+                         std::string(lokator::files::kHalfImageMap) + " " + std::to_string(smallPlaces) +
+                         ": sie sind nicht vom selben Kartenlauf");
     const BorderFrame border = readBorderFrame(run.border);
 
     Site site;

@@ -6,6 +6,7 @@
 #include "common/csv_cell.h"
 #include "platform/ascii_case.h"
 #include "read/encoding.h"
+#include "textio/file_names.h"
 #include "write/output.h"
 
 namespace liste {
@@ -53,7 +54,9 @@ BackRow& TableBack::add(const Row& row)
 
 void TableBack::header(const Row& row, const Columns& /*columns*/, const BaseData& base)
 {
-    if (!base.hasCodes()) throw TableError("--koordinaten braucht LOKATOR.PLZ, im Arbeitsordner oder installiert.");
+    if (!base.hasCodes())
+        throw TableError("--koordinaten braucht " + std::string(lokator::files::kPostalTable) +
+                         ", im Arbeitsordner oder installiert.");
     base_ = &base;
     BackRow& back = add(row);
     back.lon = kAddedHeaders[0];

@@ -105,7 +105,7 @@ std::string bookBytes(const std::function<void(lxw_workbook*)>& write)
 std::string workbookBytes(const std::vector<PlaceLine>& lines, const std::vector<std::string>& places)
 {
     if (lines.size() >= tools::kSheetRows)
-        throw InputError("orte.xlsx: " + std::to_string(lines.size()) +
+        throw InputError(std::string(kWorkbook) + ": " + std::to_string(lines.size()) +
                          " Zeilen sind mehr, als ein Tabellenblatt fasst (" + std::to_string(tools::kSheetRows - 1) +
                          " unter der Kopfzeile)");
     return bookBytes([&](lxw_workbook* book) { writeSheet(book, lines, places); });
@@ -114,7 +114,7 @@ std::string workbookBytes(const std::vector<PlaceLine>& lines, const std::vector
 std::string groupWorkbookBytes(const RegionGrouping& grouping)
 {
     if (grouping.groups.size() + 1 >= tools::kSheetRows)
-        throw InputError("orte.xlsx: " + std::to_string(grouping.groups.size()) +
+        throw InputError(std::string(kWorkbook) + ": " + std::to_string(grouping.groups.size()) +
                          " Gruppen sind mehr, als ein Tabellenblatt fasst (" + std::to_string(tools::kSheetRows - 1) +
                          " unter der Kopfzeile)");
     return bookBytes([&](lxw_workbook* book) { writeGroupSheet(book, grouping); });

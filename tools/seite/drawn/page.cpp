@@ -1,5 +1,6 @@
 #include "drawn/page.h"
 
+#include "page/output_names.h"
 #include "page/page_text.h"
 
 namespace seite {
@@ -83,7 +84,9 @@ std::string mapPage(const ImageMap& map, const PagePicture& picture, std::string
     page += shownTitle;
     page +=
         "</h1>\n"
-        "<p><a href=\"index.html\">Zur \xC3\x9C"
+        "<p><a href=\"" +
+        std::string(kIndexPage) +
+        "\">Zur \xC3\x9C"
         "bersicht mit allen Orten</a></p>\n"
         "<section class=\"rahmen\" tabindex=\"0\" aria-label=\"Karte, verschiebbar\">\n<img";
     page += attribute("src", picture.file);
