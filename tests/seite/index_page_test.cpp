@@ -28,9 +28,9 @@ PlaceLine line(std::uint64_t number, std::string code, std::string label, std::s
     return place;
 }
 
-BorderFrame germany()
+lokator::BorderFrame germany()
 {
-    return readBorderFrame(
+    return lokator::readBorderFrame(
         " 5.85 \r\n 15.02 \r\n 47.27 \r\n 55.06 \r\n 5 \r\n 7 \r\n 48 \r\n 8 \r\n 48 \r\n 8 \r\n 49 \r\n 7 \r\n 48 \r\n"
         " 0 \r\n 0 \r\n");
 }

@@ -15,7 +15,10 @@ namespace {
 // The table's coordinates are singles, as lokator reads them.
 constexpr double kSingle = 2e-6;
 
-lokator::MapFrame germany() { return readBorderFrame(" 5.85 \r\n 15.02 \r\n 47.27 \r\n 55.06 \r\n 0 \r\n").frame; }
+lokator::MapFrame germany()
+{
+    return lokator::readBorderFrame(" 5.85 \r\n 15.02 \r\n 47.27 \r\n 55.06 \r\n 0 \r\n").frame;
+}
 
 TEST(Towns, TheMostCodesFirstEachAtTheMeanOfItsCodes)
 {

@@ -83,7 +83,8 @@ std::string groupLegend()
 }  // namespace
 
 IndexFiles buildGroupedIndexFiles(const RegionGrouping& grouping, std::size_t lines, std::size_t minimum,
-                                  const BorderFrame& border, const PageStyle& style, const std::vector<Town>& towns)
+                                  const lokator::BorderFrame& border, const PageStyle& style,
+                                  const std::vector<Town>& towns)
 {
     const lokator::MapFrame& frame = border.frame;
     const double width = lokator::northUpWidth(frame), height = lokator::northUpHeight(frame);

@@ -79,8 +79,8 @@ std::string pageBody(const IndexContent& content, const std::string& title)
 
 }  // namespace
 
-IndexFiles buildIndexFiles(const std::vector<PlaceLine>& lines, const BorderFrame& border, const PageStyle& style,
-                           const lokator::PlaceNames& names, const std::vector<Town>& towns)
+IndexFiles buildIndexFiles(const std::vector<PlaceLine>& lines, const lokator::BorderFrame& border,
+                           const PageStyle& style, const lokator::PlaceNames& names, const std::vector<Town>& towns)
 {
     const double hitSize = hitSizeFor(border.frame, kSmallestDrawnWidth);
     const double wideHitSize = hitSizeFor(border.frame, kWideDrawnWidth);

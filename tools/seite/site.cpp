@@ -13,8 +13,9 @@
 #include "lookup/place_names.h"
 #include "lookup/run_record.h"
 #include "map/bitmap.h"
+#include "map/border_reader.h"
+#include "map/north_up.h"
 #include "page/svg_markers.h"
-#include "places/border_frame.h"
 #include "places/crop.h"
 #include "places/file_io.h"
 #include "places/image_map.h"
@@ -163,14 +164,14 @@ std::vector<Town> townsShown(const RunFiles& run, const lokator::MapFrame& frame
 Site buildSite(const RunFiles& run, std::optional<Layout> layout, const PageStyle& style, const Publishing& publishing)
 {
     const Picture screen = readBitmap(run.bitmap);
-    ImageMap large = parseImageMap(run.fullMap, std::string(lokator::files::kImageMap));
-    ImageMap small = parseImageMap(run.halfMap, std::string(lokator::files::kHalfImageMap));
+    lokator::ImageMap large = lokator::parseImageMap(run.fullMap, std::string(lokator::files::kImageMap));
+    lokator::ImageMap small = lokator::parseImageMap(run.halfMap, std::string(lokator::files::kHalfImageMap));
     const std::size_t places = large.circles().size(), smallPlaces = small.circles().size();
     if (smallPlaces != places)
         throw InputError(std::string(lokator::files::kImageMap) + " hat " + std::to_string(places) + " Orte und " +
                          std::string(lokator::files::kHalfImageMap) + " " + std::to_string(smallPlaces) +
                          ": sie sind nicht vom selben Kartenlauf");
-    const BorderFrame border = readBorderFrame(run.border);
+    const lokator::BorderFrame border = lokator::readBorderFrame(run.border);
 
     Site site;
     site.layout = layout ? *layout : border.frame.wideLayout ? Layout::Wide : Layout::Turned;
@@ -179,7 +180,7 @@ Site buildSite(const RunFiles& run, std::optional<Layout> layout, const PageStyl
     // The pictures carry the colours of index.html, so that all of them match.
     applyColours(full, style);
     const Picture half = halved(full);
-    fitFallbackArea(small, half.width, half.height);
+    lokator::fitFallbackArea(small, half.width, half.height);
 
     site.minimum = publishing.minimum;
     const std::vector<PlaceLine> lines = readPlaces(run.coordinates, run.lookupLog, large);
@@ -188,7 +189,8 @@ Site buildSite(const RunFiles& run, std::optional<Layout> layout, const PageStyl
         const RegionGrouping grouping = groupByRegion(lines, publishing.minimum, firstPlaceNames(run.placeNames));
         // Framed around what is published: a line not placed does not
         // widen the map towards where it lives.
-        const BorderFrame framed = publishing.cropToPlaces ? aroundPlaces(border, groupPlaces(grouping)) : border;
+        const lokator::BorderFrame framed =
+            publishing.cropToPlaces ? aroundPlaces(border, groupPlaces(grouping)) : border;
         IndexFiles index = buildGroupedIndexFiles(grouping, lines.size(), publishing.minimum, framed, style,
                                                   townsShown(run, framed.frame, publishing.cropToPlaces));
         addSlides(site, index.slide, publishing);
@@ -212,7 +214,7 @@ Site buildSite(const RunFiles& run, std::optional<Layout> layout, const PageStyl
 
     // The drawn pages stay as the run drew them; index.html may show a part,
     // named by its own towns, not the country's largest.
-    const BorderFrame shown = publishing.cropToPlaces ? aroundPlaces(border, lines) : border;
+    const lokator::BorderFrame shown = publishing.cropToPlaces ? aroundPlaces(border, lines) : border;
     if (publishing.cropToPlaces) checkPlacesInFrame(lines, shown.frame);
     IndexFiles index =
         buildIndexFiles(lines, shown, style, run.placeNames, townsShown(run, shown.frame, publishing.cropToPlaces));

@@ -16,12 +16,12 @@ std::string attribute(std::string_view name, std::string_view value)
     return text;
 }
 
-std::string coordsOf(const Area& area)
+std::string coordsOf(const lokator::Area& area)
 {
     std::string text;
     for (const double value : area.coords) {
         if (!text.empty()) text += ',';
-        text += coordinateText(value);
+        text += lokator::coordinateText(value);
     }
     return text;
 }
@@ -30,12 +30,12 @@ std::string coordsOf(const Area& area)
 // text, so its label goes into the title alone. A link without a label is
 // named by itself: a link needs a name, and the title of an area is what
 // the hover shows.
-std::string areaElement(const Area& area)
+std::string areaElement(const lokator::Area& area)
 {
     std::string label = area.alt.value_or("");
     if (label.empty() && area.href) label = *area.href;
     std::string element = "<area";
-    element += attribute("shape", area.shape == Shape::Circle ? "circle" : "rect");
+    element += attribute("shape", area.shape == lokator::Shape::Circle ? "circle" : "rect");
     element += attribute("coords", coordsOf(area));
     if (area.href) {
         element += attribute("alt", label);
@@ -47,17 +47,18 @@ std::string areaElement(const Area& area)
     return element + ">\n";
 }
 
-bool outside(const Area& area, const PagePicture& picture)
+bool outside(const lokator::Area& area, const PagePicture& picture)
 {
     const auto& c = area.coords;
-    if (area.shape == Shape::Circle)
+    if (area.shape == lokator::Shape::Circle)
         return c[0] + c[2] < 0 || c[0] - c[2] > picture.width || c[1] + c[2] < 0 || c[1] - c[2] > picture.height;
     return c[2] < 0 || c[0] > picture.width || c[3] < 0 || c[1] > picture.height;
 }
 
 }  // namespace
 
-std::string mapPage(const ImageMap& map, const PagePicture& picture, std::string_view title, std::string_view note)
+std::string mapPage(const lokator::ImageMap& map, const PagePicture& picture, std::string_view title,
+                    std::string_view note)
 {
     std::string page =
         "<!DOCTYPE html>\n"
@@ -97,7 +98,7 @@ std::string mapPage(const ImageMap& map, const PagePicture& picture, std::string
     page += ">\n<map";
     page += attribute("name", map.name);
     page += ">\n";
-    for (const Area& area : map.areas)
+    for (const lokator::Area& area : map.areas)
         if (!outside(area, picture)) page += areaElement(area);
     page += "</map>\n</section>\n";
     page += note;

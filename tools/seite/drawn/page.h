@@ -31,6 +31,7 @@ struct PagePicture {
 // areas stay on their markers on a narrow phone. `title` is plain UTF-8
 // text; the page leads back to index.html, and the `note` (HTML) stands
 // under the picture.
-std::string mapPage(const ImageMap& map, const PagePicture& picture, std::string_view title, std::string_view note);
+std::string mapPage(const lokator::ImageMap& map, const PagePicture& picture, std::string_view title,
+                    std::string_view note);
 
 }  // namespace seite

@@ -8,7 +8,7 @@
 
 namespace seite {
 
-std::string outlinePath(const BorderFrame& border)
+std::string outlinePath(const lokator::BorderFrame& border)
 {
     std::string d;
     for (const std::vector<lokator::PlanePoint>& line : visibleOutline(border)) {

@@ -28,7 +28,7 @@ std::string legend();
 // path in the north-up picture's pixels; a marker's hit box, circles and
 // count; its label above it (below it at the picture's top), kept within
 // the picture's sides; and a marker of the legend.
-std::string outlinePath(const BorderFrame& border);
+std::string outlinePath(const lokator::BorderFrame& border);
 std::string markerShapes(const Marker& marker, double hitSize);
 std::string markerName(const Marker& marker, const std::string& label, double hitSize, double width);
 std::string legendSymbol(std::string_view cls, std::string_view inner);

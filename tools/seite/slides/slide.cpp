@@ -61,7 +61,7 @@ double markerRadius(const SlideMarker& marker, double markerScale)
     return markerScale * (marker.count == 1 ? 5 : marker.count < 10 ? 8.5 : marker.count < 100 ? 10.5 : 13);
 }
 
-Slide slideOf(const BorderFrame& border, const std::vector<Group>& groups, const std::vector<Marker>& markers,
+Slide slideOf(const lokator::BorderFrame& border, const std::vector<Group>& groups, const std::vector<Marker>& markers,
               double hitSize, std::string_view title, const PageColours& colours, bool grouped,
               const std::vector<Town>& towns)
 {

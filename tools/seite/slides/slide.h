@@ -8,9 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "map/border_reader.h"
+#include "map/north_up.h"
 #include "page/output_names.h"
 #include "page/page_colours.h"
-#include "places/border_frame.h"
 #include "places/clusters.h"
 #include "places/towns.h"
 
@@ -44,7 +45,7 @@ struct Slide {
 // The slide of a page's markers, each standing for its groups' lines, with
 // the names of the towns given (largest first) where they are clear of the
 // markers, as on a wide screen's page.
-Slide slideOf(const BorderFrame& border, const std::vector<Group>& groups, const std::vector<Marker>& markers,
+Slide slideOf(const lokator::BorderFrame& border, const std::vector<Group>& groups, const std::vector<Marker>& markers,
               double hitSize, std::string_view title, const PageColours& colours, bool grouped,
               const std::vector<Town>& towns = {});
 
