@@ -6,17 +6,25 @@
 #include "check/country.h"
 #include "check/fields.h"
 #include "check/row_check.h"
+#include "read/cell_text.h"
 #include "textio/file_names.h"
+#include "write/groups.h"
+#include "write/table_back.h"
 
 namespace liste {
 namespace {
 
 std::string rows(std::size_t count) { return countText(count) + (count == 1 ? " Zeile" : " Zeilen"); }
 
+NamedColumns namedColumns(const Options& options)
+{
+    return {options.codeColumn, options.textColumns, options.linkColumn, options.consentColumn, options.groupColumn};
+}
+
 class ListMaker : public RowSink {
 public:
     ListMaker(const Options& options, LineWriter& out, RowWatcher* watcher)
-        : options_(options), out_(out), watcher_(watcher), report_(options.detailed)
+        : options_(options), named_(namedColumns(options)), out_(out), watcher_(watcher), report_(options.detailed)
     {
     }
 
@@ -34,8 +42,8 @@ public:
     bool isHeader(const std::vector<std::string>& cells, std::size_t rowNumber) const override
     {
         if (options_.headerRow)
-            return rowNumber == *options_.headerRow && (cells.size() > 1 || namesCodeColumn(cells, options_));
-        return rowNumber <= kHeaderRows && namesCodeColumn(cells, options_);
+            return rowNumber == *options_.headerRow && (cells.size() > 1 || namesCodeColumn(cells, named_));
+        return rowNumber <= kHeaderRows && namesCodeColumn(cells, named_);
     }
 
     void take(const Row& row) override
@@ -110,7 +118,7 @@ private:
 
     void takeHeader(const Row& row)
     {
-        columns_ = chooseColumns(row.cells, options_);
+        columns_ = chooseColumns(row.cells, named_);
         if (passedOver_ != 0) {
             report_.note("Zeile " + std::to_string(row.number) + " ist die Kopfzeile: " + rows(passedOver_) +
                          " darüber übergangen.");
@@ -159,6 +167,7 @@ private:
     }
 
     const Options& options_;
+    const NamedColumns named_;
     LineWriter& out_;
     RowWatcher* watcher_;
     Report report_;
@@ -182,6 +191,25 @@ Counts makeList(const Options& options, const Limits& limits, LineWriter& out, s
     maker.finish();
     maker.report().print(report, maker.counts());
     return maker.counts();
+}
+
+Counts writeTableBack(const Options& options, const Limits& limits, std::FILE* report)
+{
+    ListOutput out(options.output);
+    TableBack back(limits.cellBytes);
+    NoLines noLines;
+    const Counts counts = makeList(options, limits, noLines, report, &back);
+    if (counts.written != 0) writeBackFile(back, *options.output, out);
+    return counts;
+}
+
+Counts writeGroupLists(const Options& options, const Limits& limits, std::FILE* report)
+{
+    GroupSplit split(limits.listBytes);
+    NoLines noLines;
+    const Counts counts = makeList(options, limits, noLines, report, &split);
+    if (counts.written != 0) writeGroupFiles(split, *options.output, options.table, *options.groupColumn, report);
+    return counts;
 }
 
 }  // namespace liste

@@ -6,12 +6,11 @@
 #include <vector>
 
 #include "common/same_file.h"
+#include "liste.h"
 #include "options.h"
 #include "platform/interruption.h"
-#include "write/groups.h"
 #include "write/list_bound.h"
 #include "write/output.h"
-#include "write/table_back.h"
 
 namespace {
 

@@ -4,7 +4,8 @@
 
 #include "check/fields.h"
 #include "platform/ascii_case.h"
-#include "read/table.h"
+#include "read/cell_text.h"
+#include "read/errors.h"
 #include "textio/postal_code_header.h"
 
 namespace liste {
@@ -95,39 +96,38 @@ std::string normalHeader(std::string_view header)
     return text;
 }
 
-Columns chooseColumns(const std::vector<std::string>& headers, const Options& options)
+Columns chooseColumns(const std::vector<std::string>& headers, const NamedColumns& named)
 {
     Columns columns;
-    if (options.codeColumn) {
-        columns.code = namedColumn(headers, *options.codeColumn, "--plz");
+    if (named.code) {
+        columns.code = namedColumn(headers, *named.code, "--plz");
     } else if (const auto found = findCodeHeader(headers)) {
         columns.code = *found;
     } else {
         throw TableError("Keine Spalte für die PLZ: gesucht wird " + alternatives(lokator::kPostalCodeHeaders) +
                          ", eine andere wählt --plz SPALTE. " + headerList(headers));
     }
-    if (!options.textColumns.empty()) {
-        for (const std::string& column : options.textColumns)
-            columns.text.push_back(namedColumn(headers, column, "--text"));
+    if (!named.text.empty()) {
+        for (const std::string& column : named.text) columns.text.push_back(namedColumn(headers, column, "--text"));
     } else if (const auto found = findHeader(headers, kPlaceHeaders)) {
         columns.text.push_back(*found);
     }
-    if (options.linkColumn) {
-        columns.link = namedColumn(headers, *options.linkColumn, "--link");
+    if (named.link) {
+        columns.link = namedColumn(headers, *named.link, "--link");
     } else {
         columns.link = findHeader(headers, kLinkHeaders);
     }
-    if (options.consentColumn) columns.consent = namedColumn(headers, *options.consentColumn, "--zustimmung");
-    if (options.groupColumn) columns.group = namedColumn(headers, *options.groupColumn, "--gruppe");
+    if (named.consent) columns.consent = namedColumn(headers, *named.consent, "--zustimmung");
+    if (named.group) columns.group = namedColumn(headers, *named.group, "--gruppe");
     columns.country = findHeader(headers, kCountryHeaders);
     columns.place = findHeader(headers, kCheckedPlaceHeaders);
     return columns;
 }
 
-bool namesCodeColumn(const std::vector<std::string>& cells, const Options& options)
+bool namesCodeColumn(const std::vector<std::string>& cells, const NamedColumns& named)
 {
-    if (options.codeColumn) {
-        const std::string column = cleanText(*options.codeColumn);
+    if (named.code) {
+        const std::string column = cleanText(*named.code);
         if (isColumnNumber(column)) return findCodeHeader(cells).has_value();
         const std::string wanted = normalHeader(column);
         for (const std::string& cell : cells)

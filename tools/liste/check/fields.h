@@ -16,9 +16,6 @@ struct Code {
 };
 Code repairCode(std::string_view cell);
 
-// Control characters become blanks, blanks at both ends go.
-std::string cleanText(std::string_view cell);
-
 struct Link {
     enum class Verdict { None, Kept, Refused };
     Verdict verdict = Verdict::None;
@@ -26,8 +23,5 @@ struct Link {
     std::string reason;  // when refused
 };
 Link checkLink(std::string_view cell);
-
-// A cell as a message shows it: cleaned, and cut after 60 characters.
-std::string shown(std::string_view cell);
 
 }  // namespace liste

@@ -5,6 +5,7 @@
 #include "check/fields.h"
 #include "check/place_match.h"
 #include "platform/ascii_case.h"
+#include "read/cell_text.h"
 
 namespace liste {
 namespace {

@@ -1,6 +1,8 @@
 #pragma once
 // The first table of an OpenDocument spreadsheet (.ods), read with libzip and expat.
-#include "read/table.h"
+#include "read/errors.h"
+#include "read/limits.h"
+#include "read/row.h"
 #include "read/workbook_archive.h"
 
 namespace liste {

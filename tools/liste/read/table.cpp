@@ -54,13 +54,6 @@ void readWorkbook(const std::string& path, const Limits& limits, RowSink& sink)
 
 }  // namespace
 
-std::string_view Row::linkOrText(std::size_t column) const
-{
-    for (const auto& [at, target] : links)
-        if (at == column) return target;
-    return column < cells.size() ? std::string_view(cells[column]) : std::string_view();
-}
-
 void readTable(const std::string& path, const Limits& limits, RowSink& sink)
 {
     const std::string& name = path;

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "common/spreadsheet_limits.h"
-#include "read/xlsx_table.h"
+#include "read/xlsx_parts.h"
 
 namespace liste {
 namespace {

@@ -9,6 +9,7 @@
 #include "read/sheet_rows.h"
 #include "read/workbook_archive.h"
 #include "read/xlsx_links.h"
+#include "read/xlsx_parts.h"
 
 namespace liste {
 namespace {
@@ -47,12 +48,6 @@ struct Workbook : XmlHandler {
     }
     void end(std::string_view) override {}
 };
-
-std::string folderOf(const std::string& part)
-{
-    const std::size_t slash = part.rfind('/');
-    return slash == std::string::npos ? "" : part.substr(0, slash + 1);
-}
 
 // A relation's target as a name in the archive: absolute from the root, or
 // relative to the folder of the part that holds the relation.
@@ -218,19 +213,6 @@ struct Sheet : XmlHandler {
 
 }  // namespace
 
-std::size_t columnOfReference(std::string_view reference)
-{
-    std::size_t column = 0;
-    std::size_t letters = 0;
-    for (const char c : reference) {
-        const char upper = lokator::asciiUpper(c);
-        if (upper < 'A' || upper > 'Z') break;
-        if (++letters > 3) return 0;
-        column = column * 26 + static_cast<std::size_t>(upper - 'A' + 1);
-    }
-    return column;
-}
-
 std::string unescapedCellText(std::string_view text)
 {
     if (text.find("_x") == std::string_view::npos) return std::string(text);
@@ -290,12 +272,6 @@ void readXlsx(Archive& archive, const Limits& limits, RowSink& sink)
     sink.begin(info);
     Sheet rows(limits, shared.texts, links, sink);
     archive.parse(sheetPart, limits.entryBytes, rows);
-}
-
-std::string relationsOf(const std::string& part)
-{
-    const std::size_t slash = part.rfind('/');
-    return folderOf(part) + "_rels/" + (slash == std::string::npos ? part : part.substr(slash + 1)) + ".rels";
 }
 
 }  // namespace liste

@@ -9,48 +9,11 @@
 #include "platform/ascii_case.h"
 #include "platform/replacement.h"
 #include "platform/utf8.h"
+#include "read/cell_text.h"
+#include "write/report.h"
 
 namespace liste {
 namespace {
-
-struct Group {
-    std::string value;
-    std::string lines;
-    std::size_t rows = 0;
-};
-
-// The kept rows' lines by the value of the group column, in the order
-// the values first come.
-class GroupSplit : public RowWatcher {
-public:
-    explicit GroupSplit(std::uint64_t limit) : limit_(limit) {}
-
-    void header(const Row&, const Columns& columns, const BaseData&) override { column_ = *columns.group; }
-    void passed(const Row&) override {}
-    void checked(const Row& row, const RowResult& result) override
-    {
-        if (result.status == RowStatus::LeftOut) return;
-        const std::string value = column_ < row.cells.size() ? cleanText(row.cells[column_]) : std::string();
-        auto [at, added] = index_.try_emplace(value, groups_.size());
-        if (added) groups_.push_back({value, {}, 0});
-        Group& group = groups_[at->second];
-        written_ += result.line.size() + 1;
-        if (written_ > limit_)
-            throw FileError("Die Listen würden größer als " + std::to_string(limit_ >> 20) + " MiB: abgebrochen.");
-        group.lines += result.line;
-        group.lines += '\n';
-        ++group.rows;
-    }
-
-    const std::vector<Group>& groups() const { return groups_; }
-
-private:
-    std::uint64_t limit_;
-    std::uint64_t written_ = 0;
-    std::size_t column_ = 0;
-    std::vector<Group> groups_;
-    std::unordered_map<std::string, std::size_t> index_;
-};
 
 // A file name for each group, none twice.
 std::vector<std::string> fileNames(const std::string& list, const std::vector<Group>& groups)
@@ -72,6 +35,21 @@ std::vector<std::string> fileNames(const std::string& list, const std::vector<Gr
 std::string rows(std::size_t count) { return countText(count) + (count == 1 ? " Zeile" : " Zeilen"); }
 
 }  // namespace
+
+void GroupSplit::checked(const Row& row, const RowResult& result)
+{
+    if (result.status == RowStatus::LeftOut) return;
+    const std::string value = column_ < row.cells.size() ? cleanText(row.cells[column_]) : std::string();
+    auto [at, added] = index_.try_emplace(value, groups_.size());
+    if (added) groups_.push_back({value, {}, 0});
+    Group& group = groups_[at->second];
+    written_ += result.line.size() + 1;
+    if (written_ > limit_)
+        throw FileError("Die Listen würden größer als " + std::to_string(limit_ >> 20) + " MiB: abgebrochen.");
+    group.lines += result.line;
+    group.lines += '\n';
+    ++group.rows;
+}
 
 std::string safeFileNamePart(std::string_view value)
 {
@@ -98,15 +76,12 @@ std::string groupFileName(const std::string& list, const std::string& part)
     return list.substr(0, dot) + "-" + part + list.substr(dot);
 }
 
-Counts writeGroupLists(const Options& options, const Limits& limits, std::FILE* report)
+void writeGroupFiles(const GroupSplit& split, const std::string& list, const std::string& table,
+                     const std::string& column, std::FILE* report)
 {
-    GroupSplit split(limits.listBytes);
-    NoLines noLines;
-    const Counts counts = makeList(options, limits, noLines, report, &split);
-    if (counts.written == 0) return counts;
-    const std::vector<std::string> names = fileNames(*options.output, split.groups());
+    const std::vector<std::string> names = fileNames(list, split.groups());
     for (const std::string& name : names)
-        if (tools::isSameFile(name, options.table))
+        if (tools::isSameFile(name, table))
             throw UsageError(name + " ist die Tabelle selbst; die Listen brauchen einen anderen Namen");
     std::vector<std::unique_ptr<lokator::Replacement>> files;
     std::vector<lokator::Replacement*> all;
@@ -123,10 +98,9 @@ Counts writeGroupLists(const Options& options, const Limits& limits, std::FILE* 
     }
     for (std::size_t i = 0; i < names.size(); ++i) {
         const Group& group = split.groups()[i];
-        std::fprintf(report, "%s: %s (%s „%s“)\n", names[i].c_str(), rows(group.rows).c_str(),
-                     options.groupColumn->c_str(), shown(group.value).c_str());
+        std::fprintf(report, "%s: %s (%s „%s“)\n", names[i].c_str(), rows(group.rows).c_str(), column.c_str(),
+                     shown(group.value).c_str());
     }
-    return counts;
 }
 
 }  // namespace liste

@@ -1,11 +1,14 @@
 #pragma once
 // A list per value of a column, so that each group can have a page of
 // its own: all the lists are written, or none.
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
-#include "liste.h"
+#include "check/row_watcher.h"
 
 namespace liste {
 
@@ -19,7 +22,36 @@ std::string safeFileNamePart(std::string_view value);
 // extension gets "-Nord" at its end.
 std::string groupFileName(const std::string& list, const std::string& part);
 
-// The run of --gruppe: the report, then a line for each list written.
-Counts writeGroupLists(const Options& options, const Limits& limits, std::FILE* report);
+struct Group {
+    std::string value;
+    std::string lines;
+    std::size_t rows = 0;
+};
+
+// The kept rows' lines by the value of the group column, in the order
+// the values first come.
+class GroupSplit : public RowWatcher {
+public:
+    explicit GroupSplit(std::uint64_t limit) : limit_(limit) {}
+
+    void header(const Row&, const Columns& columns, const BaseData&) override { column_ = *columns.group; }
+    void passed(const Row&) override {}
+    void checked(const Row& row, const RowResult& result) override;
+
+    const std::vector<Group>& groups() const { return groups_; }
+
+private:
+    std::uint64_t limit_;
+    std::uint64_t written_ = 0;
+    std::size_t column_ = 0;
+    std::vector<Group> groups_;
+    std::unordered_map<std::string, std::size_t> index_;
+};
+
+// Every group's list beside `list` (named by groupFileName), all replaced
+// at once or none, then a line for each on `report`. A name that is the
+// `table` itself is a UsageError.
+void writeGroupFiles(const GroupSplit& split, const std::string& list, const std::string& table,
+                     const std::string& column, std::FILE* report);
 
 }  // namespace liste

@@ -5,8 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "liste.h"
 #include "platform/replacement.h"
+#include "read/errors.h"
+#include "write/line_writer.h"
 
 namespace liste {
 

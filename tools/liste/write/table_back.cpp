@@ -118,23 +118,16 @@ std::string csvBack(const std::vector<BackRow>& rows, const TableInfo& info)
     return info.windows1252 ? utf8ToWindows1252(out) : out;
 }
 
-Counts writeTableBack(const Options& options, const Limits& limits, std::FILE* report)
+void writeBackFile(TableBack& back, const std::string& output, ListOutput& out)
 {
-    ListOutput out(options.output);
-    TableBack back(limits.cellBytes);
-    NoLines noLines;
-    const Counts counts = makeList(options, limits, noLines, report, &back);
-    if (counts.written == 0) return counts;
     if (back.info().kind == TableKind::Csv) {
         out.write(csvBack(back.rows(), back.info()));
     } else {
-        if (!lokator::endsWithIgnoringCase(*options.output, ".xlsx"))
-            throw UsageError("-o " + *options.output +
-                             ": eine Mappe kommt als .xlsx zurück, der Name muss auf .xlsx enden");
-        out.write(workbookBack(back.rows(), *options.output));
+        if (!lokator::endsWithIgnoringCase(output, ".xlsx"))
+            throw UsageError("-o " + output + ": eine Mappe kommt als .xlsx zurück, der Name muss auf .xlsx enden");
+        out.write(workbookBack(back.rows(), output));
     }
     out.commit();
-    return counts;
 }
 
 }  // namespace liste

@@ -10,7 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "liste.h"
+#include "check/row_watcher.h"
+#include "read/row.h"
+#include "write/output.h"
 
 namespace liste {
 
@@ -69,8 +71,9 @@ std::string csvBack(const std::vector<BackRow>& rows, const TableInfo& info);
 // beside `output`. The same rows give the same bytes.
 std::string workbookBack(const std::vector<BackRow>& rows, const std::string& output);
 
-// The run of --koordinaten: the report to `report`, the table to -o,
-// replacing it whole or not at all.
-Counts writeTableBack(const Options& options, const Limits& limits, std::FILE* report);
+// The table back into `out`, the file `output` opened before the table was
+// read, replacing it whole or not at all: as it came for CSV, else as an
+// .xlsx workbook, whose name must say so.
+void writeBackFile(TableBack& back, const std::string& output, ListOutput& out);
 
 }  // namespace liste
