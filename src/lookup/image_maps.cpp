@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "lookup/lookup.h"
+#include "map/map_frame.h"
 #include "map/north_up.h"
 #include "platform/files.h"
 #include "textio/file_names.h"
