@@ -62,6 +62,7 @@ void TableBack::header(const Row& row, const Columns& /*columns*/, const BaseDat
     back.lon = kAddedHeaders[0];
     back.lat = kAddedHeaders[1];
     back.status = kAddedHeaders[2];
+    back.added = BackRow::Added::kHeaders;
 }
 
 void TableBack::passed(const Row& row) { add(row); }
@@ -69,6 +70,7 @@ void TableBack::passed(const Row& row) { add(row); }
 void TableBack::checked(const Row& row, const RowResult& result)
 {
     BackRow& back = add(row);
+    back.added = BackRow::Added::kChecked;
     if (result.status == RowStatus::LeftOut) {
         back.status = leftOutWords(result.why);
         return;
@@ -103,9 +105,9 @@ std::string csvBack(const std::vector<BackRow>& rows, const TableInfo& info)
         // The reader hands on no empty line; they stay where they were.
         for (; line < row.number; ++line) out += info.lineEnd;
         out += row.text;
-        if (!row.status.empty()) {
+        if (row.added != BackRow::Added::kNothing) {
             out.append(width - row.width, info.separator);
-            const bool named = row.status == kAddedHeaders[2];
+            const bool named = row.added == BackRow::Added::kHeaders;
             for (const std::string& cell : {named || !comma ? row.lon : withComma(row.lon),
                                             named || !comma ? row.lat : withComma(row.lat), row.status}) {
                 out += info.separator;

@@ -27,6 +27,10 @@ struct BackRow {
     std::vector<bool> numbers;
     std::string text;
     std::size_t width = 0;  // its cells
+    // What the row gets at its end: nothing, the three headers (the header
+    // row), or a checked row's place and status.
+    enum class Added { kNothing, kHeaders, kChecked };
+    Added added = Added::kNothing;
     std::string lon, lat, status;
 };
 

@@ -82,7 +82,7 @@ std::string workbookBack(const std::vector<BackRow>& rows, const std::string& ou
                 const std::size_t r = row.number - 1;
                 for (std::size_t c = 0; c < row.cells.size(); ++c)
                     sheet.put(r, c, row.cells[c], writtenAsNumber(row, c));
-                const bool named = row.status == kAddedHeaders[2];
+                const bool named = row.added == BackRow::Added::kHeaders;
                 sheet.put(r, width, row.lon, !named);
                 sheet.put(r, width + 1, row.lat, !named);
                 sheet.put(r, width + 2, row.status, false);
