@@ -365,7 +365,7 @@ TEST_P(ListeCases, ListReportAndStatus)
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, ListeCases, ::testing::ValuesIn(cases()),
-                         [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<Case>& test) { return test.param.name; });
 
 class ListeFiles : public ::testing::Test {
 protected:

@@ -359,7 +359,7 @@ TEST_P(WorkbookCases, ListReportAndStatus)
 }
 
 INSTANTIATE_TEST_SUITE_P(Workbooks, WorkbookCases, ::testing::ValuesIn(cases()),
-                         [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<Case>& test) { return test.param.name; });
 
 // Small files that unfold: each ends with its message and leaves no list
 // and no temporary file behind.

@@ -23,7 +23,7 @@ std::string kib(std::size_t bytes) { return std::to_string(bytes >> 10) + " KiB"
 // What the parser's callbacks build. They run inside libcsv and must not
 // throw; the first failure is kept and raised once the parser has returned.
 struct Builder {
-    Builder(const Limits& limits, Encoding encoding) : limits(limits), encoding(encoding) {}
+    Builder(const Limits& bounds, Encoding given) : limits(bounds), encoding(given) {}
     const Limits& limits;
     Encoding encoding;
     std::size_t rowNumber = 1;

@@ -64,7 +64,7 @@ std::optional<std::string> storedValue(const char** attributes)
 }
 
 struct Content : XmlHandler {
-    Content(const Limits& limits, RowSink& sink) : limits(limits), rows(limits, sink) {}
+    Content(const Limits& bounds, RowSink& sink) : limits(bounds), rows(bounds, sink) {}
     const Limits& limits;
     SheetRows rows;
 

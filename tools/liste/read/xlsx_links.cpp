@@ -29,7 +29,7 @@ bool cellOf(std::string_view reference, std::uint64_t& row, std::uint64_t& colum
 
 struct LinkRelations : XmlHandler {
     std::map<std::string, std::string>& targets;
-    explicit LinkRelations(std::map<std::string, std::string>& targets) : targets(targets) {}
+    explicit LinkRelations(std::map<std::string, std::string>& byId) : targets(byId) {}
     void start(std::string_view element, const char** attributes) override
     {
         if (element != "Relationship") return;
@@ -45,9 +45,9 @@ struct LinkRelations : XmlHandler {
 };
 
 struct Hyperlinks : XmlHandler {
-    Hyperlinks(LinkedCells& cells, const std::map<std::string, std::string>& targets, const Limits& limits,
-               std::string part)
-        : cells(cells), targets(targets), limits(limits), part(std::move(part))
+    Hyperlinks(LinkedCells& into, const std::map<std::string, std::string>& byId, const Limits& bounds,
+               std::string name)
+        : cells(into), targets(byId), limits(bounds), part(std::move(name))
     {
     }
     LinkedCells& cells;

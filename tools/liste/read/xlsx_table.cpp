@@ -74,7 +74,7 @@ std::string resolved(const std::string& folder, const std::string& target)
 
 // The texts of <si> elements; ruby text (<rPh>) is not part of what a cell shows.
 struct SharedStrings : XmlHandler {
-    SharedStrings(const Limits& limits, std::string part) : limits(limits), part(std::move(part)) {}
+    SharedStrings(const Limits& bounds, std::string name) : limits(bounds), part(std::move(name)) {}
     const Limits& limits;
     std::string part;
     std::vector<std::string> texts;
@@ -113,8 +113,8 @@ struct SharedStrings : XmlHandler {
 };
 
 struct Sheet : XmlHandler {
-    Sheet(const Limits& limits, const std::vector<std::string>& shared, const LinkedCells& links, RowSink& sink)
-        : limits(limits), shared(shared), links(links), rows(limits, sink)
+    Sheet(const Limits& bounds, const std::vector<std::string>& texts, const LinkedCells& linked, RowSink& sink)
+        : limits(bounds), shared(texts), links(linked), rows(bounds, sink)
     {
     }
     const Limits& limits;
