@@ -20,12 +20,12 @@ namespace {
 // ("tools/seite").
 std::string layerName(const std::string& folder) { return folder.starts_with("src/") ? folder.substr(4) : folder; }
 
-// What each folder may include: its own headers and those of every layer its
-// library links, directly or through another, as CMake links them.
-std::map<std::string, std::set<std::string>> mayIncludeAsLinked()
+// What each folder's library links directly of this project's libraries,
+// by their folders' names, as CMake links them.
+std::map<std::string, std::set<std::string>> directLinks()
 {
-    std::map<std::string, std::string> folderOf;              // library -> layer
-    std::map<std::string, std::vector<std::string>> linksOf;  // layer -> libraries
+    std::map<std::string, std::string> folderOf;
+    std::map<std::string, std::vector<std::string>> linksOf;
     std::ifstream in(LOKATOR_LINK_GRAPH);
     for (std::string line; std::getline(in, line);) {
         std::istringstream words(line);
@@ -35,17 +35,31 @@ std::map<std::string, std::set<std::string>> mayIncludeAsLinked()
         auto& links = linksOf[layerName(folder)];
         for (std::string link; words >> link;) links.push_back(link);
     }
+    std::map<std::string, std::set<std::string>> direct;
+    for (const auto& [layer, links] : linksOf) {
+        direct[layer];
+        for (const std::string& link : links)
+            if (const auto found = folderOf.find(link); found != folderOf.end()) direct[layer].insert(found->second);
+    }
+    return direct;
+}
+
+// What each folder may include: its own headers and those of every layer its
+// library links, directly or through another, as CMake links them.
+std::map<std::string, std::set<std::string>> mayIncludeAsLinked()
+{
+    const auto direct = directLinks();
     std::map<std::string, std::set<std::string>> may;
-    for (const auto& [layer, direct] : linksOf) {
+    for (const auto& [layer, links] : direct) {
         std::set<std::string>& reached = may[layer];
         reached.insert(layer);
-        std::vector<std::string> open = direct;
+        std::vector<std::string> open(links.begin(), links.end());
         while (!open.empty()) {
-            const auto found = folderOf.find(open.back());
+            const std::string next = open.back();
             open.pop_back();
-            if (found == folderOf.end() || !reached.insert(found->second).second) continue;
-            const auto& further = linksOf[found->second];
-            open.insert(open.end(), further.begin(), further.end());
+            if (!reached.insert(next).second) continue;
+            if (const auto further = direct.find(next); further != direct.end())
+                open.insert(open.end(), further->second.begin(), further->second.end());
         }
     }
     return may;
@@ -306,6 +320,26 @@ TEST(Layers, NoFileIncludesUpwardsInsideItsFolder)
         const std::string why = upwardIncludes(modules);
         EXPECT_TRUE(why.empty()) << name << ": " << why;
     }
+}
+
+// docs/development.md shows the layers as the build links them: its table
+// after "<!-- links -->", a folder and what it links on each line, is the
+// link graph.
+TEST(Layers, TheDevelopmentGuideShowsTheLinksAsBuilt)
+{
+    std::ifstream docs(std::filesystem::path(LOKATOR_SOURCE_DIR) / "docs" / "development.md");
+    std::string line;
+    while (std::getline(docs, line) && line != "<!-- links -->") {}
+    ASSERT_TRUE(docs) << "no table of links in docs/development.md";
+    std::map<std::string, std::set<std::string>> shown;
+    while (std::getline(docs, line) && line.starts_with("    ")) {
+        std::istringstream words(line);
+        std::string folder;
+        words >> folder;
+        auto& links = shown[folder];
+        for (std::string link; words >> link;) links.insert(link);
+    }
+    EXPECT_EQ(shown, directLinks());
 }
 
 // The words of a CMake file, its parentheses taken for blanks; none when
