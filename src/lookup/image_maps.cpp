@@ -143,7 +143,7 @@ void closeImageMaps(ImageMaps& maps)
     maps.full.close();
     const std::string fallback = " <area shape=" + quoted("rect") + " coords=" + quoted(kFallbackAreaCoords) +
                                  " alt=" + quoted("Klick f&uuml;r gro&szlig;e interaktive Karte") +
-                                 " title=" + quoted("Karte der Orte") + " href=" + quoted("karte.html") + ">";
+                                 " title=" + quoted("Karte der Orte") + " href=" + quoted(files::kLargeMapPage) + ">";
     maps.half.printLine(fallback);
     maps.half.printLine(kMapClosingLine);
     maps.half.close();
