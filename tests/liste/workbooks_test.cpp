@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "support.h"
+#include "support/cases.h"
 
 namespace {
 
@@ -340,22 +341,21 @@ class WorkbookCases : public ::testing::TestWithParam<Case> {};
 TEST_P(WorkbookCases, ListReportAndStatus)
 {
     const Case& c = GetParam();
-    TempDir dir;
-    if (c.saved) {
-        fs::copy_file(fs::path(LISTE_FIXTURE_DIR) / c.file, dir.path() / c.file);
-        for (const char* name : {"LOKATOR.PLZ", "LOKATOR.STT"})
-            fs::copy_file(fs::path(BASE_DATA_DIR) / name, dir.path() / name);
-    } else if (!c.parts.empty()) {
-        writeZip(dir.path() / c.file, c.parts);
-    } else {
-        writeFile(dir.path() / c.file, c.bytes);
-    }
     std::vector<std::string> arguments = c.options;
     arguments.push_back(c.file);
-    const Result result = run(dir.path(), LISTE_BINARY, arguments);
-    EXPECT_EQ(result.out, c.out);
-    EXPECT_EQ(result.err, c.err);
-    EXPECT_EQ(result.status, c.status);
+    test_support::expectAnswer(LISTE_BINARY, arguments,
+                               [&](const fs::path& dir) {
+                                   if (c.saved) {
+                                       fs::copy_file(fs::path(LISTE_FIXTURE_DIR) / c.file, dir / c.file);
+                                       for (const char* name : {"LOKATOR.PLZ", "LOKATOR.STT"})
+                                           fs::copy_file(fs::path(BASE_DATA_DIR) / name, dir / name);
+                                   } else if (!c.parts.empty()) {
+                                       writeZip(dir / c.file, c.parts);
+                                   } else {
+                                       writeFile(dir / c.file, c.bytes);
+                                   }
+                               },
+                               {c.out, c.err, c.status});
 }
 
 INSTANTIATE_TEST_SUITE_P(Workbooks, WorkbookCases, ::testing::ValuesIn(cases()),
