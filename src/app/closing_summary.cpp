@@ -9,6 +9,7 @@
 #include "platform/cp437.h"
 #include "platform/files.h"
 #include "platform/run_error.h"
+#include "textio/file_names.h"
 #include "textio/postal_code_header.h"
 
 namespace lokator {
@@ -44,8 +45,8 @@ void printClosingSummary(Console& console, const RunTally& tally)
 {
     const std::string of = " von " + std::to_string(tally.lineCount);
     if (tally.loggedCount != 0) {
-        console.printEnding("Hinweis: " + std::to_string(tally.loggedCount) + of +
-                            " Zeilen ohne eigene PLZ, siehe LOKATOR.LOG.");
+        console.printEnding("Hinweis: " + std::to_string(tally.loggedCount) + of + " Zeilen ohne eigene PLZ, siehe " +
+                            std::string(files::kLookupLog) + ".");
         console.newLineEnding();
     }
     if (tally.outsideCount != 0) {
