@@ -25,6 +25,17 @@ void Workdir::copyBuiltBaseData() const
 
 std::string Workdir::read(const std::string& name) const { return readFile(path() / name); }
 
+std::filesystem::path Workdir::installedPrefix(const std::vector<std::string>& programs) const
+{
+    const std::filesystem::path prefix = path() / "prefix";
+    for (const char* folder : {"bin", "lib/lokator", "share/lokator"})
+        std::filesystem::create_directories(prefix / folder);
+    for (const auto& program : programs)
+        std::filesystem::copy_file(program, prefix / "bin" / std::filesystem::path(program).filename());
+    std::filesystem::copy_file(MSORT_BINARY, prefix / "lib/lokator/msort");
+    return prefix;
+}
+
 bool Workdir::exists(const std::string& name) const { return std::filesystem::exists(path() / name); }
 
 Result Workdir::lokator(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& env,
@@ -40,6 +51,14 @@ Result Workdir::seite(const std::vector<std::string>& arguments) const
     std::vector<std::string> argv = {SEITE_BINARY};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     return test_support::runIn(path(), argv);
+}
+
+Result Workdir::daten(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& env,
+                      StandardOutput out) const
+{
+    std::vector<std::string> argv = {DATEN_BINARY};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return test_support::runIn(path(), argv, env, out);
 }
 
 Result Workdir::shell(const std::string& command) const { return test_support::shellIn(path(), command); }

@@ -10,6 +10,7 @@
 #include "textio/file_names.h"
 #include "write/groups.h"
 #include "write/table_back.h"
+#include "write/workbook_edit.h"
 
 namespace liste {
 namespace {
@@ -24,7 +25,11 @@ NamedColumns namedColumns(const Options& options)
 class ListMaker : public RowSink {
 public:
     ListMaker(const Options& options, LineWriter& out, RowWatcher* watcher)
-        : options_(options), named_(namedColumns(options)), out_(out), watcher_(watcher), report_(options.detailed)
+        : options_(options),
+          named_(namedColumns(options)),
+          out_(out),
+          watcher_(watcher),
+          report_(options.detailed, !options.coordinates)
     {
     }
 
@@ -119,6 +124,8 @@ private:
     void takeHeader(const Row& row)
     {
         columns_ = chooseColumns(row.cells, named_);
+        // A table written back has no use for links; their doubts would only crowd its report.
+        if (options_.coordinates) columns_.link.reset();
         if (passedOver_ != 0) {
             report_.note("Zeile " + std::to_string(row.number) + " ist die Kopfzeile: " + rows(passedOver_) +
                          " darüber übergangen.");
@@ -195,11 +202,27 @@ Counts makeList(const Options& options, const Limits& limits, LineWriter& out, s
 
 Counts writeTableBack(const Options& options, const Limits& limits, std::FILE* report)
 {
+    checkOutputKind(options.table, *options.output, limits);
     ListOutput out(options.output);
-    TableBack back(limits.cellBytes);
+    TableBack back;
     NoLines noLines;
     const Counts counts = makeList(options, limits, noLines, report, &back);
-    if (counts.written != 0) writeBackFile(back, *options.output, out);
+    if (counts.written == 0) return counts;
+    back.settle();
+    std::vector<std::string> notes;
+    switch (back.info().kind) {
+    case TableKind::Csv:
+        csvBack(options.table, back, limits, out);
+        break;
+    case TableKind::Xlsx:
+        xlsxBack(options.table, *options.output, back, limits, out, notes);
+        break;
+    case TableKind::Ods:
+        odsBack(options.table, *options.output, back, limits, out, notes);
+        break;
+    }
+    for (const std::string& note : notes) std::fprintf(report, "%s\n", note.c_str());
+    out.commit();
     return counts;
 }
 

@@ -7,9 +7,9 @@
 namespace liste {
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) { return lokator::isAsciiDigit(c); }
 
-bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool isLetter(char c) { return lokator::isAsciiLetter(c); }
 
 // A host as people type it: labels of letters, digits and hyphens (and the
 // bytes of letters beyond ASCII) between dots, the last of two or more

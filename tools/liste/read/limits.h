@@ -21,8 +21,9 @@ struct Limits {
     // repeated cell counted at each of its places: what a small file may
     // unfold into.
     std::uint64_t cellBytes = 256u << 20;
-    std::size_t linkedCells = 1u << 20;    // cells that a workbook's hyperlinks cover
-    std::uint64_t listBytes = 256u << 20;  // the list written
+    std::size_t linkedCells = 1u << 20;     // cells that a workbook's hyperlinks cover
+    std::uint64_t listBytes = 256u << 20;   // the list written
+    std::uint64_t addedBytes = 256u << 20;  // what a table written back adds to the table read
 };
 
 // The header row is looked for among this many rows at the top of a sheet.

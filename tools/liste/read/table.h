@@ -1,5 +1,6 @@
 #pragma once
 // The table, whichever of its formats the file holds.
+#include <optional>
 #include <string>
 
 #include "read/errors.h"
@@ -11,5 +12,9 @@ namespace liste {
 // Reads TABELLE, a CSV file, an .xlsx or an .ods workbook (told apart by
 // their contents; the name only makes a broken workbook's message clearer).
 void readTable(const std::string& path, const Limits& limits, RowSink& sink);
+
+// What readTable reads `path` as, told as it tells it; none when the file
+// cannot be opened or is a broken archive, which readTable then reports.
+std::optional<TableKind> kindOfTable(const std::string& path, const Limits& limits);
 
 }  // namespace liste

@@ -2,6 +2,7 @@
 // The first sheet of an .xlsx workbook, read with libzip and expat.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "read/errors.h"
 #include "read/limits.h"
@@ -17,6 +18,18 @@ namespace liste {
 // A sheet's hyperlinks to outside the workbook give the cells they cover
 // their targets (Row::links).
 void readXlsx(Archive& archive, const Limits& limits, RowSink& sink);
+
+// Where a workbook keeps its first sheet and what the sheet's cells refer
+// to; an empty name for a part it does not have.
+struct XlsxParts {
+    std::string workbook, sheet, sharedStrings, styles;
+};
+XlsxParts xlsxParts(Archive& archive, const Limits& limits);
+
+// The parts that the relations of `part` name with this type ("table"),
+// none when it has no relations.
+std::vector<std::string> relatedParts(Archive& archive, const std::string& part, std::string_view type,
+                                      const Limits& limits);
 
 // A cell text with the escapes of the format ("_x000D_") turned back into characters.
 std::string unescapedCellText(std::string_view text);
