@@ -91,7 +91,8 @@ IndexFiles buildGroupedIndexFiles(const RegionGrouping& grouping, std::size_t li
     const double hitSize = hitSizeFor(frame, kSmallestDrawnWidth);
     const std::vector<Group> groups = mapGroups(grouping, frame, hitSize);
     const std::vector<Marker> markers = clusterGroups(groups, hitSize);
-    const std::string title = escapeText(std::string(tools::titleOr(style.title)));
+    const std::string_view shownTitle = tools::titleOr(style.title);
+    const std::string title = escapeText(shownTitle);
 
     std::string html = pageHead(title, styleSheet(pageColours(style), frame, hitSize)) + "<body>\n<header><h1>" +
                        title + "</h1></header>\n";
@@ -126,7 +127,7 @@ IndexFiles buildGroupedIndexFiles(const RegionGrouping& grouping, std::size_t li
         "</main>\n";
     html += kPageFooter;
     return {std::move(html), groupGeoJson(grouping), groupCsvTable(grouping),
-            slideOf(border, groups, markers, hitSize, tools::titleOr(style.title), pageColours(style), true, towns)};
+            slideOf(border, groups, markers, hitSize, shownTitle, pageColours(style), true, towns)};
 }
 
 }  // namespace seite

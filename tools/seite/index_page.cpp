@@ -92,10 +92,11 @@ IndexFiles buildIndexFiles(const std::vector<PlaceLine>& lines, const lokator::B
     const IndexContent content{
         lines, groups, border, {markers, hitSize, "k", "p", "s1"}, {wideMarkers, wideHitSize, "w", "q", "s2"},
         names, towns};
-    const std::string title = escapeText(std::string(tools::titleOr(style.title)));
+    const std::string_view shownTitle = tools::titleOr(style.title);
+    const std::string title = escapeText(shownTitle);
     const std::string css = styleSheet({pageColours(style), darkColours(style), border.frame, hitSize, wideHitSize});
     return {pageHead(title, css) + pageBody(content, title), geoJson(lines), csvTable(lines),
-            slideOf(border, groups, markers, hitSize, tools::titleOr(style.title), pageColours(style), false, towns)};
+            slideOf(border, groups, markers, hitSize, shownTitle, pageColours(style), false, towns)};
 }
 
 }  // namespace seite

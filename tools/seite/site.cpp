@@ -203,7 +203,7 @@ Site buildSite(const RunFiles& run, std::optional<Layout> layout, const PageStyl
 
     site.files.push_back({kLargePicture, pngBytes(full)});
     site.files.push_back({kSmallPicture, pngBytes(half)});
-    const std::string title = std::string(tools::titleOr(style.title));
+    const std::string title(tools::titleOr(style.title));
     site.files.push_back({kLargePage, mapPage(large, {kLargePicture, full.width, full.height}, title,
                                               "<p>Der Name eines Ortes zeigt sich, wenn der Zeiger auf ihm ruht; "
                                               "ein Klick folgt seinem Link.</p>\n")});
