@@ -21,6 +21,14 @@ struct Utf8Char {
 // bad byte (a stray continuation byte, F8 to FF, a cut sequence) is one.
 Utf8Char decodeUtf8(std::string_view text);
 
+// The bytes a character beginning with `lead` takes by its form: 1 for
+// ASCII, 2 to 4 for a lead byte (C0 to F7), 0 for any other byte.
+constexpr std::size_t utf8SequenceLength(char lead)
+{
+    const auto byte = static_cast<unsigned char>(lead);
+    return byte < 0x80 ? 1 : (byte & 0xE0) == 0xC0 ? 2 : (byte & 0xF0) == 0xE0 ? 3 : (byte & 0xF8) == 0xF0 ? 4 : 0;
+}
+
 bool isValidUtf8(std::string_view text);
 
 void appendUtf8(std::string& out, char32_t codePoint);
