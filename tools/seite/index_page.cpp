@@ -1,7 +1,6 @@
 #include "index_page.h"
 
 #include "common/title.h"
-#include "data/exports.h"
 #include "data/workbook.h"
 #include "drawn/page.h"
 #include "page/cards.h"
@@ -60,21 +59,21 @@ std::string moreFiles()
            " (Arbeitsmappe)</li>\n" + "</ul>\n</nav>\n";
 }
 
-std::string pageBody(const IndexContent& content, const std::string& title)
+void appendBody(std::string& html, const IndexContent& content, const std::string& title)
 {
-    std::string html =
-        "<body>\n<a class=\"skip\" href=\"#orte\" target=\"_self\">Zur Liste der Orte</a>\n<header><h1>" + title +
-        "</h1></header>\n<main>\n<figure class=\"karte\">\n" + mapSvg(content) + "</figure>\n";
+    html += "<body>\n<a class=\"skip\" href=\"#orte\" target=\"_self\">Zur Liste der Orte</a>\n<header><h1>" + title +
+            "</h1></header>\n<main>\n<figure class=\"karte\">\n" + mapSvg(content) + "</figure>\n" + nameHints(content);
     html += markerCards(content);
     html += legend();
     html +=
         "<p>Eine Markierung zeigt ihre Karte mit Ort, PLZ und Links; von dort führt sie zu ihrem Eintrag in der "
-        "Liste. Der Name zeigt sich auch, wenn der Zeiger auf ihr ruht oder sie den Fokus hat.</p>\n";
-    html += placeList(content);
+        "Liste. Der Name zeigt sich auch, wenn der Zeiger auf ihr ruht oder sie den Fokus hat; Esc blendet ihn "
+        "aus.</p>\n";
+    appendPlaceList(html, content);
     html += linesWithoutCode(content.lines);
     html += moreFiles();
     html += "</main>\n";
-    return html + std::string(kPageFooter);
+    html += kPageFooter;
 }
 
 }  // namespace
@@ -94,9 +93,12 @@ IndexFiles buildIndexFiles(const std::vector<PlaceLine>& lines, const lokator::B
         names, towns};
     const std::string_view shownTitle = tools::titleOr(style.title);
     const std::string title = escapeText(shownTitle);
-    const std::string css = styleSheet({pageColours(style), darkColours(style), border.frame, hitSize, wideHitSize});
-    return {pageHead(title, css) + pageBody(content, title), geoJson(lines), csvTable(lines),
-            slideOf(border, groups, markers, hitSize, shownTitle, pageColours(style), false, towns)};
+    const std::string css =
+        styleSheet({pageColours(style), darkColours(style), border.frame, hitSize, wideHitSize, markerRules(content)});
+    // The page grows in one string: a long list is not copied.
+    std::string page = pageHead(title, css);
+    appendBody(page, content, title);
+    return {std::move(page), slideOf(border, groups, markers, hitSize, shownTitle, pageColours(style), false, towns)};
 }
 
 }  // namespace seite

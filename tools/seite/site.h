@@ -2,6 +2,7 @@
 // The files of the web page, made from the files of a map run.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -68,8 +69,10 @@ inline constexpr std::array kDrawnPages = {kLargePicture, kSmallPicture, kLargeP
 
 struct OutputFile {
     std::string_view name;  // one of kOutputs
-    std::string bytes;
 };
+
+// Takes a file of the site as soon as it is made.
+using FilePut = std::function<void(std::string_view name, std::string bytes)>;
 
 struct Site {
     Layout layout = Layout::Turned;
@@ -82,11 +85,12 @@ struct Site {
     std::vector<std::string_view> removed;
 };
 
-// From the run's files; the layout as given, else the one the map run took
-// from the border file; index.html and its data files in the style given.
+// From the run's files, which it empties as it goes; the layout as given,
+// else the one the map run took from the border file; index.html and its
+// data files in the style given. Each file goes to `put` as it is made.
 // Input that a complete map run does not leave throws InputError.
-Site buildSite(const RunFiles& run, std::optional<Layout> layout, const PageStyle& style = {},
-               const Publishing& publishing = {});
+Site buildSite(RunFiles& run, std::optional<Layout> layout, const PageStyle& style, const Publishing& publishing,
+               const FilePut& put);
 
 // The run's files from the working folder (LOKATOR.PLG as lokator finds it:
 // there, else the copy installed with the program), the site written

@@ -40,6 +40,11 @@ std::pair<int, int> centrePixel(const Picture& northUp, Layout layout, double x,
 
 void takeDrawnRadii(lokator::ImageMap& fullMap, lokator::ImageMap& halfMap, const Picture& northUp, Layout layout)
 {
+    halveRadii(halfMap, takeDrawnRadii(fullMap, northUp, layout));
+}
+
+std::vector<double> takeDrawnRadii(lokator::ImageMap& fullMap, const Picture& northUp, Layout layout)
+{
     std::vector<double> radii;
     for (lokator::Area& area : fullMap.areas) {
         if (area.shape != lokator::Shape::Circle) continue;
@@ -54,6 +59,11 @@ void takeDrawnRadii(lokator::ImageMap& fullMap, lokator::ImageMap& halfMap, cons
         area.coords[2] = std::max(radius, 1.0);
         radii.push_back(area.coords[2]);
     }
+    return radii;
+}
+
+void halveRadii(lokator::ImageMap& halfMap, const std::vector<double>& radii)
+{
     std::size_t next = 0;
     for (lokator::Area& area : halfMap.areas)
         if (area.shape == lokator::Shape::Circle && next < radii.size())
