@@ -9,6 +9,7 @@
 #include "read/cell_text.h"
 #include "textio/file_names.h"
 #include "write/groups.h"
+#include "write/report_table.h"
 #include "write/table_back.h"
 #include "write/workbook_edit.h"
 
@@ -193,10 +194,13 @@ private:
 
 Counts makeList(const Options& options, const Limits& limits, LineWriter& out, std::FILE* report, RowWatcher* watcher)
 {
-    ListMaker maker(options, out, watcher);
+    std::optional<ReportTable> table;
+    if (options.reportFile) table.emplace(watcher);
+    ListMaker maker(options, out, table ? &*table : watcher);
     readTable(options.table, limits, maker);
     maker.finish();
     maker.report().print(report, maker.counts());
+    if (table) writeReportTable(*options.reportFile, *table);
     return maker.counts();
 }
 
@@ -226,12 +230,19 @@ Counts writeTableBack(const Options& options, const Limits& limits, std::FILE* r
     return counts;
 }
 
-Counts writeGroupLists(const Options& options, const Limits& limits, std::FILE* report)
+std::vector<GroupList> splitIntoGroups(const Options& options, const Limits& limits, std::FILE* report, Counts& counts)
 {
     GroupSplit split(limits.listBytes);
     NoLines noLines;
-    const Counts counts = makeList(options, limits, noLines, report, &split);
-    if (counts.written != 0) writeGroupFiles(split, *options.output, options.table, *options.groupColumn, report);
+    counts = makeList(options, limits, noLines, report, &split);
+    return split.takeGroups();
+}
+
+Counts writeGroupLists(const Options& options, const Limits& limits, std::FILE* report)
+{
+    Counts counts;
+    const std::vector<GroupList> groups = splitIntoGroups(options, limits, report, counts);
+    if (counts.written != 0) writeGroupFiles(groups, *options.output, options.table, *options.groupColumn, report);
     return counts;
 }
 

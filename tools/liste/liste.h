@@ -5,6 +5,7 @@
 // and the lists of the groups are made on the way.
 #include <cstdio>
 #include <string_view>
+#include <vector>
 
 #include "check/base_data.h"
 #include "check/columns.h"
@@ -12,6 +13,7 @@
 #include "check/row_watcher.h"
 #include "options.h"
 #include "read/table.h"
+#include "write/groups.h"
 #include "write/line_writer.h"
 #include "write/report.h"
 
@@ -25,6 +27,10 @@ Counts makeList(const Options& options, const Limits& limits, LineWriter& out, s
 // The run of --koordinaten: the report to `report`, the table to -o,
 // replacing it whole or not at all.
 Counts writeTableBack(const Options& options, const Limits& limits, std::FILE* report);
+
+// The kept rows by the value of the group column, in the order the values
+// first come; the report goes to `report` as with makeList.
+std::vector<GroupList> splitIntoGroups(const Options& options, const Limits& limits, std::FILE* report, Counts& counts);
 
 // The run of --gruppe: the report, then a line for each list written.
 Counts writeGroupLists(const Options& options, const Limits& limits, std::FILE* report);

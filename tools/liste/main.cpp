@@ -45,6 +45,10 @@ int main(int argc, char** argv)
         if (options.output && tools::isSameFile(*options.output, options.table))
             throw liste::UsageError("-o " + *options.output +
                                     " ist die Tabelle selbst; die Liste braucht einen anderen Namen");
+        if (options.reportFile && (tools::isSameFile(*options.reportFile, options.table) ||
+                                   (options.output && tools::isSameFile(*options.reportFile, *options.output))))
+            throw liste::UsageError("--bericht " + *options.reportFile +
+                                    " ist die Tabelle oder die Liste; der Bericht braucht einen anderen Namen");
         const liste::Limits limits;
         if (options.coordinates || options.groupColumn) {
             const liste::Counts counts = options.coordinates ? liste::writeTableBack(options, limits, stderr)

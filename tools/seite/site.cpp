@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "common/title.h"
+#include "common/word_list.h"
 #include "data/exports.h"
 #include "drawn/page.h"
 #include "drawn/png_writer.h"
@@ -73,15 +74,7 @@ std::vector<std::string> placesOf(const std::vector<PlaceLine>& lines, const lok
     return places;
 }
 
-std::string namesOf(const std::vector<std::string_view>& names)
-{
-    std::string text;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (i > 0) text += i + 1 == names.size() ? " und " : ", ";
-        text += names[i];
-    }
-    return text;
-}
+std::string namesOf(const std::vector<std::string_view>& names) { return tools::wordList(names); }
 
 // The folder's lock, waited for a while: another lokator-seite reads for a
 // moment only, and a run of lokator may be committing.
@@ -143,6 +136,7 @@ std::vector<PlaceLine> groupPlaces(const RegionGrouping& grouping)
 
 void addSlides(const FilePut& put, const Slide& slide, const Publishing& publishing)
 {
+    if (!publishing.slides) return;
     put(kSlideSvg, slideSvg(slide));
     put(kSlidePng, slidePng(slide));
     if (publishing.printedMap) put(kPrintedMap, slidePdf(slide));
@@ -259,25 +253,29 @@ Site buildSite(RunFiles& run, std::optional<Layout> layout, const PageStyle& sty
     return site;
 }
 
+RunFiles readRunFiles()
+{
+    RunFiles run;
+    // No run of lokator commits while the run's files are read, and they
+    // must all be one map run's.
+    const auto lock = folderLock();
+    if (const std::string problem = lokator::mapRunProblem(); !problem.empty()) throw InputError(problem);
+    run.bitmap = runFile(lokator::files::kBitmap, lokator::kBitmapFileSize);
+    run.fullMap = runFile(lokator::files::kImageMap, kImageMapLimit);
+    run.halfMap = runFile(lokator::files::kHalfImageMap, kImageMapLimit);
+    run.border = runFile(lokator::files::kBorder, kBorderFileLimit, true);
+    run.coordinates = runFile(lokator::files::kCoordinates, kMaxRunFileBytes);
+    run.lookupLog = runFile(lokator::files::kLookupLog, kMaxRunFileBytes);
+    run.placeNames = lokator::readPlaceNames();
+    run.postalTable = runFile(lokator::files::kPostalTable, kBaseFileLimit, true, true);
+    return run;
+}
+
 Site writeSite(std::optional<Layout> layout, const PageStyle& style, const Publishing& publishing)
 {
     lokator::removeStaleTemporaries(std::vector<std::string>(kOutputs.begin(), kOutputs.end()));
     const auto outputs = openOutputs();
-    RunFiles run;
-    {
-        // No run of lokator commits while the run's files are read, and they
-        // must all be one map run's.
-        const auto lock = folderLock();
-        if (const std::string problem = lokator::mapRunProblem(); !problem.empty()) throw InputError(problem);
-        run.bitmap = runFile(lokator::files::kBitmap, lokator::kBitmapFileSize);
-        run.fullMap = runFile(lokator::files::kImageMap, kImageMapLimit);
-        run.halfMap = runFile(lokator::files::kHalfImageMap, kImageMapLimit);
-        run.border = runFile(lokator::files::kBorder, kBorderFileLimit, true);
-        run.coordinates = runFile(lokator::files::kCoordinates, kMaxRunFileBytes);
-        run.lookupLog = runFile(lokator::files::kLookupLog, kMaxRunFileBytes);
-        run.placeNames = lokator::readPlaceNames();
-        run.postalTable = runFile(lokator::files::kPostalTable, kBaseFileLimit, true, true);
-    }
+    RunFiles run = readRunFiles();
     Site site = buildSite(run, layout, style, publishing,
                           [&](std::string_view name, std::string bytes) { outputs.at(name)->write(bytes); });
 

@@ -50,6 +50,7 @@ struct Publishing {
     std::size_t minimum = 0;
     bool cropToPlaces = false;  // the map around the run's places, not all the border
     bool printedMap = false;    // karte.pdf beside the slides
+    bool slides = true;         // karte.svg and karte-gross.png
 };
 
 // The bytes of the run's files.
@@ -91,6 +92,10 @@ struct Site {
 // Input that a complete map run does not leave throws InputError.
 Site buildSite(RunFiles& run, std::optional<Layout> layout, const PageStyle& style, const Publishing& publishing,
                const FilePut& put);
+
+// The run's files from the working folder, as writeSite reads them, under
+// the folder's lock. Throws InputError as writeSite does.
+RunFiles readRunFiles();
 
 // The run's files from the working folder (LOKATOR.PLG as lokator finds it:
 // there, else the copy installed with the program), the site written

@@ -15,23 +15,6 @@
 namespace liste {
 namespace {
 
-// A file name for each group, none twice.
-std::vector<std::string> fileNames(const std::string& list, const std::vector<Group>& groups)
-{
-    std::vector<std::string> names;
-    // Two names that differ only in case are one file on some systems.
-    std::unordered_map<std::string, int> taken;
-    for (const Group& group : groups) {
-        const std::string part = safeFileNamePart(group.value);
-        std::string name = groupFileName(list, part);
-        for (int n = 2; taken.count(lokator::asciiLowered(name)) != 0; ++n)
-            name = groupFileName(list, part + "-" + std::to_string(n));
-        taken.emplace(lokator::asciiLowered(name), 0);
-        names.push_back(name);
-    }
-    return names;
-}
-
 std::string rows(std::size_t count) { return countText(count) + (count == 1 ? " Zeile" : " Zeilen"); }
 
 }  // namespace
@@ -42,7 +25,7 @@ void GroupSplit::checked(const Row& row, const RowResult& result)
     const std::string value = column_ < row.cells.size() ? cleanText(row.cells[column_]) : std::string();
     auto [at, added] = index_.try_emplace(value, groups_.size());
     if (added) groups_.push_back({value, {}, 0});
-    Group& group = groups_[at->second];
+    GroupList& group = groups_[at->second];
     written_ += result.line.size() + 1;
     if (written_ > limit_)
         throw FileError("Die Listen würden größer als " + std::to_string(limit_ >> 20) + " MiB: abgebrochen.");
@@ -76,10 +59,28 @@ std::string groupFileName(const std::string& list, const std::string& part)
     return list.substr(0, dot) + "-" + part + list.substr(dot);
 }
 
-void writeGroupFiles(const GroupSplit& split, const std::string& list, const std::string& table,
+std::vector<std::string> groupNames(const std::vector<GroupList>& groups,
+                                    const std::function<std::string(const std::string&)>& named)
+{
+    std::vector<std::string> names;
+    // Two names that differ only in case are one file on some systems.
+    std::unordered_map<std::string, int> taken;
+    for (const GroupList& group : groups) {
+        const std::string part = safeFileNamePart(group.value);
+        std::string name = named(part);
+        for (int n = 2; taken.count(lokator::asciiLowered(name)) != 0; ++n)
+            name = named(part + "-" + std::to_string(n));
+        taken.emplace(lokator::asciiLowered(name), 0);
+        names.push_back(name);
+    }
+    return names;
+}
+
+void writeGroupFiles(const std::vector<GroupList>& groups, const std::string& list, const std::string& table,
                      const std::string& column, std::FILE* report)
 {
-    const std::vector<std::string> names = fileNames(list, split.groups());
+    const std::vector<std::string> names =
+        groupNames(groups, [&](const std::string& part) { return groupFileName(list, part); });
     for (const std::string& name : names)
         if (tools::isSameFile(name, table))
             throw UsageError(name + " ist die Tabelle selbst; die Listen brauchen einen anderen Namen");
@@ -89,7 +90,7 @@ void writeGroupFiles(const GroupSplit& split, const std::string& list, const std
         lokator::removeStaleTemporaries(names);
         for (std::size_t i = 0; i < names.size(); ++i) {
             files.push_back(std::make_unique<lokator::Replacement>(names[i]));
-            files.back()->write(split.groups()[i].lines);
+            files.back()->write(groups[i].lines);
             all.push_back(files.back().get());
         }
         lokator::Replacement::commitAll(all);
@@ -97,7 +98,7 @@ void writeGroupFiles(const GroupSplit& split, const std::string& list, const std
         throw FileError(error.what());
     }
     for (std::size_t i = 0; i < names.size(); ++i) {
-        const Group& group = split.groups()[i];
+        const GroupList& group = groups[i];
         std::fprintf(report, "%s: %s (%s „%s“)\n", names[i].c_str(), rows(group.rows).c_str(), column.c_str(),
                      shown(group.value).c_str());
     }

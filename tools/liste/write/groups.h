@@ -3,9 +3,11 @@
 // its own: all the lists are written, or none.
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "check/row_watcher.h"
@@ -22,7 +24,8 @@ std::string safeFileNamePart(std::string_view value);
 // extension gets "-Nord" at its end.
 std::string groupFileName(const std::string& list, const std::string& part);
 
-struct Group {
+// The kept rows of one value of the group column: their list lines.
+struct GroupList {
     std::string value;
     std::string lines;
     std::size_t rows = 0;
@@ -38,20 +41,27 @@ public:
     void passed(const Row&) override {}
     void checked(const Row& row, const RowResult& result) override;
 
-    const std::vector<Group>& groups() const { return groups_; }
+    const std::vector<GroupList>& groups() const { return groups_; }
+    std::vector<GroupList> takeGroups() { return std::move(groups_); }
 
 private:
     std::uint64_t limit_;
     std::uint64_t written_ = 0;
     std::size_t column_ = 0;
-    std::vector<Group> groups_;
+    std::vector<GroupList> groups_;
     std::unordered_map<std::string, std::size_t> index_;
 };
+
+// A name for each group, made by `named` from its value's safe part
+// (safeFileNamePart), none twice without regard to case: a name taken
+// already gets "-2", "-3", ... on its part.
+std::vector<std::string> groupNames(const std::vector<GroupList>& groups,
+                                    const std::function<std::string(const std::string&)>& named);
 
 // Every group's list beside `list` (named by groupFileName), all replaced
 // at once or none, then a line for each on `report`. A name that is the
 // `table` itself is a UsageError.
-void writeGroupFiles(const GroupSplit& split, const std::string& list, const std::string& table,
+void writeGroupFiles(const std::vector<GroupList>& groups, const std::string& list, const std::string& table,
                      const std::string& column, std::FILE* report);
 
 }  // namespace liste
