@@ -11,6 +11,7 @@
 #include "index_page.h"
 #include "places/places.h"
 #include "support.h"
+#include "textio/file_names.h"
 
 namespace {
 
@@ -54,7 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto input = fuzz::parts(data, size, 3);
     std::vector<seite::PlaceLine> lines;
     try {
-        lines = seite::readPlaces(input[0], input[1], lokator::parseImageMap(input[2], "LOKATOR.MAP"));
+        lines = seite::readPlaces(input[0], input[1],
+                                  lokator::parseImageMap(input[2], std::string(lokator::files::kImageMap)));
         seite::checkPlacesInFrame(lines, border.frame);
     } catch (const seite::InputError&) {
         return 0;
@@ -69,7 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const seite::IndexFiles files = seite::buildIndexFiles(lines, border, {});
     fuzz::check(isUtf8(files.page), "index.html is not UTF-8");
     fuzz::check(files.page.find("<script") == std::string::npos, "a label became a script");
-    fuzz::check(count(files.geoJson, "{\"type\":\"Feature\",") == withCode, "not one point per line with a code");
-    fuzz::check(files.csv.starts_with("\xEF\xBB\xBFzeile,"), "orte.csv without its header");
+    fuzz::check(count(seite::geoJson(lines), "{\"type\":\"Feature\",") == withCode,
+                "not one point per line with a code");
+    fuzz::check(seite::csvTable(lines).starts_with("\xEF\xBB\xBFzeile,"), "orte.csv without its header");
     return 0;
 }

@@ -36,10 +36,7 @@ struct AddedCells {
 };
 
 // The headers of the added columns, in their order.
-inline constexpr const char* kAddedHeaders[] = {
-    "PLZ (gepr\xC3\xBC"
-    "ft)",
-    "L\xC3\xA4nge", "Breite", "PLZ-Status"};
+inline constexpr const char* kAddedHeaders[] = {"PLZ (geprüft)", "Länge", "Breite", "PLZ-Status"};
 inline constexpr std::size_t kAddedColumns = 4;
 
 // Collects what each row checked gains: its status and, when placed, its
