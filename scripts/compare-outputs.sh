@@ -171,6 +171,15 @@ runCases() {
         >"$out/liste-places/t.csv"
     record "$out/liste-places" "$bin" lokator-liste --ausfuehrlich --text Name,Ort t.csv
 
+    # lokator-karte, the three in one run, where both builds have it.
+    if [ "$karte" = yes ]; then
+        caseDir "$out/karte" "$plz" "$plg" "$stt" "$out/liste-places/t.csv"
+        record "$out/karte" "$bin" lokator-karte --basisdaten . --text Name,Ort t.csv -o seite
+        caseDir "$out/karte-groups" "$plz" "$plg" "$stt" "$out/liste-back-csv/t.csv"
+        record "$out/karte-groups" "$bin" lokator-karte --basisdaten . --gruppe Gruppe \
+            t.csv -o seite
+    fi
+
     # lokator-liste's failures: the words of the system's errors, and an
     # output that is the table itself.
     caseDir "$out/liste-missing"
@@ -197,6 +206,8 @@ runCases() {
     done
 }
 
+karte=no
+[ ! -x "$old/lokator-karte" ] || [ ! -x "$new/lokator-karte" ] || karte=yes
 runCases "$old" "$work/old"
 runCases "$new" "$work/new"
 cases=$(find "$work/old" -name '*.status' | wc -l)
