@@ -7,7 +7,7 @@
 #include <optional>
 #include <system_error>
 
-#include "platform/scratch_file.h"
+#include "platform/transaction.h"
 
 namespace tools {
 namespace {

@@ -7,7 +7,7 @@
 #include "check/fields.h"
 #include "common/same_file.h"
 #include "platform/ascii_case.h"
-#include "platform/replacement.h"
+#include "platform/transaction.h"
 #include "platform/utf8.h"
 #include "read/cell_text.h"
 #include "write/report.h"

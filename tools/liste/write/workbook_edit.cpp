@@ -10,7 +10,7 @@
 #include <system_error>
 
 #include "common/error_text.h"
-#include "platform/scratch_file.h"
+#include "platform/transaction.h"
 #include "platform/utf8.h"
 #include "read/workbook_archive.h"
 
