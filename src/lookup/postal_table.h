@@ -2,8 +2,10 @@
 // LOKATOR.PLZ as the lookup reads it. Nothing else parses it: the towns of
 // lokator-seite's map read it through this too.
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/host_paths.h"
@@ -41,6 +43,10 @@ public:
     std::size_t lineCount() const { return codes_.size(); }
     std::string_view codeText(std::size_t index) const;
     Coordinates lineCoordinates(std::size_t index) const;
+    // The two texts lineCoordinates() reads, split by the same rule; none
+    // for a line that cannot be split. For a reader that needs more than a
+    // single's digits, such as the mean of many codes.
+    std::optional<std::pair<std::string_view, std::string_view>> coordinateTexts(std::size_t index) const;
 
     // The lines that settle an input code of this value, as one of
     // outcomeCount() numbers: 2i when the scan from the first line stops at

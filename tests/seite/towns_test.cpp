@@ -12,9 +12,6 @@
 namespace seite {
 namespace {
 
-// The table's coordinates are singles, as lokator reads them.
-constexpr double kSingle = 2e-6;
-
 lokator::MapFrame germany()
 {
     return lokator::readBorderFrame(" 5.85 \r\n 15.02 \r\n 47.27 \r\n 55.06 \r\n 0 \r\n").frame;
@@ -33,10 +30,10 @@ TEST(Towns, TheMostCodesFirstEachAtTheMeanOfItsCodes)
     ASSERT_EQ(towns.size(), 3u) << "a town the table places nowhere is left out";
     EXPECT_EQ(towns[0].name, "Berlin");
     EXPECT_EQ(towns[0].codes, 3u);
-    EXPECT_NEAR(towns[0].lon, 13.4, kSingle);
-    EXPECT_NEAR(towns[0].lat, 52.5, kSingle);
+    EXPECT_NEAR(towns[0].lon, 13.4, 1e-9);
+    EXPECT_NEAR(towns[0].lat, 52.5, 1e-9);
     EXPECT_EQ(towns[1].name, "Dresden") << "two codes each: by name";
-    EXPECT_NEAR(towns[1].lon, 13.8, kSingle);
+    EXPECT_NEAR(towns[1].lon, 13.8, 1e-9);
     EXPECT_EQ(towns[2].name, "Leipzig");
     EXPECT_EQ(largestTowns(names, table, 1).size(), 1u);
     EXPECT_TRUE(largestTowns(lokator::PlaceNames{}, table, 10).empty());
@@ -58,15 +55,15 @@ TEST(Towns, ANameThatPlacesFarApartShareIsATownForEachPlace)
     ASSERT_EQ(towns.size(), 4u);
     EXPECT_EQ(towns[0].name, "Neustadt");
     EXPECT_EQ(towns[0].codes, 3u);
-    EXPECT_NEAR(towns[0].lon, 8.13, kSingle);
-    EXPECT_NEAR(towns[0].lat, 49.36, kSingle);
+    EXPECT_NEAR(towns[0].lon, 8.13, 1e-9);
+    EXPECT_NEAR(towns[0].lat, 49.36, 1e-9);
     EXPECT_EQ(towns[1].name, "Kiel");
     for (const std::size_t i : {2u, 3u}) {
         EXPECT_EQ(towns[i].name, "Neustadt");
         EXPECT_EQ(towns[i].codes, 1u);
     }
-    EXPECT_NEAR(towns[2].lon, 14.2, kSingle) << "equal places by the order of their first code";
-    EXPECT_NEAR(towns[3].lon, 11.1, kSingle);
+    EXPECT_NEAR(towns[2].lon, 14.2, 1e-9) << "equal places by the order of their first code";
+    EXPECT_NEAR(towns[3].lon, 11.1, 1e-9);
 }
 
 TEST(Towns, ANameMovesAsideFromAMarkerAndGivesWayToAnEarlierName)

@@ -205,6 +205,11 @@ TEST_F(LookupRun, TheTableFromItsBytesReadsAsItsFile)
     EXPECT_EQ(table.codeText(1), "20095");
     EXPECT_EQ(table.lineCoordinates(1).lat, 53.5f);
     EXPECT_THROW(table.lineCoordinates(2), RunError) << "a line without its blank cannot be split";
+    EXPECT_FALSE(table.coordinateTexts(2).has_value());
+    const auto texts = table.coordinateTexts(1);
+    ASSERT_TRUE(texts.has_value());
+    EXPECT_EQ(texts->first, "10.00");
+    EXPECT_EQ(texts->second, "53.5");
     EXPECT_EQ(PostalTable::fromBytes("").lineCount(), 0u);
 }
 
