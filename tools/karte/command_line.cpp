@@ -107,12 +107,12 @@ Options parseOptions(const std::vector<std::string>& arguments)
             options.folder = *folder;
         } else if (path(options.baseData, "--basisdaten") || path(options.slides, "--folien") ||
                    path(options.report, "--bericht")) {
-        } else if (auto v = value("--gruppe")) {
+        } else if (auto group = value("--gruppe")) {
             once(options.list.groupColumn, "--gruppe");
-            options.list.groupColumn = *v;
-        } else if (auto v = value("--marker")) {
+            options.list.groupColumn = *group;
+        } else if (auto marker = value("--marker")) {
             once(options.marker, "--marker");
-            options.marker = parseMarker(*v);
+            options.marker = parseMarker(*marker);
         } else if (arg == "--ersetzen") {
             options.replace = true;
         } else if (arg == "--leise") {

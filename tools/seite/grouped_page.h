@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "index_page.h"
-#include "places/border_frame.h"
+#include "map/border_reader.h"
 #include "places/regions.h"
 
 namespace seite {
@@ -13,7 +13,7 @@ namespace seite {
 // `lines`: all the lines of the list; `minimum` as the grouping took it;
 // `towns` named on the map as on the page of every line.
 IndexFiles buildGroupedIndexFiles(const RegionGrouping& grouping, std::size_t lines, std::size_t minimum,
-                                  const BorderFrame& border, const PageStyle& style,
+                                  const lokator::BorderFrame& border, const PageStyle& style,
                                   const std::vector<Town>& towns = {});
 
 }  // namespace seite

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <string_view>
 
+#include "common/csv_cell.h"
 #include "common/spreadsheet_cells.h"
 #include "textio/link_rule.h"
 
@@ -36,24 +37,6 @@ void appendJsonNumber(std::string& out, double value)
 {
     char buffer[32];
     out.append(buffer, static_cast<std::size_t>(std::to_chars(buffer, buffer + sizeof buffer, value).ptr - buffer));
-}
-
-void appendCsvField(std::string& out, std::string_view cell)
-{
-    const std::string guarded = lokator::readAsFormula(cell) ? "'" + std::string(cell) : std::string();
-    const std::string_view text = guarded.empty() ? cell : std::string_view(guarded);
-    const bool quote =
-        text.find_first_of(",\"\r\n") != std::string_view::npos || text.starts_with(' ') || text.ends_with(' ');
-    if (!quote) {
-        out += text;
-        return;
-    }
-    out += '"';
-    for (char c : text) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    out += '"';
 }
 
 // The start of a point feature up to its first property, after a comma
@@ -108,11 +91,11 @@ std::string csvTable(const std::vector<PlaceLine>& lines)
     for (const PlaceLine& line : lines) {
         out += std::to_string(line.number);
         out += ',';
-        appendCsvField(out, line.code);
+        tools::appendCsvCell(out, line.code, ',');
         out += ',';
-        appendCsvField(out, line.label);
+        tools::appendCsvCell(out, line.label, ',');
         out += ',';
-        appendCsvField(out, publishedLink(line));
+        tools::appendCsvCell(out, publishedLink(line), ',');
         out += ',';
         if (line.standing != Standing::NoCode) {
             out += line.lonText;
@@ -148,7 +131,7 @@ std::string groupCsvTable(const RegionGrouping& grouping)
 {
     std::string out = "\xEF\xBB\xBFOrt,Anzahl,L\xC3\xA4nge,Breite\r\n";
     for (const RegionGroup& group : grouping.groups) {
-        appendCsvField(out, group.name);
+        tools::appendCsvCell(out, group.name, ',');
         out += ',' + std::to_string(group.count) + ',' + group.lonText + ',' + group.latText + "\r\n";
     }
     if (grouping.unplaced > 0) out += std::string(kUnplaced) + ',' + std::to_string(grouping.unplaced) + ",,\r\n";

@@ -3,8 +3,8 @@
 #include <map>
 #include <utility>
 
+#include "page/list_lines.h"
 #include "page/page_text.h"
-#include "page/place_list.h"
 
 namespace seite {
 namespace {

@@ -10,7 +10,7 @@
 
 namespace seite {
 
-std::string outlinePath(const BorderFrame& border)
+std::string outlinePath(const lokator::BorderFrame& border)
 {
     std::string d;
     for (const std::vector<lokator::PlanePoint>& line : visibleOutline(border)) {
@@ -175,7 +175,7 @@ std::vector<MarkedPlace> markedPlaces(const IndexContent& content, const std::ve
 }
 
 std::string townNamesGroup(const std::vector<MarkedPlace>& places, const std::vector<Town>& towns,
-                           const BorderFrame& border, const std::vector<Marker>& markers, double hitSize,
+                           const lokator::BorderFrame& border, const std::vector<Marker>& markers, double hitSize,
                            std::size_t most, double fontSize, const std::string& attributes)
 {
     std::vector<lokator::PlanePoint> points;

@@ -4,6 +4,7 @@
 
 #include "page/page_text.h"
 #include "places/crop.h"
+#include "platform/utf8.h"
 
 namespace seite {
 namespace {
@@ -66,7 +67,7 @@ std::vector<std::string> characters(std::string_view text)
 {
     std::vector<std::string> out;
     for (const char c : text) {
-        if ((static_cast<unsigned char>(c) & 0xC0) == 0x80 && !out.empty())
+        if (lokator::isUtf8Continuation(c) && !out.empty())
             out.back() += c;
         else
             out.emplace_back(1, c);
@@ -211,7 +212,7 @@ SlideLayout slideLayout(const Slide& slide, double width, double height)
     return layout;
 }
 
-Slide slideOf(const BorderFrame& border, const std::vector<Group>& groups, const std::vector<Marker>& markers,
+Slide slideOf(const lokator::BorderFrame& border, const std::vector<Group>& groups, const std::vector<Marker>& markers,
               double hitSize, std::string_view title, const PageColours& colours, bool grouped,
               const std::vector<Town>& towns, const std::vector<MarkedPlace>& places, std::string total)
 {
