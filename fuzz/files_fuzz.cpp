@@ -1,5 +1,5 @@
 // Line read, number read and the end test on a real file, against a plain
-// model of the rules; and writers, scratch and replacing, read back: a
+// model of the rules; and writers, rewritten and replacing, read back: a
 // replacing writer's file holds the bytes of before until it is committed,
 // and leaves no temporary file either way.
 #include <cstring>
@@ -96,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::writeFile("LOKATOR.ORT", "what an earlier group left, longer than most");
 
     lokator::FileReader in("lokator.tmp");  // found without regard to case
-    auto out = std::make_optional<lokator::FileWriter>("LOKATOR.ORT", lokator::OutputKind::kScratch);
+    auto out = std::make_optional<lokator::FileWriter>("LOKATOR.ORT", lokator::OutputKind::kRewritten);
     std::string written;
     std::string result = "what a run before left";  // LOKATOR.KOO as it stands
     fuzz::writeFile("LOKATOR.KOO", result);
@@ -161,14 +161,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         default:
             // A group file rewritten: it holds exactly what was written since.
             out->close();
-            fuzz::check(fuzz::readFile("LOKATOR.ORT") == written, "scratch file holds other bytes");
-            out.emplace("LOKATOR.ORT", lokator::OutputKind::kScratch);
+            fuzz::check(fuzz::readFile("LOKATOR.ORT") == written, "rewritten file holds other bytes");
+            out.emplace("LOKATOR.ORT", lokator::OutputKind::kRewritten);
             written.clear();
             break;
         }
     }
     out->close();
-    fuzz::check(fuzz::readFile("LOKATOR.ORT") == written, "scratch file holds other bytes at the end");
+    fuzz::check(fuzz::readFile("LOKATOR.ORT") == written, "rewritten file holds other bytes at the end");
     replacing.reset();
     fuzz::check(fuzz::readFile("LOKATOR.KOO") == result, "a dropped writer changed the file of before");
     return 0;

@@ -11,6 +11,7 @@
 #include "index_page.h"
 #include "places/places.h"
 #include "support.h"
+#include "textio/file_names.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ bool isUtf8(std::string_view text)
     while (!text.empty()) {
         const auto end = text.find('\n');
         const std::string_view line = text.substr(0, end);
-        if (seite::textAsUtf8(line) != line) return false;
+        if (lokator::textAsUtf8(line) != line) return false;
         if (end == std::string_view::npos) break;
         text.remove_prefix(end + 1);
     }
@@ -49,12 +50,13 @@ std::size_t count(std::string_view text, std::string_view part)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const seite::BorderFrame border = seite::readBorderFrame(
+    static const lokator::BorderFrame border = lokator::readBorderFrame(
         " 5.85 \r\n 15.02 \r\n 47.27 \r\n 55.06 \r\n 3 \r\n 7 \r\n 48 \r\n 8 \r\n 49 \r\n 0 \r\n 0 \r\n");
     const auto input = fuzz::parts(data, size, 3);
     std::vector<seite::PlaceLine> lines;
     try {
-        lines = seite::readPlaces(input[0], input[1], seite::parseImageMap(input[2], "LOKATOR.MAP"));
+        lines = seite::readPlaces(input[0], input[1],
+                                  lokator::parseImageMap(input[2], std::string(lokator::files::kImageMap)));
         seite::checkPlacesInFrame(lines, border.frame);
     } catch (const seite::InputError&) {
         return 0;
@@ -63,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const seite::PlaceLine& line : lines) {
         withCode += line.standing != seite::Standing::NoCode;
         for (const std::string* text : {&line.code, &line.label, &line.link})
-            fuzz::check(seite::textAsUtf8(*text) == *text, "a text that is not clean UTF-8");
+            fuzz::check(lokator::textAsUtf8(*text) == *text, "a text that is not clean UTF-8");
         fuzz::check(!holdsControl(line.label) && !holdsControl(line.link), "a control character in a label or link");
     }
     const seite::IndexFiles files = seite::buildIndexFiles(lines, border, {});

@@ -111,7 +111,7 @@ void checkElements(const std::string& page, const std::string& file)
             fuzz::check(close != std::string::npos && page.find('\n', pos) > close, file + ": an open area value");
             const std::string value = page.substr(pos + 2, close - pos - 2);
             fuzz::check(attribute != "href" || (lokator::isAllowedLink(value) &&
-                                                lokator::isAllowedLink(seite::decodeCharacterReferences(value))),
+                                                lokator::isAllowedLink(lokator::decodeCharacterReferences(value))),
                         file + ": a link that could run script: " + value);
             pos = close + 1;
         }

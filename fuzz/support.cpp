@@ -3,11 +3,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 
 #include "sorter.h"
+#include "support/files.h"
 
 namespace fuzz {
 namespace {
@@ -49,29 +47,22 @@ void fail(const std::string& why)
 
 void freshWorkingFolder()
 {
-    static const fs::path folder = [] {
-        std::string pattern = (fs::temp_directory_path() / "lokator-fuzz-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) fail("mkdtemp failed");
-        if (::chdir(pattern.c_str()) != 0) fail("chdir failed");
-        return fs::path(pattern);
-    }();
-    for (const auto& entry : fs::directory_iterator(folder)) fs::remove_all(entry.path());
+    static const test_support::TempDir folder("lokator-fuzz");
+    static const bool entered = ::chdir(folder.path().c_str()) == 0;
+    if (!entered) fail("chdir failed");
+    for (const auto& entry : fs::directory_iterator(folder.path())) fs::remove_all(entry.path());
 }
 
 void writeFile(const std::string& name, std::string_view bytes)
 {
-    std::ofstream out(name, std::ios::binary);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) fail("cannot write " + name);
+    try {
+        test_support::writeFile(name, bytes);
+    } catch (const std::exception&) {
+        fail("cannot write " + name);
+    }
 }
 
-std::string readFile(const std::string& name)
-{
-    std::ifstream in(name, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
+std::string readFile(const std::string& name) { return test_support::readFile(name); }
 
 bool fileThere(const std::string& name) { return fs::exists(name); }
 

@@ -51,7 +51,7 @@ runCases() {
     # The base data from the bundled raw files; later cases use its table.
     caseDir "$out/create" "$data/LOKATOR.DAT" "$data/LOKATOR.BUL" "$data/LOKATOR.BRD" "$data/LISTE.TXT"
     record "$out/create" "$bin" lokator LISTE.TXT create
-    local plz=$out/create/LOKATOR.PLZ plg=$out/create/LOKATOR.PLG
+    local plz=$out/create/LOKATOR.PLZ plg=$out/create/LOKATOR.PLG stt=$out/create/LOKATOR.STT
 
     caseDir "$out/lookup" "$data/LISTE.TXT" "$plz"
     record "$out/lookup" "$bin" lokator LISTE.TXT
@@ -77,7 +77,8 @@ runCases() {
 
     caseDir "$out/map-long" "$plz" "$plg" "$out/lookup-long/LANG.TXT"
     record "$out/map-long" "$bin" lokator LANG.TXT KARTE '{4,2}'
-    caseDir "$out/map-orte" "$fixtures/seite/ORTE.TXT" "$plz" "$plg"
+    # With the place names: the pages name the towns and the regions.
+    caseDir "$out/map-orte" "$fixtures/seite/ORTE.TXT" "$plz" "$plg" "$stt"
     record "$out/map-orte" "$bin" lokator ORTE.TXT KARTE '{5,2}'
     cp -r "$out/map-orte" "$out/map-orte-seite"
     record "$out/map-orte-seite" "$bin" lokator-seite
@@ -149,8 +150,64 @@ runCases() {
     printf 'Postleitzahl,Ort\n20095,Hamburg \x84Hafen\x93\n50667,K\xf6ln\n' >"$out/liste-1252/t.csv"
     printf 'alt\n' >"$out/liste-1252/LISTE.TXT"
     record "$out/liste-1252" "$bin" lokator-liste t.csv -o LISTE.TXT
+
+    # The table written back with its places, as CSV (its separator ";"
+    # gives the decimal comma) and as a workbook, and one list per group.
+    caseDir "$out/liste-back-csv" "$plz" "$stt"
+    printf 'Name;PLZ;Ort;Gruppe\r\nA;10117;Berlin;Nord\r\nB;80331;M\xc3\xbcnchen;S\xc3\xbcd\r\nC;99999;Nirgends;\r\nD;=1+1;"Ort; mit Trenner";Nord\r\n' \
+        >"$out/liste-back-csv/t.csv"
+    record "$out/liste-back-csv" "$bin" lokator-liste --koordinaten -o zurueck.csv t.csv
+    caseDir "$out/liste-back-xlsx" "$plz" "$fixtures/liste/mitglieder.xlsx"
+    record "$out/liste-back-xlsx" "$bin" lokator-liste --koordinaten -o zurueck.xlsx mitglieder.xlsx
+    caseDir "$out/liste-back-ods" "$plz" "$fixtures/liste/mitglieder.ods"
+    record "$out/liste-back-ods" "$bin" lokator-liste --koordinaten -o zurueck.xlsx mitglieder.ods
+    caseDir "$out/liste-groups" "$plz" "$out/liste-back-csv/t.csv"
+    record "$out/liste-groups" "$bin" lokator-liste --gruppe Gruppe -o LISTE.TXT t.csv
+
+    # The checks of a row against the base data: places as people write
+    # them, countries, a code without its leading zero.
+    caseDir "$out/liste-places" "$plz" "$stt"
+    printf 'PLZ;Ort;Land;Name\r\n60311;Frankfurt;Deutschland;a\r\n70173;Stuttgart-Mitte;DE;b\r\n10117;M\xc3\xbcnchen;;c\r\n80331;M\xc3\xbcnchen;\xc3\x96sterreich;d\r\n1067;Dresden;Sachsen;e\r\n20095;HAMBURG;Germany;f\r\n50667;K\xc3\xb6ln am Rhein;D;g\r\n' \
+        >"$out/liste-places/t.csv"
+    record "$out/liste-places" "$bin" lokator-liste --ausfuehrlich --text Name,Ort t.csv
+
+    # lokator-karte, the three in one run, where both builds have it.
+    if [ "$karte" = yes ]; then
+        caseDir "$out/karte" "$plz" "$plg" "$stt" "$out/liste-places/t.csv"
+        record "$out/karte" "$bin" lokator-karte --basisdaten . --text Name,Ort t.csv -o seite
+        caseDir "$out/karte-groups" "$plz" "$plg" "$stt" "$out/liste-back-csv/t.csv"
+        record "$out/karte-groups" "$bin" lokator-karte --basisdaten . --gruppe Gruppe \
+            t.csv -o seite
+    fi
+
+    # lokator-liste's failures: the words of the system's errors, and an
+    # output that is the table itself.
+    caseDir "$out/liste-missing"
+    record "$out/liste-missing" "$bin" lokator-liste fehlt.csv
+    caseDir "$out/liste-directory"
+    mkdir "$out/liste-directory/t.csv"
+    record "$out/liste-directory" "$bin" lokator-liste t.csv
+    caseDir "$out/liste-no-folder" "$out/liste-back-csv/t.csv"
+    record "$out/liste-no-folder" "$bin" lokator-liste -o fehlt/LISTE.TXT t.csv
+    caseDir "$out/liste-back-itself" "$plz" "$out/liste-back-csv/t.csv"
+    record "$out/liste-back-itself" "$bin" lokator-liste --koordinaten -o ./t.csv t.csv
+    caseDir "$out/liste-back-no-folder" "$plz" "$fixtures/liste/mitglieder.xlsx"
+    record "$out/liste-back-no-folder" "$bin" lokator-liste --koordinaten -o fehlt/z.xlsx mitglieder.xlsx
+
+    # lokator-seite's other products: the grouped page, the map around the
+    # places, the printed map, and a title and colours of its own.
+    local flags
+    for flags in '--mindestens 2' '--mindestens 3 --ausschnitt' '--ausschnitt' '--druck' \
+        '--titel Vereinskarte --farbe 802020 --hintergrund fffff0'; do
+        name=map-orte-seite${flags//[^a-zA-Z0-9]/_}
+        cp -r "$out/map-orte" "$out/$name"
+        # shellcheck disable=SC2086  # the flags are words
+        record "$out/$name" "$bin" lokator-seite $flags
+    done
 }
 
+karte=no
+[ ! -x "$old/lokator-karte" ] || [ ! -x "$new/lokator-karte" ] || karte=yes
 runCases "$old" "$work/old"
 runCases "$new" "$work/new"
 cases=$(find "$work/old" -name '*.status' | wc -l)

@@ -1,7 +1,6 @@
 #include "app/closing_summary.h"
 
 #include <algorithm>
-#include <array>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -10,34 +9,19 @@
 #include "platform/cp437.h"
 #include "platform/files.h"
 #include "platform/run_error.h"
+#include "textio/file_names.h"
+#include "textio/postal_code_header.h"
 
 namespace lokator {
-namespace {
-
-// A field as a header is compared: without quotes and blanks, in small letters.
-std::string headerWord(std::string_view field)
-{
-    std::string word;
-    for (const char c : field) {
-        if (c == '"' || c == ' ' || c == '\r') continue;
-        word += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    }
-    return word;
-}
-
-}  // namespace
 
 char tableHeaderSeparator(std::string_view line)
 {
-    constexpr std::array<std::string_view, 6> kCodeHeaders = {"plz",     "postleitzahl", "zip",
-                                                              "zipcode", "postalcode",   "postcode"};
     for (const char separator : {';', ',', '\t'}) {
         if (line.find(separator) == std::string_view::npos) continue;
         std::size_t from = 0;
         while (from <= line.size()) {
             const std::size_t end = std::min(line.find(separator, from), line.size());
-            const std::string word = headerWord(line.substr(from, end - from));
-            if (std::find(kCodeHeaders.begin(), kCodeHeaders.end(), word) != kCodeHeaders.end()) return separator;
+            if (namesPostalCodes(line.substr(from, end - from))) return separator;
             from = end + 1;
         }
     }
@@ -81,8 +65,8 @@ void printClosingSummary(Console& console, const RunTally& tally)
 {
     const std::string of = " von " + std::to_string(tally.lineCount);
     if (tally.loggedCount != 0) {
-        console.printEnding("Hinweis: " + std::to_string(tally.loggedCount) + of +
-                            " Zeilen ohne eigene PLZ, siehe LOKATOR.LOG.");
+        console.printEnding("Hinweis: " + std::to_string(tally.loggedCount) + of + " Zeilen ohne eigene PLZ, siehe " +
+                            std::string(files::kLookupLog) + ".");
         console.newLineEnding();
     }
     if (tally.outsideCount != 0) {

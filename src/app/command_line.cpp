@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include "platform/ascii_case.h"
 #include "platform/cp437.h"
 #include "platform/utf8.h"
 #include "textio/reading.h"
@@ -10,29 +11,6 @@ namespace {
 void trimEnd(std::string& text) { text.resize(withoutTrailingBlanks(text).size()); }
 
 void trimFront(std::string& text) { text.erase(0, text.size() - withoutLeadingBlanks(text).size()); }
-
-std::string lowerAscii(std::string_view text)
-{
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
-std::string upperAscii(std::string_view text)
-{
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
-
-bool endsWithKeyword(const std::string& text, std::string_view keyword, bool compareLower)
-{
-    if (text.size() < keyword.size()) return false;
-    const std::string_view tail = std::string_view(text).substr(text.size() - keyword.size());
-    return (compareLower ? lowerAscii(tail) : upperAscii(tail)) == keyword;
-}
 
 // Returns false when the text holds no "{".
 bool takeMarkerArgument(std::string& work, ParsedTail& result)
@@ -103,7 +81,7 @@ std::string typedBytes(const std::vector<std::string>& arguments, std::size_t le
 
 std::string joinCommandTail(const std::vector<std::string>& arguments)
 {
-    return upperAscii(typedCommandTail(arguments));
+    return asciiUppered(typedCommandTail(arguments));
 }
 
 std::string shellBraceHint(std::string_view inputFileName)
@@ -144,14 +122,14 @@ ParsedTail takeApartCommandTail(std::string_view tail)
         return result;
     }
 
-    if (endsWithKeyword(work, "create", true)) {
+    if (endsWithIgnoringCase(work, "create")) {
         result.messages.push_back({utf8ToCp437("msort muß installiert sein!"), true});
         result.messages.push_back({"Basisdaten erzeugen...", false});
         o.createBaseData = true;
         work.erase(work.size() - 6);
         trimEnd(work);
     }
-    if (endsWithKeyword(work, "KARTE", false)) {
+    if (endsWithIgnoringCase(work, "KARTE")) {
         result.messages.push_back({"Karte wird gezeichnet (geht nur im Vollfenster von DOS)", false});
         o.drawMap = true;
         work.erase(work.size() - 5);

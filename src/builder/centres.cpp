@@ -103,7 +103,7 @@ void computePostalCodeCentres(Io& io)
             if (groupCount > 0) finishGroup(io, *groupFile, table, group);
             groupCount = singleSum(groupCount, 1);
             if (std::fmod(groupCount, 1000.0f) == 0) io.console.print(".");
-            groupFile.emplace(files::kGroup, OutputKind::kScratch);
+            groupFile.emplace(files::kGroup, OutputKind::kRewritten);
         }
         previousLine = std::move(currentLine);
         group.code = placeLineCode(previousLine);

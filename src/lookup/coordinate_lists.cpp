@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "lookup/lookup.h"
+#include "map/map_frame.h"
 #include "platform/graphics_screen.h"
 #include "textio/file_names.h"
 #include "textio/numforms.h"

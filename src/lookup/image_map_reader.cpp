@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "lookup/image_maps.h"
+#include "platform/ascii_case.h"
 #include "platform/cp437.h"
 #include "platform/line_ends.h"
 #include "platform/run_error.h"
@@ -26,7 +27,7 @@ const std::string_view* valueOf(const std::vector<Attribute>& attributes, std::s
     return nullptr;
 }
 
-bool isNameChar(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-'; }
+bool isNameChar(char c) { return isAsciiLetter(c) || c == '-'; }
 
 void skipBlanks(std::string_view& text)
 {

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "lookup/lookup.h"
+#include "map/map_frame.h"
 #include "map/north_up.h"
+#include "platform/ascii_case.h"
 #include "platform/files.h"
 #include "textio/file_names.h"
 #include "textio/link_rule.h"
@@ -14,8 +15,8 @@
 namespace lokator {
 namespace {
 
-bool isAsciiLetterOrDigit(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isAsciiLetterOrDigit(char c) { return isAsciiLetter(c) || isAsciiDigit(c); }
+bool isDigit(char c) { return isAsciiDigit(c); }
 bool isHexDigit(char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 // "&name;", "&#digits;" or "&#xhex;" at the start of the text.
@@ -143,7 +144,7 @@ void closeImageMaps(ImageMaps& maps)
     maps.full.close();
     const std::string fallback = " <area shape=" + quoted("rect") + " coords=" + quoted(kFallbackAreaCoords) +
                                  " alt=" + quoted("Klick f&uuml;r gro&szlig;e interaktive Karte") +
-                                 " title=" + quoted("Karte der Orte") + " href=" + quoted("karte.html") + ">";
+                                 " title=" + quoted("Karte der Orte") + " href=" + quoted(files::kLargeMapPage) + ">";
     maps.half.printLine(fallback);
     maps.half.printLine(kMapClosingLine);
     maps.half.close();

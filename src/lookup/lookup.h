@@ -5,6 +5,7 @@
 
 #include "lookup/coordinate_lists.h"
 #include "lookup/image_maps.h"
+#include "lookup/lookup_options.h"
 #include "lookup/run_record.h"
 #include "map/map_frame.h"
 #include "platform/files.h"
@@ -14,14 +15,6 @@ namespace lokator {
 
 struct Io;
 class MarkerPlacer;
-
-struct LookupOptions {
-    FileName inputFileName;
-    FileName tableFile{files::kPostalTable};  // of the working folder, or the installed one
-    bool drawMap = false;
-    std::int16_t markerRadius = 0;
-    MapFrame frame;  // as the map step fixed it; all 0 without a map
-};
 
 struct LookupCounters {
     float writtenCount = 0;

@@ -2,7 +2,7 @@
 
 #include "lookup/coordinate_lists.h"
 #include "lookup/current_place.h"
-#include "lookup/lookup.h"
+#include "lookup/lookup_options.h"
 
 namespace lokator {
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/files.h"
+#include "platform/line_ends.h"
 #include "platform/run_error.h"
 #include "textio/file_names.h"
 #include "textio/reading.h"
@@ -16,15 +17,27 @@ float codeValueOf(std::string_view line) { return storedSingle(textValue(firstCh
 
 std::string linePlace(std::size_t index) { return std::string(kTableName) + " Zeile " + std::to_string(index + 1); }
 
+// From character 7 on, leading blanks dropped, split at the first blank left.
+std::optional<std::pair<std::string_view, std::string_view>> splitCoordinates(std::string_view line)
+{
+    const std::string_view rest = withoutLeadingBlanks(fromColumn(line, 7));
+    const auto blank = rest.find(' ');
+    if (blank == std::string_view::npos) return std::nullopt;
+    return std::pair{rest.substr(0, blank), rest.substr(blank + 1)};
+}
+
 }  // namespace
 
 Coordinates tableLineCoordinates(std::string_view line, const std::string& place)
 {
-    const std::string_view rest = withoutLeadingBlanks(fromColumn(line, 7));
-    const auto blank = rest.find(' ');
-    if (blank == std::string_view::npos) throw RunError(ErrorCode::IllegalFunctionCall, place);
-    return {storedSingle(textValue(rest.substr(0, blank)), kTableName),
-            storedSingle(textValue(rest.substr(blank + 1)), kTableName)};
+    const auto texts = splitCoordinates(line);
+    if (!texts) throw RunError(ErrorCode::IllegalFunctionCall, place);
+    return {storedSingle(textValue(texts->first), kTableName), storedSingle(textValue(texts->second), kTableName)};
+}
+
+std::optional<std::pair<std::string_view, std::string_view>> PostalTable::coordinateTexts(std::size_t index) const
+{
+    return splitCoordinates(line(index));
 }
 
 PostalTable PostalTable::load(const FileName& fileName)
@@ -37,6 +50,15 @@ PostalTable PostalTable::load(const FileName& fileName)
     } while (!file.atEnd());
     return table;
 }
+
+PostalTable PostalTable::fromBytes(std::string_view bytes)
+{
+    PostalTable table;
+    for (const std::string_view line : splitLines(bytes)) table.add(line);
+    return table;
+}
+
+std::string_view PostalTable::codeText(std::size_t index) const { return firstChars(line(index), 5); }
 
 void PostalTable::add(std::string_view line)
 {

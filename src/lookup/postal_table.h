@@ -1,8 +1,11 @@
 #pragma once
-// LOKATOR.PLZ as the lookup reads it. Nothing else in the lookup parses it.
+// LOKATOR.PLZ as the lookup reads it. Nothing else parses it: the towns of
+// lokator-seite's map read it through this too.
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/host_paths.h"
@@ -30,6 +33,20 @@ public:
     // Reads all of LOKATOR.PLZ. A missing or an empty table ends the run
     // with the errors its first scan would meet.
     static PostalTable load(const FileName& fileName = files::kPostalTable);
+    // The table from the bytes of the file, its lines split as a read of
+    // the file splits them; no bytes are no lines.
+    static PostalTable fromBytes(std::string_view bytes);
+
+    // Its lines in their order: the code as written (the first five
+    // characters) and the coordinates, which throw as coordinatesOf() does
+    // for a line that cannot be split.
+    std::size_t lineCount() const { return codes_.size(); }
+    std::string_view codeText(std::size_t index) const;
+    Coordinates lineCoordinates(std::size_t index) const;
+    // The two texts lineCoordinates() reads, split by the same rule; none
+    // for a line that cannot be split. For a reader that needs more than a
+    // single's digits, such as the mean of many codes.
+    std::optional<std::pair<std::string_view, std::string_view>> coordinateTexts(std::size_t index) const;
 
     // The lines that settle an input code of this value, as one of
     // outcomeCount() numbers: 2i when the scan from the first line stops at
@@ -61,7 +78,6 @@ private:
     PostalTable() = default;
     void add(std::string_view line);
     std::string_view line(std::size_t index) const;
-    Coordinates lineCoordinates(std::size_t index) const;
 
     std::string text_;               // the raw lines back to back, without line ends
     std::vector<std::size_t> ends_;  // where each line ends in `text_`

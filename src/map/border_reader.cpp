@@ -5,10 +5,13 @@
 
 #include "platform/files.h"
 #include "platform/run_error.h"
+#include "textio/file_names.h"
 #include "textio/reading.h"
 
 namespace lokator {
 namespace {
+
+const std::string kBorderName(files::kBorder);
 
 class NumberCursor {
 public:
@@ -18,10 +21,10 @@ public:
     float next()
     {
         const std::optional<std::string_view> token = numberTokenAt(bytes_, at_);
-        if (!token) throw FormatError("LOKATOR.PLG endet vor der letzten Zahl");
+        if (!token) throw FormatError(kBorderName + " endet vor der letzten Zahl");
         const double value = textValue(*token);
         if (!(value <= 3.4028234663852886e38 && value >= -3.4028234663852886e38))
-            throw FormatError("LOKATOR.PLG: eine Zahl liegt außerhalb des Bereichs");
+            throw FormatError(kBorderName + ": eine Zahl liegt außerhalb des Bereichs");
         return static_cast<float>(value);
     }
 
@@ -41,16 +44,16 @@ BorderFrame readBorderFrame(std::string_view bytes)
     const float latMax = numbers.next();
     BorderFrame border;
     try {
-        takeBorderBounds(border.frame, lonMin, lonMax, latMin, latMax, "LOKATOR.PLG");
+        takeBorderBounds(border.frame, lonMin, lonMax, latMin, latMax, kBorderName);
         if (border.frame.lonSpan == 0 || border.frame.latSpan == 0)
-            throw FormatError("LOKATOR.PLG (Grenzen Deutschland) hat keine Fläche");
-        widenFrame(border.frame, "LOKATOR.PLG");
+            throw FormatError(kBorderName + " (Grenzen Deutschland) hat keine Fläche");
+        widenFrame(border.frame, kBorderName);
         border.frame.borderPointCount = numbers.next();
-        widenSpans(border.frame, "LOKATOR.PLG");
+        widenSpans(border.frame, kBorderName);
     } catch (const FormatError&) {
         throw;
     } catch (const std::exception&) {
-        throw FormatError("LOKATOR.PLG: eine Zahl liegt außerhalb des Bereichs");
+        throw FormatError(kBorderName + ": eine Zahl liegt außerhalb des Bereichs");
     }
 
     // The map run joins two points only when both lie right of and below the

@@ -20,7 +20,8 @@ float readSingle(FileReader& border, std::string_view place) { return storedSing
 
 [[noreturn]] void endWithBorderMessage(Console& console, std::string_view what)
 {
-    console.printEnding(utf8ToCp437("Datei LOKATOR.PLG (Grenzen Deutschland) " + std::string(what)));
+    console.printEnding(
+        utf8ToCp437("Datei " + std::string(files::kBorder) + " (Grenzen Deutschland) " + std::string(what)));
     console.newLineEnding();
     throw RunEnd(kExitCheckFailed);
 }

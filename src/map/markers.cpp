@@ -52,7 +52,8 @@ ScreenPoint Markers::findFreePlace(ScreenPoint start)
     // Without a radius a move cannot shift the point, and a marker that lands
     // exactly on an earlier one would never get free: it stays where it is.
     if (radius == 0) return start;
-    const int moveLimit = radius * radius;
+    // Held against the count of tries, a single, as a single.
+    const auto moveLimit = static_cast<float>(radius * radius);
     ScreenPoint point = start;
     float tryCount = 0;
     const auto move = [&] {

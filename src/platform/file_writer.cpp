@@ -20,7 +20,7 @@ struct FileWriter::State {
     std::string name;                          // as the program named it, for error places
     std::vector<char> buffer;                  // write-behind
     std::size_t end = 0;                       // bytes pending
-    bool scratch = false;                      // cut to `written` at the close
+    bool cutAtClose = false;                   // to `written`
     off_t written = 0;                         // bytes written so far
     std::unique_ptr<Replacement> replacement;  // replacing writers only; owns `fd`
     bool complete = false;                     // closed without an error
@@ -76,12 +76,12 @@ FileWriter::FileWriter(const FileName& name, OutputKind kind)
         }
         state->fd = state->replacement->fd();
     }
-    const bool scratch = kind == OutputKind::kScratch;
-    if (state->fd < 0) state->fd = openFile(place, path, scratch ? O_WRONLY | O_CREAT : O_WRONLY | O_CREAT | O_TRUNC);
-    if (scratch) {
+    const bool rewritten = kind == OutputKind::kRewritten;
+    if (state->fd < 0) state->fd = openFile(place, path, rewritten ? O_WRONLY | O_CREAT : O_WRONLY | O_CREAT | O_TRUNC);
+    if (rewritten) {
         // Only a regular file can be cut to length; anything else is written as usual.
         struct stat st;
-        state->scratch = ::fstat(state->fd, &st) == 0 && S_ISREG(st.st_mode);
+        state->cutAtClose = ::fstat(state->fd, &st) == 0 && S_ISREG(st.st_mode);
     }
     state->buffer.resize(kFileBufferSize);
     state_ = std::move(state);
@@ -135,7 +135,7 @@ void FileWriter::close()
     State& c = *state_;
     try {
         c.drain();
-        if (c.scratch && ::ftruncate(c.fd, c.written) != 0) throw RunError(errorCodeOf(errno), c.name);
+        if (c.cutAtClose && ::ftruncate(c.fd, c.written) != 0) throw RunError(errorCodeOf(errno), c.name);
     } catch (...) {
         if (!c.replacement) ::close(c.fd);
         c.fd = -1;
@@ -250,7 +250,7 @@ void FileWriter::abandon() noexcept
             state_->drain();
         } catch (...) {
         }
-        if (state_->scratch) (void)::ftruncate(state_->fd, state_->written);
+        if (state_->cutAtClose) (void)::ftruncate(state_->fd, state_->written);
         ::close(state_->fd);
     }
     state_.reset();

@@ -35,11 +35,11 @@ enum class InputKind {
 enum class OutputKind {
     // Created, or truncated at the open.
     kTruncated,
-    // A scratch file that is rewritten over and over: the old contents are
+    // A working file that is rewritten over and over: the old contents are
     // cut off at the close instead of at the open, which spares a journal
     // commit per rewrite on ext4. Once closed, the file holds exactly what
     // was written. Anything but a regular file is written as kTruncated.
-    kScratch,
+    kRewritten,
     // One of a run's results, all or nothing, as platform/transaction.h
     // says: written under a temporary name beside the file it replaces
     // (beside a link's target, which it replaces while the link stays), and

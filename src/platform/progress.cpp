@@ -4,6 +4,8 @@
 
 #include <chrono>
 
+#include "platform/utf8.h"
+
 namespace lokator {
 namespace {
 
@@ -27,13 +29,7 @@ std::string elapsed(double seconds)
 }
 
 // Columns of UTF-8 text, one per character.
-std::size_t columnsOf(std::string_view utf8)
-{
-    std::size_t columns = 0;
-    for (const char c : utf8)
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++columns;
-    return columns;
-}
+std::size_t columnsOf(std::string_view utf8) { return utf8Length(utf8); }
 
 }  // namespace
 
@@ -56,10 +52,8 @@ std::string ProgressLine::text(std::string_view label, std::uint64_t done, std::
     counts += " Zeilen, " + elapsed(seconds);
     // A long label gives way to the counts, at a character boundary.
     std::string shown(label);
-    while (!shown.empty() && columnsOf(shown) + 2 + columnsOf(counts) > kMostColumns) {
-        while (!shown.empty() && (static_cast<unsigned char>(shown.back()) & 0xC0) == 0x80) shown.pop_back();
-        if (!shown.empty()) shown.pop_back();
-    }
+    while (!shown.empty() && columnsOf(shown) + 2 + columnsOf(counts) > kMostColumns)
+        shown.resize(utf8CharStart(shown, shown.size() - 1));
     return shown.empty() ? counts : shown + ": " + counts;
 }
 

@@ -68,6 +68,8 @@ inline constexpr std::string_view kLookupLog = "LOKATOR.LOG";
 inline constexpr std::string_view kImageMap = "LOKATOR.MAP";
 inline constexpr std::string_view kHalfImageMap = "LOKATOR2.MAP";
 inline constexpr std::string_view kBitmap = "LOKATOR.BMP";
+// The page LOKATOR2.MAP links to, which lokator names and lokator-seite writes.
+inline constexpr std::string_view kLargeMapPage = "karte.html";
 // Which results belong to one run, written with them (lookup/run_record.h).
 inline constexpr std::string_view kRunRecord = "LOKATOR.ERG";
 

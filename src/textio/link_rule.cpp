@@ -22,7 +22,7 @@ std::string asBrowserReadsIt(std::string_view link)
     return kept.substr(start);
 }
 
-bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool isLetter(char c) { return isAsciiLetter(c); }
 
 bool continuesScheme(char c) { return isLetter(c) || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.'; }
 

@@ -1,34 +1,26 @@
 #pragma once
-// Runs the real binaries in a temporary folder and reads back what they left.
+// Runs the real binaries in a temporary folder and reads back what they left,
+// on the tests' shared support (tests/support).
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "support/files.h"
+#include "support/run.h"
+
 namespace e2e {
 
-struct Result {
-    int status = -1;
-    std::string out;  // standard output, as the terminal would get it (UTF-8)
-    std::string err;  // standard error
-};
-
-// Where a run's standard output goes.
-enum class StandardOutput {
-    Captured,           // into Result::out
-    Full,               // /dev/full: every write fails with a full disk
-    Closed,             // not open at all
-    PipeWithoutReader,  // a pipe whose reading end is already closed
-};
+using test_support::Result;
+using test_support::StandardOutput;
 
 class Workdir {
 public:
-    Workdir();
-    ~Workdir();
+    Workdir() = default;
     Workdir(const Workdir&) = delete;
     Workdir& operator=(const Workdir&) = delete;
 
-    const std::filesystem::path& path() const { return path_; }
+    const std::filesystem::path& path() const { return dir_.path(); }
     void write(const std::string& name, const std::string& bytes) const;
     // Copies a file of tests/fixtures (copyFixture) or of data/ (copyData) under `name`.
     void copyFixture(const std::string& fixture, const std::string& name) const;
@@ -54,9 +46,7 @@ public:
     Result shell(const std::string& command) const;
 
 private:
-    Result run(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
-               StandardOutput out) const;
-    std::filesystem::path path_;
+    test_support::TempDir dir_{"lokator-e2e"};
 };
 
 std::string readFile(const std::filesystem::path& path);

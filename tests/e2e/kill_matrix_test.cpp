@@ -233,7 +233,7 @@ INSTANTIATE_TEST_SUITE_P(Folders, KillMatrixMapRun,
                                          MapRunCase{"with_hard_links_results_linked", false, true},
                                          MapRunCase{"without_hard_links", true, false},
                                          MapRunCase{"without_hard_links_results_linked", true, true}),
-                         [](const testing::TestParamInfo<MapRunCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<MapRunCase>& test) { return test.param.name; });
 
 TEST(KillMatrix, ACreateKilledAtAnyStepLeavesOneRunsBaseData)
 {

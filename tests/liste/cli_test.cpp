@@ -13,6 +13,7 @@
 
 #include "platform/folder_lock.h"
 #include "support.h"
+#include "support/cases.h"
 
 namespace {
 
@@ -447,24 +448,23 @@ class ListeCases : public ::testing::TestWithParam<Case> {};
 TEST_P(ListeCases, ListReportAndStatus)
 {
     const Case& c = GetParam();
-    TempDir dir;
-    if (c.baseData) {
-        for (const char* name : {"LOKATOR.PLZ", "LOKATOR.STT"})
-            fs::copy_file(fs::path(BASE_DATA_DIR) / name, dir.path() / name);
-    }
-    if (!c.zipParts.empty()) {
-        writeZip(dir.path() / c.file, c.zipParts);
-    } else if (!c.file.empty()) {
-        writeFile(dir.path() / c.file, c.bytes);
-    }
-    const Result result = run(dir.path(), LISTE_BINARY, c.arguments);
-    EXPECT_EQ(result.out, c.out);
-    EXPECT_EQ(result.err, c.err);
-    EXPECT_EQ(result.status, c.status);
+    test_support::expectAnswer(LISTE_BINARY, c.arguments,
+                               [&](const fs::path& dir) {
+                                   if (c.baseData) {
+                                       for (const char* name : {"LOKATOR.PLZ", "LOKATOR.STT"})
+                                           fs::copy_file(fs::path(BASE_DATA_DIR) / name, dir / name);
+                                   }
+                                   if (!c.zipParts.empty()) {
+                                       writeZip(dir / c.file, c.zipParts);
+                                   } else if (!c.file.empty()) {
+                                       writeFile(dir / c.file, c.bytes);
+                                   }
+                               },
+                               {c.out, c.err, c.status});
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, ListeCases, ::testing::ValuesIn(cases()),
-                         [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<Case>& test) { return test.param.name; });
 
 class ListeFiles : public ::testing::Test {
 protected:

@@ -1,83 +1,36 @@
 #pragma once
-// Running a binary in a folder of its own, and writing the tables it reads.
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
+// Running a binary in a folder of its own (tests/support), and writing the
+// tables it reads.
 #include <zip.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "support/files.h"
+#include "support/run.h"
 
 namespace liste_test {
 
 namespace fs = std::filesystem;
 
-inline std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
+using test_support::readFile;
+using test_support::Result;
+using test_support::writeFile;
 
-inline void writeFile(const fs::path& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-class TempDir {
+class TempDir : public test_support::TempDir {
 public:
-    TempDir()
-    {
-        std::string pattern = (fs::temp_directory_path() / "lokator-liste-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp");
-        path_ = pattern;
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    ~TempDir() { fs::remove_all(path_); }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
-struct Result {
-    int status = -1;
-    std::string out, err;
+    TempDir() : test_support::TempDir("lokator-liste") {}
 };
 
 // The program with these arguments, in `folder`, its output kept apart.
 inline Result run(const fs::path& folder, const std::string& program, const std::vector<std::string>& arguments)
 {
-    const fs::path out = folder / ".." / (folder.filename().string() + ".out");
-    const fs::path err = folder / ".." / (folder.filename().string() + ".err");
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (o < 0 || e < 0 || ::chdir(folder.c_str()) != 0 || ::dup2(o, 1) < 0 || ::dup2(e, 2) < 0) ::_exit(127);
-        std::vector<char*> argv{const_cast<char*>(program.c_str())};
-        for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        ::execv(program.c_str(), argv.data());
-        ::_exit(127);
-    }
-    int raw = 0;
-    ::waitpid(pid, &raw, 0);
-    Result result;
-    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-    result.out = readFile(out);
-    result.err = readFile(err);
-    fs::remove(out);
-    fs::remove(err);
-    return result;
+    std::vector<std::string> argv = {program};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return test_support::runIn(folder, argv);
 }
 
 // An archive of these parts, compressed as spreadsheets do.

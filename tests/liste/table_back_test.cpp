@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "liste.h"
 #include "read/encoding.h"
 #include "read/table.h"
 #include "support.h"

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "support.h"
+#include "support/cases.h"
 
 namespace {
 
@@ -362,26 +363,25 @@ class WorkbookCases : public ::testing::TestWithParam<Case> {};
 TEST_P(WorkbookCases, ListReportAndStatus)
 {
     const Case& c = GetParam();
-    TempDir dir;
-    if (c.saved) {
-        fs::copy_file(fs::path(LISTE_FIXTURE_DIR) / c.file, dir.path() / c.file);
-        for (const char* name : {"LOKATOR.PLZ", "LOKATOR.STT"})
-            fs::copy_file(fs::path(BASE_DATA_DIR) / name, dir.path() / name);
-    } else if (!c.parts.empty()) {
-        writeZip(dir.path() / c.file, c.parts);
-    } else {
-        writeFile(dir.path() / c.file, c.bytes);
-    }
     std::vector<std::string> arguments = c.options;
     arguments.push_back(c.file);
-    const Result result = run(dir.path(), LISTE_BINARY, arguments);
-    EXPECT_EQ(result.out, c.out);
-    EXPECT_EQ(result.err, c.err);
-    EXPECT_EQ(result.status, c.status);
+    test_support::expectAnswer(LISTE_BINARY, arguments,
+                               [&](const fs::path& dir) {
+                                   if (c.saved) {
+                                       fs::copy_file(fs::path(LISTE_FIXTURE_DIR) / c.file, dir / c.file);
+                                       for (const char* name : {"LOKATOR.PLZ", "LOKATOR.STT"})
+                                           fs::copy_file(fs::path(BASE_DATA_DIR) / name, dir / name);
+                                   } else if (!c.parts.empty()) {
+                                       writeZip(dir / c.file, c.parts);
+                                   } else {
+                                       writeFile(dir / c.file, c.bytes);
+                                   }
+                               },
+                               {c.out, c.err, c.status});
 }
 
 INSTANTIATE_TEST_SUITE_P(Workbooks, WorkbookCases, ::testing::ValuesIn(cases()),
-                         [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<Case>& test) { return test.param.name; });
 
 // Small files that unfold: each ends with its message and leaves no list
 // and no temporary file behind.
@@ -430,13 +430,13 @@ TEST_F(Unfolding, DeepOrCrowdedXmlIsRefusedAtItsBound)
     std::string nested, crowded;
     for (int i = 0; i < 100000; ++i) nested += "<x>";
     for (int i = 0; i < 100000; ++i) crowded += "<x/>";
-    struct Case {
+    struct Bound {
         const char* what;
         std::string file;
         std::map<std::string, std::string> parts;
         std::string said;
     };
-    const Case cases[] = {
+    const Bound cases[] = {
         {"nested .xlsx", "t.xlsx", workbookParts("<row><c><v>1</v></c></row>" + nested, {"PLZ"}),
          "xl/worksheets/sheet1.xml ist tiefer verschachtelt als die 256 Ebenen, die eine .xlsx-Mappe haben kann"},
         {"nested .ods", "t.ods", odsParts(table(row(text("PLZ")) + nested)),
@@ -447,7 +447,7 @@ TEST_F(Unfolding, DeepOrCrowdedXmlIsRefusedAtItsBound)
         {"crowded .ods cell", "t.ods", odsParts(table(row(text("PLZ" + crowded)))),
          "content.xml: eine Zelle mit mehr als 10000 Elementen, wie sie keine .ods-Mappe hat"},
     };
-    for (const Case& c : cases) {
+    for (const Bound& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove_all(dir_.path());
         fs::create_directories(dir_.path());

@@ -1,7 +1,5 @@
 // Runs the built msort through /bin/sh, as the main program does.
 
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -11,16 +9,13 @@
 #include <utility>
 
 #include "msort_test_support.h"
+#include "support/run.h"
 
 namespace {
 
 using msort_test::TempDir;
 
-struct Result {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using test_support::Result;
 
 std::string quote(const std::string& text)
 {
@@ -41,15 +36,9 @@ protected:
     // error are captured unless it redirects them itself.
     Result run(const std::string& script) const
     {
-        const std::string command = "MSORT=" + quote(MSORT_BINARY) + " IN=" + quote((dir_ / "in").string()) +
-                                    " TMP=" + quote((dir_ / "tmp").string()) + "; export MSORT IN TMP; { " + script +
-                                    "\n} >" + quote((dir_ / "out").string()) + " 2>" + quote((dir_ / "err").string());
-        Result result;
-        const int raw = std::system(command.c_str());
-        result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        result.out = msort_test::readFile(dir_ / "out");
-        result.err = msort_test::readFile(dir_ / "err");
-        return result;
+        return test_support::runIn(
+            dir_.path(), {"/bin/sh", "-c", script},
+            {{"MSORT", MSORT_BINARY}, {"IN", (dir_ / "in").string()}, {"TMP", (dir_ / "tmp").string()}});
     }
 
     bool tempDirEmpty() const { return std::filesystem::is_empty(dir_ / "tmp"); }

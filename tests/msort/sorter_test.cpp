@@ -115,7 +115,7 @@ TEST_P(LineRules, InMemoryAndFromRuns)
 }
 
 INSTANTIATE_TEST_SUITE_P(msort, LineRules, ::testing::ValuesIn(kLineCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // Feeds `input` through a pipe in two pieces, the second only once the sorter
 // has read all of the first: the cut is a boundary between two reads.
@@ -227,8 +227,8 @@ INSTANTIATE_TEST_SUITE_P(msort, Budgets,
                                            BudgetCase{256 << 10, 64, 4, false},
                                            // Grows from its first size to the budget, then writes runs.
                                            BudgetCase{3 << 19, 64, 2, false}, BudgetCase{64 << 20, 64, 0, false}),
-                         [](const auto& info) {
-                             return std::to_string(info.param.budget) + "_fanin_" + std::to_string(info.param.fanIn);
+                         [](const auto& test) {
+                             return std::to_string(test.param.budget) + "_fanin_" + std::to_string(test.param.fanIn);
                          });
 
 TEST(msortLongLines, LinesLongerThanTheBudgetGrowTheBuffer)

@@ -10,9 +10,10 @@
 #include <set>
 
 #include "index_page.h"
+#include "map/border_reader.h"
+#include "page/category_legend.h"
 #include "page/category_marks.h"
 #include "page/page_colours.h"
-#include "places/border_frame.h"
 #include "places/clusters.h"
 
 namespace seite {
@@ -126,7 +127,8 @@ TEST(Categories, MostLinesFirstTheRestAsSonstige)
 
 TEST(Categories, CrowdsAreJoinedWithinACategoryOnly)
 {
-    const lokator::MapFrame frame = readBorderFrame(" 5.85 \r\n 15.02 \r\n 47.27 \r\n 55.06 \r\n 0 \r\n").frame;
+    const lokator::MapFrame frame =
+        lokator::readBorderFrame(" 5.85 \r\n 15.02 \r\n 47.27 \r\n 55.06 \r\n 0 \r\n").frame;
     std::vector<PlaceLine> lines = {placed(1, "10117", 13.39, 52.52), placed(2, "10117", 13.39, 52.52),
                                     placed(3, "10119", 13.40, 52.53), placed(4, "10119", 13.40, 52.53)};
     lines[1].category = lines[3].category = 1;
@@ -164,7 +166,7 @@ TEST(Categories, AGroupNamesThemOnlyWhereEachStandsForEnoughLines)
 // The page's legend and filter, and the slide's marks, by category.
 TEST(Categories, ThePageAndTheSlideShowTheirMarks)
 {
-    const BorderFrame border = readBorderFrame(" 5.85 \r\n 15.02 \r\n 47.27 \r\n 55.06 \r\n 0 \r\n");
+    const lokator::BorderFrame border = lokator::readBorderFrame(" 5.85 \r\n 15.02 \r\n 47.27 \r\n 55.06 \r\n 0 \r\n");
     std::vector<PlaceLine> lines = {placed(1, "10117", 13.39, 52.52), placed(2, "80331", 11.57, 48.14),
                                     placed(3, "80331", 11.57, 48.14)};
     tools::CategoryFile file;

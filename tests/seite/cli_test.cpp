@@ -12,7 +12,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <set>
@@ -26,25 +25,16 @@
 #include "platform/folder_lock.h"
 #include "platform/graphics_screen.h"
 #include "recorded_run.h"
+#include "support/files.h"
+#include "support/run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-    int status = -1;
-    std::string out, err;
-};
-
-std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-void writeFile(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+using test_support::readFile;
+using test_support::Result;
+using test_support::writeFile;
 
 const std::string kFullMap =
     "<map name=\"LOKATOR\" id=\"LOKATOR\">\r\n"
@@ -83,14 +73,6 @@ std::string bitmapWithMarker()
 
 class SeiteCli : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "lokator-seite-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     void writeRun(const std::string& bitmap, const std::string& fullMap, const std::string& halfMap) const
     {
         writeFile(dir_ / "LOKATOR.BMP", bitmap);
@@ -119,18 +101,7 @@ protected:
     Result run(const std::string& arguments = "", const std::string& before = "") const
     {
         rerecord();
-        const std::string command = "cd '" + dir_.string() + "' && " + before + " '" SEITE_BINARY "' " + arguments +
-                                    " >../" + dir_.filename().string() + ".out 2>../" + dir_.filename().string() +
-                                    ".err";
-        const int raw = std::system(command.c_str());
-        Result result;
-        result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        const fs::path out = dir_.string() + ".out", err = dir_.string() + ".err";
-        result.out = readFile(out);
-        result.err = readFile(err);
-        fs::remove(out);
-        fs::remove(err);
-        return result;
+        return test_support::shellIn(dir_, before + " '" SEITE_BINARY "' " + arguments);
     }
 
     // Every name in the folder, so that no stray temporary file goes unseen.
@@ -141,7 +112,8 @@ protected:
         return found;
     }
 
-    fs::path dir_;
+    const test_support::TempDir folder_{"lokator-seite"};
+    const fs::path dir_ = folder_.path();
 };
 
 TEST_F(SeiteCli, WritesThePicturesAndPagesAndNothingElse)
@@ -259,13 +231,9 @@ TEST_F(SeiteCli, TakesTheInstalledBorderFileWhenTheFolderHasNone)
     writeFile(prefix / "share/lokator/LOKATOR.PLG", kWideBorder);
     writeRun(bitmapWithMarker(), kFullMap, kHalfMap);
     fs::remove(dir_ / "LOKATOR.PLG");
-    const std::string command = "cd '" + dir_.string() + "' && '" + (prefix / "bin/lokator-seite").string() + "' >../" +
-                                dir_.filename().string() + ".out 2>&1";
-    const int raw = std::system(command.c_str());
-    const fs::path out = dir_.string() + ".out";
-    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 0) << readFile(out);
-    EXPECT_TRUE(readFile(out).starts_with("Karte breit (Norden oben): ")) << readFile(out);
-    fs::remove(out);
+    const Result result = test_support::runIn(dir_, {(prefix / "bin/lokator-seite").string()});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(result.out.starts_with("Karte breit (Norden oben): ")) << result.out;
     fs::remove_all(prefix);
 }
 
@@ -434,13 +402,10 @@ TEST_F(SeiteCli, ASignalLeavesTheFilesOfBeforeOrAllTheNewOnes)
         for (const char* delay : {"0", "0.002", "0.005", "0.01", "0.02", "0.05"}) {
             const auto pages = earlierPages(dir_);
             const auto before = names();
-            const std::string command =
-                "cd '" + dir_.string() + "'; '" SEITE_BINARY "' >/dev/null 2>&1 & pid=$!; sleep " + delay + "; kill -" +
-                signal + " $pid 2>/dev/null; wait $pid; echo $? >../" + dir_.filename().string() + ".status";
-            std::system(command.c_str());
-            const fs::path statusFile = dir_.string() + ".status";
-            const std::string status = readFile(statusFile);
-            fs::remove(statusFile);
+            const std::string status =
+                test_support::shellIn(dir_, "'" SEITE_BINARY "' >/dev/null 2>&1 & pid=$!; sleep " + std::string(delay) +
+                                                "; kill -" + signal + " $pid 2>/dev/null; wait $pid; echo $?")
+                    .out;
             const std::string what = signal + " after " + delay + " s";
             EXPECT_EQ(names(), before) << what << ": a temporary file left";
             const auto old = allOld(dir_, pages);
@@ -683,15 +648,12 @@ TEST_F(SeiteCli, CommandLine)
 
     // Standard output that cannot be written is a write error like any other.
     for (const char* arguments : {"--help", "--version"}) {
-        const std::string command = "cd '" + dir_.string() + "' && '" SEITE_BINARY "' " + arguments +
-                                    " >/dev/full 2>../" + dir_.filename().string() + ".err";
-        const int raw = std::system(command.c_str());
-        EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 2) << arguments;
-        const fs::path err = dir_.string() + ".err";
-        EXPECT_EQ(readFile(err),
+        const Result result =
+            test_support::runIn(dir_, {SEITE_BINARY, arguments}, {}, test_support::StandardOutput::Full);
+        EXPECT_EQ(result.status, 2) << arguments;
+        EXPECT_EQ(result.err,
                   "lokator-seite: die Standardausgabe kann nicht geschrieben werden: Diskette/Festplatte voll\n")
             << arguments;
-        fs::remove(err);
     }
 
     struct Case {

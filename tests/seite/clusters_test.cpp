@@ -8,12 +8,16 @@
 #include <set>
 #include <string>
 
-#include "places/border_frame.h"
+#include "map/border_reader.h"
+#include "map/north_up.h"
 
 namespace seite {
 namespace {
 
-lokator::MapFrame germany() { return readBorderFrame(" 5.85 \r\n 15.02 \r\n 47.27 \r\n 55.06 \r\n 0 \r\n").frame; }
+lokator::MapFrame germany()
+{
+    return lokator::readBorderFrame(" 5.85 \r\n 15.02 \r\n 47.27 \r\n 55.06 \r\n 0 \r\n").frame;
+}
 
 PlaceLine line(std::string code, double lon, double lat, Standing standing = Standing::Found)
 {

@@ -9,7 +9,10 @@
 namespace seite {
 namespace {
 
-BorderFrame germany() { return readBorderFrame(" 5.85 \r\n 15.02 \r\n 47.27 \r\n 55.06 \r\n 0 \r\n"); }
+lokator::BorderFrame germany()
+{
+    return lokator::readBorderFrame(" 5.85 \r\n 15.02 \r\n 47.27 \r\n 55.06 \r\n 0 \r\n");
+}
 
 PlaceLine at(double lon, double lat, Standing standing = Standing::Found)
 {
@@ -23,7 +26,7 @@ PlaceLine at(double lon, double lat, Standing standing = Standing::Found)
 
 TEST(Crop, TheFrameHoldsThePlacesUnstretchedWithAMargin)
 {
-    const BorderFrame border = germany();
+    const lokator::BorderFrame border = germany();
     struct Case {
         const char* what;
         std::vector<PlaceLine> lines;
@@ -38,7 +41,7 @@ TEST(Crop, TheFrameHoldsThePlacesUnstretchedWithAMargin)
         SCOPED_TRACE(c.what);
         std::vector<PlaceLine> lines = c.lines;
         lines.push_back(at(0, 0, Standing::NoCode));  // no place: not framed
-        const BorderFrame cropped = aroundPlaces(border, lines);
+        const lokator::BorderFrame cropped = aroundPlaces(border, lines);
         EXPECT_EQ(cropped.frame.wideLayout, c.wide);
         const double width = lokator::northUpWidth(cropped.frame), height = lokator::northUpHeight(cropped.frame);
         for (const PlaceLine& line : c.lines) {
@@ -61,11 +64,11 @@ TEST(Crop, TheFrameHoldsThePlacesUnstretchedWithAMargin)
 
 TEST(Crop, TheOutlineIsCutWhereItLeavesTheFrame)
 {
-    BorderFrame border = germany();
-    const BorderFrame whole = border;
+    lokator::BorderFrame border = germany();
+    const lokator::BorderFrame whole = border;
     // A ring through Munich that runs out of a frame around Bavaria and back.
     border.rings = {{{11.0, 48.0}, {12.0, 48.0}, {12.0, 54.0}, {11.0, 54.0}, {11.0, 48.0}}};
-    const BorderFrame cropped = aroundPlaces(border, {at(10.0, 47.6), at(13.5, 50.0)});
+    const lokator::BorderFrame cropped = aroundPlaces(border, {at(10.0, 47.6), at(13.5, 50.0)});
     const std::vector<std::vector<lokator::PlanePoint>> lines = visibleOutline(cropped);
     ASSERT_EQ(lines.size(), 2u) << "in, out of the frame and in again";
     const double height = lokator::northUpHeight(cropped.frame);
@@ -82,13 +85,13 @@ TEST(Crop, TheOutlineIsCutWhereItLeavesTheFrame)
 
 TEST(Crop, ALooseBitOfBorderAtACornerIsDropped)
 {
-    BorderFrame border = germany();
-    const BorderFrame cropped = aroundPlaces(border, {at(10.0, 48.0), at(12.0, 49.5)});
+    lokator::BorderFrame border = germany();
+    const lokator::BorderFrame cropped = aroundPlaces(border, {at(10.0, 48.0), at(12.0, 49.5)});
     const lokator::MapFrame& f = cropped.frame;
     // One ring cuts the frame's north-west corner by a hair, another runs
     // through the middle: only the second is drawn.
     const float west = f.lonMin, north = f.latMin + f.latSpan;
-    BorderFrame framed = cropped;
+    lokator::BorderFrame framed = cropped;
     framed.rings = {{{west - 0.5f, north - 0.01f}, {west + 0.01f, north + 0.5f}},
                     {{11.0f, north + 1}, {11.0f, f.latMin - 1}}};
     const auto lines = visibleOutline(framed);

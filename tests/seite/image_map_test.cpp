@@ -9,7 +9,6 @@
 
 namespace {
 
-using seite::ImageMap;
 using seite::Layout;
 
 const std::string kOpening = "<map name=\"LOKATOR\" id=\"LOKATOR\">\r\n";
@@ -52,11 +51,12 @@ TEST(TakeDrawnRadii, TheRingAsDrawnAndAtLeastOne)
             const seite::Picture northUp = seite::northUp(picture, layout);
             const std::string coords = turned ? "200.2,339.6," : "300.4,200.2,";
             const std::string half = turned ? "100,170," : "150,100,";
-            ImageMap full = seite::parseImageMap(kOpening + " <area shape=\"circle\" coords=\"" + coords +
-                                                     seite::coordinateText(c.fullArea) + "\" alt=\"a\">\r\n" + kClosing,
-                                                 "LOKATOR.MAP");
-            ImageMap small = seite::parseImageMap(
-                kOpening + " <area shape=\"circle\" coords=\"" + half + seite::coordinateText(c.halfArea) +
+            lokator::ImageMap full =
+                lokator::parseImageMap(kOpening + " <area shape=\"circle\" coords=\"" + coords +
+                                           lokator::coordinateText(c.fullArea) + "\" alt=\"a\">\r\n" + kClosing,
+                                       "LOKATOR.MAP");
+            lokator::ImageMap small = lokator::parseImageMap(
+                kOpening + " <area shape=\"circle\" coords=\"" + half + lokator::coordinateText(c.halfArea) +
                     "\" alt=\"a\">\r\n" + " <area shape=\"rect\" coords=\"1,1,240,320\" alt=\"b\">\r\n" + kClosing,
                 "LOKATOR2.MAP");
             seite::takeDrawnRadii(full, small, northUp, layout);

@@ -8,6 +8,7 @@
 
 #include "grouped_page.h"
 #include "options.h"
+#include "page/list_lines.h"
 #include "page/place_list.h"
 #include "page/sha256.h"
 
@@ -30,9 +31,9 @@ PlaceLine line(std::uint64_t number, std::string code, std::string label, std::s
     return place;
 }
 
-BorderFrame germany()
+lokator::BorderFrame germany()
 {
-    return readBorderFrame(
+    return lokator::readBorderFrame(
         " 5.85 \r\n 15.02 \r\n 47.27 \r\n 55.06 \r\n 5 \r\n 7 \r\n 48 \r\n 8 \r\n 48 \r\n 8 \r\n 49 \r\n 7 \r\n 48 \r\n"
         " 0 \r\n 0 \r\n");
 }
@@ -133,9 +134,9 @@ TEST(IndexPage, MarkersShowCardsHeadedByTheirPlace)
                 std::size_t in = 0;
                 const std::string own = between(page, in, "<div class=\"info\" id=\"l" + id + "\"", "</div>");
                 EXPECT_NE(own.find("<a class=\"zu\" href=\"#m" + id + "\""), std::string::npos) << title;
-                const auto facts = [](const std::string& card, const std::string& end) {
-                    const auto from = card.find("</h2>");
-                    return card.substr(from, card.find(end) - from);
+                const auto facts = [](const std::string& text, const std::string& end) {
+                    const auto heading = text.find("</h2>");
+                    return text.substr(heading, text.find(end) - heading);
                 };
                 EXPECT_EQ(facts(own, "<a class=\"zu\""), facts(body, "<p><a href=\"#m")) << title;
             } else {

@@ -10,8 +10,8 @@ namespace {
 
 std::string pageFor(const std::string& areaLines)
 {
-    const seite::ImageMap map =
-        seite::parseImageMap("<map name=\"LOKATOR\" id=\"LOKATOR\">\r\n" + areaLines + "</map>\r\n", "LOKATOR.MAP");
+    const lokator::ImageMap map =
+        lokator::parseImageMap("<map name=\"LOKATOR\" id=\"LOKATOR\">\r\n" + areaLines + "</map>\r\n", "LOKATOR.MAP");
     return seite::mapPage(map, {"karte.png", 480, 640}, "Karte der Orte", "<p>note</p>\n");
 }
 
@@ -98,7 +98,7 @@ TEST(MapPage, LeavesOutAreasNobodyCanReachAndLeadsBackToTheListPage)
         EXPECT_EQ(page.find("<area") != std::string::npos, c.kept) << c.what;
     }
 
-    const seite::ImageMap map = seite::parseImageMap("<map name=\"LOKATOR\">\r\n</map>\r\n", "LOKATOR.MAP");
+    const lokator::ImageMap map = lokator::parseImageMap("<map name=\"LOKATOR\">\r\n</map>\r\n", "LOKATOR.MAP");
     const std::string page = seite::mapPage(map, {"karte.png", 480, 640},
                                             "Vereine <Nord> & \"S\xC3\xBC"
                                             "d\"",

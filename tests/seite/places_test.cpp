@@ -27,7 +27,7 @@ TEST(Places, TakesCodeAndPlaceFromTheCoordinatesAndTextsFromTheImageMap)
         mapFile(area(" alt=\"Berlin &amp; &quot;Mitte&quot;\" href=\"https://a.test/?x=1&amp;y=2\"") +
                 area(" alt=\"M&uuml;hle &#252; &#xFC; &bogus; & x\"") + area(" alt=\"\"") +
                 area(" alt=\"\" href=\"https://c.test/\""));
-    const std::vector<PlaceLine> lines = readPlaces(koo, log, parseImageMap(map, "LOKATOR.MAP"));
+    const std::vector<PlaceLine> lines = readPlaces(koo, log, lokator::parseImageMap(map, "LOKATOR.MAP"));
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0].number, 1u);
     EXPECT_EQ(lines[0].code, "10117");
@@ -52,18 +52,18 @@ TEST(Places, DecidesTheEncodingLineByLine)
     const std::string koo = "50667   6.95  50.94\r\n80331  11.57  48.13\r\n01067  13.73  51.05\r\n";
     const std::string map =
         mapFile(area(" alt=\"K\xC3\xB6ln\"") + area(" alt=\"M\x81nchen\"") + area(" alt=\"Dresden \xC3\""));
-    const std::vector<PlaceLine> lines = readPlaces(koo, "", parseImageMap(map, "LOKATOR.MAP"));
+    const std::vector<PlaceLine> lines = readPlaces(koo, "", lokator::parseImageMap(map, "LOKATOR.MAP"));
     EXPECT_EQ(lines[0].label, "K\xC3\xB6ln");
     EXPECT_EQ(lines[1].label, "M\xC3\xBCnchen");
     EXPECT_EQ(lines[2].label, "Dresden \xE2\x94\x9C") << "0xC3 alone is code page 437";
-    EXPECT_EQ(textAsUtf8("a\x01"
-                         "b\x7F"
-                         "c\xC2\x85"),
+    EXPECT_EQ(lokator::textAsUtf8("a\x01"
+                                  "b\x7F"
+                                  "c\xC2\x85"),
               "a\xEF\xBF\xBD"
               "b\xEF\xBF\xBD"
               "c\xEF\xBF\xBD")
         << "control characters become U+FFFD";
-    EXPECT_EQ(decodeCharacterReferences("&#0;&#x110000;&#99999999999;&#55296;"),
+    EXPECT_EQ(lokator::decodeCharacterReferences("&#0;&#x110000;&#99999999999;&#55296;"),
               "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
 }
 
@@ -95,7 +95,7 @@ TEST(Places, RefusesFilesThatAreNotOfOneMapRun)
     };
     for (const Case& c : cases) {
         try {
-            readPlaces(c.koo, c.log, parseImageMap(c.map, "LOKATOR.MAP"));
+            readPlaces(c.koo, c.log, lokator::parseImageMap(c.map, "LOKATOR.MAP"));
             ADD_FAILURE() << "no error for: " << c.message;
         } catch (const InputError& e) {
             EXPECT_EQ(e.what(), c.message);

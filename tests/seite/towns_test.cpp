@@ -12,7 +12,10 @@
 namespace seite {
 namespace {
 
-lokator::MapFrame germany() { return readBorderFrame(" 5.85 \r\n 15.02 \r\n 47.27 \r\n 55.06 \r\n 0 \r\n").frame; }
+lokator::MapFrame germany()
+{
+    return lokator::readBorderFrame(" 5.85 \r\n 15.02 \r\n 47.27 \r\n 55.06 \r\n 0 \r\n").frame;
+}
 
 TEST(Towns, TheMostCodesFirstEachAtTheMeanOfItsCodes)
 {

@@ -5,6 +5,7 @@
 // the tools share, tools/common, is theirs alone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -20,12 +21,12 @@ namespace {
 // ("tools/seite").
 std::string layerName(const std::string& folder) { return folder.starts_with("src/") ? folder.substr(4) : folder; }
 
-// What each folder may include: its own headers and those of every layer its
-// library links, directly or through another, as CMake links them.
-std::map<std::string, std::set<std::string>> mayIncludeAsLinked()
+// What each folder's library links directly of this project's libraries,
+// by their folders' names, as CMake links them.
+std::map<std::string, std::set<std::string>> directLinks()
 {
-    std::map<std::string, std::string> folderOf;              // library -> layer
-    std::map<std::string, std::vector<std::string>> linksOf;  // layer -> libraries
+    std::map<std::string, std::string> folderOf;
+    std::map<std::string, std::vector<std::string>> linksOf;
     std::ifstream in(LOKATOR_LINK_GRAPH);
     for (std::string line; std::getline(in, line);) {
         std::istringstream words(line);
@@ -35,17 +36,31 @@ std::map<std::string, std::set<std::string>> mayIncludeAsLinked()
         auto& links = linksOf[layerName(folder)];
         for (std::string link; words >> link;) links.push_back(link);
     }
+    std::map<std::string, std::set<std::string>> direct;
+    for (const auto& [layer, links] : linksOf) {
+        direct[layer];
+        for (const std::string& link : links)
+            if (const auto found = folderOf.find(link); found != folderOf.end()) direct[layer].insert(found->second);
+    }
+    return direct;
+}
+
+// What each folder may include: its own headers and those of every layer its
+// library links, directly or through another, as CMake links them.
+std::map<std::string, std::set<std::string>> mayIncludeAsLinked()
+{
+    const auto direct = directLinks();
     std::map<std::string, std::set<std::string>> may;
-    for (const auto& [layer, direct] : linksOf) {
+    for (const auto& [layer, links] : direct) {
         std::set<std::string>& reached = may[layer];
         reached.insert(layer);
-        std::vector<std::string> open = direct;
+        std::vector<std::string> open(links.begin(), links.end());
         while (!open.empty()) {
-            const auto found = folderOf.find(open.back());
+            const std::string next = open.back();
             open.pop_back();
-            if (found == folderOf.end() || !reached.insert(found->second).second) continue;
-            const auto& further = linksOf[found->second];
-            open.insert(open.end(), further.begin(), further.end());
+            if (!reached.insert(next).second) continue;
+            if (const auto further = direct.find(next); further != direct.end())
+                open.insert(open.end(), further->second.begin(), further->second.end());
         }
     }
     return may;
@@ -203,6 +218,134 @@ TEST(Layers, EverySourceFileKeepsToItsLayer)
             EXPECT_EQ(kMayInclude.count(prefix + entry.path().filename().string()), 1u) << entry.path();
         }
     }
+}
+
+// Which files of a folder include which of its others, by module: a
+// header and its source are one ("read/table"), named from the folder.
+using ModuleGraph = std::map<std::string, std::set<std::string>>;
+
+std::string moduleOf(const std::string& file) { return file.substr(0, file.rfind('.')); }
+
+// The part of a tool a module belongs to ("read"); "" for the tool's own
+// files at its top (main.cpp, the options, the runs).
+std::string partOf(const std::string& module)
+{
+    const auto slash = module.find('/');
+    return slash == std::string::npos ? std::string() : module.substr(0, slash);
+}
+
+// A way round from a module back to itself ("a -> b -> a"), else empty.
+std::string cycleIn(const ModuleGraph& graph)
+{
+    std::map<std::string, int> state;  // 1 on the way, 2 done
+    std::vector<std::string> path;
+    std::string found;
+    const auto visit = [&](const auto& self, const std::string& module) -> void {
+        state[module] = 1;
+        path.push_back(module);
+        const auto edges = graph.find(module);
+        if (edges != graph.end()) {
+            for (const std::string& next : edges->second) {
+                if (!found.empty()) break;
+                if (state[next] == 1) {
+                    for (auto at = std::find(path.begin(), path.end(), next); at != path.end(); ++at)
+                        found += *at + " -> ";
+                    found += next;
+                } else if (state[next] == 0) {
+                    self(self, next);
+                }
+            }
+        }
+        path.pop_back();
+        state[module] = 2;
+    };
+    for (const auto& [module, edges] : graph)
+        if (found.empty() && state[module] == 0) visit(visit, module);
+    return found;
+}
+
+// Empty when the files of a folder include one another one way only, else
+// why not: no module includes one that includes it back, the parts of a
+// tool include one another one way, and none its top.
+std::string upwardIncludes(const ModuleGraph& modules)
+{
+    if (const std::string cycle = cycleIn(modules); !cycle.empty()) return "a way round: " + cycle;
+    ModuleGraph parts;
+    for (const auto& [module, included] : modules) {
+        for (const std::string& other : included) {
+            const std::string from = partOf(module), to = partOf(other);
+            if (from == to) continue;
+            if (to.empty()) return module + " of part " + from + " includes the top's " + other;
+            parts[from].insert(to);
+        }
+    }
+    if (const std::string cycle = cycleIn(parts); !cycle.empty()) return "parts the wrong way: " + cycle;
+    return {};
+}
+
+TEST(Layers, TheRuleFindsIncludesUpInsideAFolder)
+{
+    struct Case {
+        ModuleGraph modules;
+        bool allowed;
+    };
+    const std::vector<Case> cases = {
+        {{{"lookup", {"image_maps", "coordinate_lists"}}, {"image_maps", {"coordinate_lists"}}}, true},
+        {{{"lookup", {"image_maps"}}, {"image_maps", {"lookup"}}}, false},
+        {{{"io", {"sorter"}}, {"sorter", {"merge"}}, {"merge", {"io"}}}, false},
+        {{{"liste", {"read/table", "write/output"}}, {"write/output", {"read/errors"}}}, true},
+        {{{"write/groups", {"liste"}}}, false},
+        {{{"read/rows", {"check/fields"}}, {"check/columns", {"read/table"}}}, false},
+    };
+    for (const Case& c : cases) {
+        const std::string why = upwardIncludes(c.modules);
+        EXPECT_EQ(why.empty(), c.allowed) << why;
+    }
+}
+
+// The layers inside each folder, as the rule above takes them.
+TEST(Layers, NoFileIncludesUpwardsInsideItsFolder)
+{
+    for (const auto& [name, folder] : checkedFolders()) {
+        std::set<std::string> own;
+        for (const auto& file : sourcesIn(folder)) own.insert(file.lexically_relative(folder).generic_string());
+        // A layer names its own headers by the layer ("lookup/lookup.h").
+        const std::string prefix = name.starts_with("tools/") ? std::string() : name + "/";
+        ModuleGraph modules;
+        for (const auto& file : sourcesIn(folder)) {
+            const std::string module = moduleOf(file.lexically_relative(folder).generic_string());
+            modules[module];
+            std::ifstream in(file);
+            for (std::string line; std::getline(in, line);) {
+                std::string included = quotedInclude(line);
+                if (!prefix.empty() && included.starts_with(prefix)) included = included.substr(prefix.size());
+                if (own.count(included) == 0 || moduleOf(included) == module) continue;
+                modules[module].insert(moduleOf(included));
+            }
+        }
+        const std::string why = upwardIncludes(modules);
+        EXPECT_TRUE(why.empty()) << name << ": " << why;
+    }
+}
+
+// docs/development.md shows the layers as the build links them: its table
+// after "<!-- links -->", a folder and what it links on each line, is the
+// link graph.
+TEST(Layers, TheDevelopmentGuideShowsTheLinksAsBuilt)
+{
+    std::ifstream docs(std::filesystem::path(LOKATOR_SOURCE_DIR) / "docs" / "development.md");
+    std::string line;
+    while (std::getline(docs, line) && line != "<!-- links -->") {}
+    ASSERT_TRUE(docs) << "no table of links in docs/development.md";
+    std::map<std::string, std::set<std::string>> shown;
+    while (std::getline(docs, line) && line.starts_with("    ")) {
+        std::istringstream words(line);
+        std::string folder;
+        words >> folder;
+        auto& links = shown[folder];
+        for (std::string link; words >> link;) links.insert(link);
+    }
+    EXPECT_EQ(shown, directLinks());
 }
 
 // The words of a CMake file, its parentheses taken for blanks; none when

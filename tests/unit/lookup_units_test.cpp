@@ -224,6 +224,32 @@ TEST_F(LookupRun, OutcomesTellAFindFromAGuess)
     EXPECT_NE(table.outcomeOf(99000), table.outcomeOf(99001));
 }
 
+// The bytes of the table give the lines its file gives, each read by the
+// same rule: a page's towns stand where lokator puts their codes.
+TEST_F(LookupRun, TheTableFromItsBytesReadsAsItsFile)
+{
+    const std::string bytes = "01067 13.50 51.00\r\n20095   10.00 53.5\r\nkaputt\r\n10117 13.00 52.50";
+    write("LOKATOR.PLZ", bytes);
+    const PostalTable file = PostalTable::load();
+    const PostalTable table = PostalTable::fromBytes(bytes);
+    ASSERT_EQ(table.lineCount(), 4u);
+    ASSERT_EQ(file.lineCount(), 4u);
+    for (const std::size_t i : {0u, 1u, 3u}) {
+        EXPECT_EQ(table.codeText(i), file.codeText(i));
+        EXPECT_EQ(table.lineCoordinates(i).lon, file.lineCoordinates(i).lon);
+        EXPECT_EQ(table.lineCoordinates(i).lat, file.lineCoordinates(i).lat);
+    }
+    EXPECT_EQ(table.codeText(1), "20095");
+    EXPECT_EQ(table.lineCoordinates(1).lat, 53.5f);
+    EXPECT_THROW(table.lineCoordinates(2), RunError) << "a line without its blank cannot be split";
+    EXPECT_FALSE(table.coordinateTexts(2).has_value());
+    const auto texts = table.coordinateTexts(1);
+    ASSERT_TRUE(texts.has_value());
+    EXPECT_EQ(texts->first, "10.00");
+    EXPECT_EQ(texts->second, "53.5");
+    EXPECT_EQ(PostalTable::fromBytes("").lineCount(), 0u);
+}
+
 // With the map the console stays the map's, and the symbol size comes from the frame.
 TEST_F(LookupRun, MapRunsWriteTheListsQuietly)
 {

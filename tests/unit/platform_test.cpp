@@ -571,13 +571,13 @@ TEST_F(FileTest, RenameAndRemove)
 namespace lokator {
 namespace {
 
-TEST_F(FileTest, ScratchOutputHoldsExactlyWhatWasWrittenOnceClosed)
+TEST_F(FileTest, ARewrittenOutputHoldsExactlyWhatWasWrittenOnceClosed)
 {
     write("ORT.TXT", std::string(100000, 'o'));
     for (const std::string text : {"first group, long line", "x", ""}) {
-        FileWriter scratch("ORT.TXT", OutputKind::kScratch);
-        scratch.print(text);
-        scratch.close();
+        FileWriter rewritten("ORT.TXT", OutputKind::kRewritten);
+        rewritten.print(text);
+        rewritten.close();
         std::ifstream in(dir / "ORT.TXT", std::ios::binary);
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), text);
     }

@@ -7,9 +7,11 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/ascii_case.h"
 #include "platform/cp437.h"
 #include "platform/line_ends.h"
 #include "platform/utf8.h"
+#include "textio/postal_code_header.h"
 
 namespace lokator {
 namespace {
@@ -81,6 +83,54 @@ TEST(Utf8, BadCharactersBecomeOneQuestionMarkInCodePage437)
     EXPECT_EQ(utf8ToCp437("x\xED\xA0\x80y"), "x?y");
     EXPECT_EQ(utf8ToCp437("x\xC3y\xA4"), "x?y?");
     EXPECT_EQ(utf8ToCp437("x\xF8\x88\x80\x80y"), "x????y");
+}
+
+// Counted and cut by the bytes that begin a character: a cut splits none,
+// and a stray continuation byte belongs to the character before it.
+TEST(Utf8, CharactersAreCountedAndCutWhole)
+{
+    struct Case {
+        std::string_view text;
+        std::size_t length, prefixOfTwo, startOfByteTwo;
+    };
+    const Case cases[] = {
+        {"", 0, 0, 2},
+        {"abc", 3, 2, 2},
+        {"\xC3\xA4\xC3\xB6\xC3\xBC", 3, 4, 2},
+        {"a\xE2\x80\xA6"
+         "b",
+         3, 4, 1},
+        {"\xF0\x9F\x98\x80", 1, 4, 0},
+        {"\x80\x80"
+         "a",
+         1, 3, 2},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(utf8Length(c.text), c.length) << c.text;
+        EXPECT_EQ(utf8Prefix(c.text, 2), c.prefixOfTwo) << c.text;
+        EXPECT_EQ(utf8CharStart(c.text, 2), c.startOfByteTwo) << c.text;
+    }
+    EXPECT_EQ(utf8CharStart("ab", 5), 5u) << "beyond the text it stays";
+}
+
+TEST(AsciiCase, OnlyAToZChange)
+{
+    EXPECT_EQ(asciiLowered("KARTE \xC3\x84 Zz"), "karte \xC3\x84 zz");
+    EXPECT_EQ(asciiUppered("karte \xC3\xA4 zZ"), "KARTE \xC3\xA4 ZZ");
+}
+
+// One rule for the header of a column of postal codes, for lokator-liste
+// and for lokator's note on a table given as a list.
+TEST(PostalCodeHeader, NamedAsExportsNameIt)
+{
+    for (const char* header :
+         {"PLZ", "plz", " Postleitzahl ", "ZIP", "zip code", "ZipCode", "Postal Code", "postcode", "\"PLZ\"",
+          "Post\xC2\xA0"
+          "code",
+          "PLZ\r", "P\tLZ"})
+        EXPECT_TRUE(namesPostalCodes(header)) << header;
+    for (const char* header : {"", "PLZ-Bereich", "Ort", "P L Z Ort", "Postleit", "\xC2PLZ", "Zip Codes"})
+        EXPECT_FALSE(namesPostalCodes(header)) << header;
 }
 
 // A file that holds a LF anywhere ends its lines at LF, and a lone CR is a

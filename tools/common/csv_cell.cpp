@@ -6,7 +6,7 @@ namespace tools {
 
 void appendCsvCell(std::string& out, std::string_view cell, char separator)
 {
-    const std::string guarded = lokator::readAsFormula(cell) ? "'" + std::string(cell) : std::string();
+    const std::string guarded = readAsFormula(cell) ? "'" + std::string(cell) : std::string();
     const std::string_view text = guarded.empty() ? cell : std::string_view(guarded);
     const char special[] = {'"', '\r', '\n', separator};
     const bool quote = text.find_first_of(std::string_view(special, sizeof special)) != std::string_view::npos ||

@@ -2,7 +2,7 @@
 // Cells of the tables the programs write for spreadsheets.
 #include <string_view>
 
-namespace lokator {
+namespace tools {
 
 // A cell that a spreadsheet would take for a formula (or turn into one, as
 // some do with a leading TAB or CR) is written with a "'" in front, as OWASP
@@ -12,4 +12,4 @@ inline bool readAsFormula(std::string_view cell)
     return !cell.empty() && std::string_view("=+-@\t\r").find(cell.front()) != std::string_view::npos;
 }
 
-}  // namespace lokator
+}  // namespace tools

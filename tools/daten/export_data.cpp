@@ -7,6 +7,7 @@
 #include <set>
 #include <unordered_map>
 
+#include "platform/ascii_case.h"
 #include "platform/cp437.h"
 #include "platform/host_paths.h"
 #include "platform/line_ends.h"
@@ -39,9 +40,7 @@ std::string hexCodePoint(char32_t c)
 {
     char buffer[16];
     const auto end = std::to_chars(buffer, buffer + sizeof buffer, static_cast<unsigned long>(c), 16).ptr;
-    std::string hex(buffer, end);
-    for (char& h : hex)
-        if (h >= 'a' && h <= 'f') h = static_cast<char>(h - 'a' + 'A');
+    const std::string hex = lokator::asciiUppered(std::string_view(buffer, static_cast<std::size_t>(end - buffer)));
     return "U+" + std::string(hex.size() < 4 ? 4 - hex.size() : 0, '0') + hex;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "export_data.h"
+#include "platform/ascii_case.h"
 #include "platform/cp437.h"
 #include "platform/run_error.h"
 
@@ -22,13 +23,6 @@ constexpr zip_uint64_t kLongestExport = 512ull << 20;
 bool endsWith(const std::string& text, const std::string& end)
 {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
-std::string lowerCase(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
 }
 
 std::string baseName(const std::string& path)
@@ -54,14 +48,14 @@ std::string plainFile(const std::string& path)
 // else its only other text.
 zip_int64_t exportEntry(zip_t* archive, const std::string& path)
 {
-    std::string stem = lowerCase(baseName(path));
+    std::string stem = lokator::asciiLowered(baseName(path));
     stem = stem.substr(0, stem.size() - 4) + ".txt";
     std::vector<zip_int64_t> texts;
     const zip_int64_t count = zip_get_num_entries(archive, 0);
     for (zip_int64_t i = 0; i < count; ++i) {
         const char* name = zip_get_name(archive, static_cast<zip_uint64_t>(i), 0);
         if (name == nullptr) continue;
-        const std::string lower = lowerCase(baseName(name));
+        const std::string lower = lokator::asciiLowered(baseName(name));
         if (lower == stem) return i;
         if (endsWith(lower, ".txt") && lower != "readme.txt") texts.push_back(i);
     }
@@ -106,7 +100,7 @@ ExportFile zipFile(const std::string& path)
 
 ExportFile readExport(const std::string& path)
 {
-    if (endsWith(lowerCase(path), ".zip")) return zipFile(path);
+    if (endsWith(lokator::asciiLowered(path), ".zip")) return zipFile(path);
     return {plainFile(path), {}};
 }
 

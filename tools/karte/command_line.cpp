@@ -107,15 +107,15 @@ Options parseOptions(const std::vector<std::string>& arguments)
             options.folder = *folder;
         } else if (path(options.baseData, "--basisdaten") || path(options.slides, "--folien") ||
                    path(options.report, "--bericht")) {
-        } else if (auto v = value("--gruppe")) {
+        } else if (auto group = value("--gruppe")) {
             once(options.list.groupColumn, "--gruppe");
-            options.list.groupColumn = *v;
-        } else if (auto v = value("--kategorie")) {
+            options.list.groupColumn = *group;
+        } else if (auto category = value("--kategorie")) {
             once(options.list.categoryColumn, "--kategorie");
-            options.list.categoryColumn = *v;
-        } else if (auto v = value("--marker")) {
+            options.list.categoryColumn = *category;
+        } else if (auto marker = value("--marker")) {
             once(options.marker, "--marker");
-            options.marker = parseMarker(*v);
+            options.marker = parseMarker(*marker);
         } else if (arg == "--ersetzen") {
             options.replace = true;
         } else if (arg == "--leise") {

@@ -1,5 +1,6 @@
 #include "group_index.h"
 
+#include "common/title.h"
 #include "seite/index_page.h"
 #include "seite/page/page_text.h"
 
@@ -34,7 +35,7 @@ std::string groupIndexPage(const std::vector<GroupEntry>& groups, const seite::P
         "}a{color:" + seite::colourText(colours.link) +
         ";display:inline-block;min-height:24px;padding:2px 0}"
         "ul{padding-left:1.2rem;line-height:1.6}";
-    const std::string title = seite::escapeText(style.title.empty() ? std::string(seite::kDefaultTitle) : style.title);
+    const std::string title = seite::escapeText(tools::titleOr(style.title));
     std::string page = seite::pageHead(title, css);
     page += "<body>\n<main>\n<h1>" + title + "</h1>\n<ul>\n";
     for (const GroupEntry& group : groups) {

@@ -17,6 +17,7 @@
 #include "app/run.h"
 #include "browser.h"
 #include "common/category_file.h"
+#include "common/title.h"
 #include "common/word_list.h"
 #include "failures.h"
 #include "group_index.h"
@@ -25,6 +26,7 @@
 #include "liste/write/groups.h"
 #include "liste/write/list_bound.h"
 #include "liste/write/report.h"
+#include "platform/ascii_case.h"
 #include "platform/checksum.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -305,8 +307,7 @@ MapResult mapAndPages(const Options& options, const std::string& lines, const st
     publishing.cropToPlaces = publishing.cropToPlaces || group.has_value();
     seite::PageStyle style = options.page.style;
     if (group)
-        style.title = (style.title.empty() ? std::string(seite::kDefaultTitle) : style.title) + ": " +
-                      (group->empty() ? std::string("ohne") : *group);
+        style.title = std::string(tools::titleOr(style.title)) + ": " + (group->empty() ? std::string("ohne") : *group);
     publishing.slides = slides;
     try {
         seite::RunFiles run = seite::readRunFiles();
@@ -356,10 +357,7 @@ std::string groupFolder(const std::string& part)
         taken.emplace(kRecordName);
         return taken;
     }();
-    std::string small = part;
-    for (char& c : small)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return kTaken.count(small) != 0 ? "gruppe-" + part : part;
+    return kTaken.count(lokator::asciiLowered(part)) != 0 ? "gruppe-" + part : part;
 }
 
 struct Totals {

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <set>
 
+#include "common/error_text.h"
 #include "failures.h"
 
 namespace karte {
@@ -100,11 +101,12 @@ UploadFolder::UploadFolder(const std::string& path, const std::string& shown, bo
 {
     struct stat st;
     if (::lstat(path_.c_str(), &st) != 0) {
-        if (errno != ENOENT) throw Failure("Der Ordner " + shown_ + " ist nicht zugänglich: " + std::strerror(errno));
+        if (errno != ENOENT)
+            throw Failure("Der Ordner " + shown_ + " ist nicht zugänglich: " + tools::errorText(errno));
         const lokator::InterruptionsHeld held;  // no folder without its removal
         made_ = ::mkdir(path_.c_str(), 0777) == 0;
         if (!made_ && errno != EEXIST)
-            throw Failure("Der Ordner " + shown_ + " kann nicht angelegt werden: " + std::strerror(errno));
+            throw Failure("Der Ordner " + shown_ + " kann nicht angelegt werden: " + tools::errorText(errno));
         if (made_) folderRemoval_ = std::make_unique<lokator::RemovalOnInterruption>(path_);
     }
     if (::stat(path_.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
@@ -114,16 +116,17 @@ UploadFolder::UploadFolder(const std::string& path, const std::string& shown, bo
     const int back = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (back < 0 || ::chdir(path_.c_str()) != 0) {
         if (back >= 0) ::close(back);
-        throw Failure("Der Ordner " + shown_ + " kann nicht geöffnet werden: " + std::strerror(errno));
+        throw Failure("Der Ordner " + shown_ + " kann nicht geöffnet werden: " + tools::errorText(errno));
     }
     lock_ = std::make_unique<lokator::FolderLock>();
     const int returned = ::fchdir(back);
     ::close(back);
-    if (returned != 0) throw Failure(std::string("Zurück in den Arbeitsordner geht es nicht: ") + std::strerror(errno));
+    if (returned != 0)
+        throw Failure(std::string("Zurück in den Arbeitsordner geht es nicht: ") + tools::errorText(errno));
     if (lock_->busy())
         throw Refusal("Der Ordner " + shown_ + " wird gerade geschrieben (von einem anderen Lauf von lokator-karte).");
     if (lock_->error() != 0)
-        throw Failure("Der Ordner " + shown_ + " kann nicht gesperrt werden: " + std::strerror(lock_->error()));
+        throw Failure("Der Ordner " + shown_ + " kann nicht gesperrt werden: " + tools::errorText(lock_->error()));
     if (!readRecord(path_, shown_, before_) && !made_ && !isEmptyFolder(path_) && !writeInto)
         throw Refusal("Der Ordner " + shown_ +
                       " ist nicht leer und nicht von lokator-karte geschrieben: er wird nicht angefasst. "
@@ -159,7 +162,7 @@ void UploadFolder::makeFolderFor(const std::string& name)
             madeRemovals_.push_back(std::make_unique<lokator::RemovalOnInterruption>(path));
         } else if (errno != EEXIST) {
             throw Failure("Der Ordner " + shown_ + "/" + withoutSlash(folder) +
-                          " kann nicht angelegt werden: " + std::strerror(errno));
+                          " kann nicht angelegt werden: " + tools::errorText(errno));
         }
     }
 }

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "common/error_text.h"
 #include "failures.h"
 #include "platform/installed_data.h"
 #include "textio/file_names.h"
@@ -78,7 +79,7 @@ WorkFolder::WorkFolder(const std::string& baseData)
         const lokator::InterruptionsHeld held;  // no folder without its removal
         if (::mkdtemp(pattern.data()) == nullptr)
             throw Failure("Im Ordner " + temporaryFolder() +
-                          " (TMPDIR) kann kein Arbeitsordner angelegt werden: " + std::strerror(errno));
+                          " (TMPDIR) kann kein Arbeitsordner angelegt werden: " + tools::errorText(errno));
         path_ = pattern;
         removal_ = std::make_unique<lokator::FolderRemovalOnInterruption>(path_);
         held_ = ::open((path_ + "/" + std::string(kMark)).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
@@ -95,7 +96,7 @@ WorkFolder::WorkFolder(const std::string& baseData)
             }
             if (::symlink(std::filesystem::absolute(from).c_str(), (path_ + "/" + std::string(name)).c_str()) != 0)
                 throw Failure("Im Arbeitsordner " + path_ + " kann " + std::string(name) +
-                              " nicht angelegt werden: " + std::strerror(errno));
+                              " nicht angelegt werden: " + tools::errorText(errno));
         }
     } catch (...) {
         std::error_code ignored;

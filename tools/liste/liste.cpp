@@ -6,17 +6,32 @@
 #include "check/country.h"
 #include "check/fields.h"
 #include "check/row_check.h"
+#include "read/cell_text.h"
+#include "textio/file_names.h"
+#include "write/groups.h"
 #include "write/report_table.h"
+#include "write/table_back.h"
+#include "write/workbook_edit.h"
 
 namespace liste {
 namespace {
 
 std::string rows(std::size_t count) { return countText(count) + (count == 1 ? " Zeile" : " Zeilen"); }
 
+NamedColumns namedColumns(const Options& options)
+{
+    return {options.codeColumn,    options.textColumns, options.linkColumn,
+            options.consentColumn, options.groupColumn, options.categoryColumn};
+}
+
 class ListMaker : public RowSink {
 public:
     ListMaker(const Options& options, LineWriter& out, RowWatcher* watcher)
-        : options_(options), out_(out), watcher_(watcher), report_(options.detailed, !options.coordinates)
+        : options_(options),
+          named_(namedColumns(options)),
+          out_(out),
+          watcher_(watcher),
+          report_(options.detailed, !options.coordinates)
     {
     }
 
@@ -34,8 +49,8 @@ public:
     bool isHeader(const std::vector<std::string>& cells, std::size_t rowNumber) const override
     {
         if (options_.headerRow)
-            return rowNumber == *options_.headerRow && (cells.size() > 1 || namesCodeColumn(cells, options_));
-        return rowNumber <= kHeaderRows && namesCodeColumn(cells, options_);
+            return rowNumber == *options_.headerRow && (cells.size() > 1 || namesCodeColumn(cells, named_));
+        return rowNumber <= kHeaderRows && namesCodeColumn(cells, named_);
     }
 
     void take(const Row& row) override
@@ -120,7 +135,7 @@ private:
     void takeHeader(const Row& row)
     {
         try {
-            columns_ = chooseColumns(row.cells, options_);
+            columns_ = chooseColumns(row.cells, named_);
         } catch (const TableError& error) {
             // A workbook's first sheet may be a cover: the others are named.
             throw TableError(withOtherSheets(error.what()));
@@ -146,15 +161,19 @@ private:
 
     void loadBaseData()
     {
+        constexpr std::string_view kTable = lokator::files::kPostalTable;
         base_ = BaseData::load(columns_.place.has_value());
         if (!base_.hasCodes()) {
-            report_.note("Keine LOKATOR.PLZ im Arbeitsordner und keine installierte: die PLZ sind nicht geprüft.");
+            report_.note("Keine " + std::string(kTable) +
+                         " im Arbeitsordner und keine installierte: die PLZ sind nicht geprüft.");
             return;
         }
-        if (base_.codesSource() != "LOKATOR.PLZ")
-            report_.note("LOKATOR.PLZ fehlt im Arbeitsordner, geprüft wird mit " + base_.codesSource() + ".");
+        if (base_.codesSource() != kTable)
+            report_.note(std::string(kTable) + " fehlt im Arbeitsordner, geprüft wird mit " + base_.codesSource() +
+                         ".");
         if (columns_.place && !base_.hasPlaces())
-            report_.note("Keine LOKATOR.STT im Arbeitsordner und keine installierte: die Orte sind nicht geprüft.");
+            report_.note("Keine " + std::string(lokator::files::kSortedPlaceNames) +
+                         " im Arbeitsordner und keine installierte: die Orte sind nicht geprüft.");
     }
 
     void takeData(const Row& row)
@@ -171,6 +190,7 @@ private:
     }
 
     const Options& options_;
+    const NamedColumns named_;
     LineWriter& out_;
     RowWatcher* watcher_;
     Report report_;
@@ -197,6 +217,49 @@ Counts makeList(const Options& options, const Limits& limits, LineWriter& out, s
     maker.report().print(report, maker.counts());
     if (table) writeReportTable(*options.reportFile, *table);
     return maker.counts();
+}
+
+Counts writeTableBack(const Options& options, const Limits& limits, std::FILE* report)
+{
+    checkOutputKind(options.table, *options.output, limits);
+    ListOutput out(options.output);
+    TableBack back;
+    NoLines noLines;
+    const Counts counts = makeList(options, limits, noLines, report, &back);
+    if (counts.written == 0) return counts;
+    back.settle();
+    std::vector<std::string> notes;
+    switch (back.info().kind) {
+    case TableKind::Csv:
+        csvBack(options.table, back, limits, out);
+        break;
+    case TableKind::Xlsx:
+        xlsxBack(options.table, *options.output, back, limits, out, notes);
+        break;
+    case TableKind::Ods:
+        odsBack(options.table, *options.output, back, limits, out, notes);
+        break;
+    }
+    for (const std::string& note : notes) std::fprintf(report, "%s\n", note.c_str());
+    out.commit();
+    return counts;
+}
+
+std::vector<GroupList> splitIntoGroups(const Options& options, const Limits& limits, std::FILE* report, Counts& counts)
+{
+    GroupSplit split(limits.listBytes);
+    NoLines noLines;
+    counts = makeList(options, limits, noLines, report, &split);
+    return split.takeGroups();
+}
+
+Counts writeGroupLists(const Options& options, const Limits& limits, std::FILE* report)
+{
+    Counts counts;
+    const std::vector<GroupList> groups = splitIntoGroups(options, limits, report, counts);
+    if (counts.written != 0)
+        writeGroupFiles(groups, *options.output, options.table, *options.groupColumn, options.categoryColumn, report);
+    return counts;
 }
 
 }  // namespace liste

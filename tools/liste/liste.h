@@ -1,42 +1,38 @@
 #pragma once
-// A table into an input list for lokator: the header row found, its columns
-// chosen, then one list line per usable row, and a report of what was
-// changed or left out.
+// The runs of lokator-liste. The list: a table into an input list for
+// lokator, the header row found, its columns chosen, then one list line per
+// usable row, and a report of what was changed or left out. The table back
+// and the lists of the groups are made on the way.
 #include <cstdio>
 #include <string_view>
+#include <vector>
 
 #include "check/base_data.h"
 #include "check/columns.h"
 #include "check/row_check.h"
+#include "check/row_watcher.h"
 #include "options.h"
 #include "read/table.h"
+#include "write/groups.h"
+#include "write/line_writer.h"
 #include "write/report.h"
 
 namespace liste {
-
-class LineWriter {
-public:
-    virtual ~LineWriter() = default;
-    virtual void write(std::string_view line) = 0;
-};
-
-// What a run that writes more than the list is told of the table: every
-// row handed on by the reader, each once. Rows at the top may come only
-// once the header row is found, so they need not come in their order.
-class RowWatcher {
-public:
-    virtual ~RowWatcher() = default;
-    virtual void begin(const TableInfo& /*info*/) {}
-    // `base` lives as long as the run.
-    virtual void header(const Row& row, const Columns& columns, const BaseData& base) = 0;
-    // Above the header row, or a row of empty cells.
-    virtual void passed(const Row& row) = 0;
-    virtual void checked(const Row& row, const RowResult& result) = 0;
-};
 
 // Reads the table and writes the list; the report goes to `report` at the
 // end. A watcher also gets every cell of every row.
 Counts makeList(const Options& options, const Limits& limits, LineWriter& out, std::FILE* report,
                 RowWatcher* watcher = nullptr);
+
+// The run of --koordinaten: the report to `report`, the table to -o,
+// replacing it whole or not at all.
+Counts writeTableBack(const Options& options, const Limits& limits, std::FILE* report);
+
+// The kept rows by the value of the group column, in the order the values
+// first come; the report goes to `report` as with makeList.
+std::vector<GroupList> splitIntoGroups(const Options& options, const Limits& limits, std::FILE* report, Counts& counts);
+
+// The run of --gruppe: the report, then a line for each list written.
+Counts writeGroupLists(const Options& options, const Limits& limits, std::FILE* report);
 
 }  // namespace liste

@@ -1,20 +1,18 @@
 // lokator-liste: a spreadsheet export into an input list for lokator; see usageText().
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <exception>
 #include <string>
 #include <vector>
 
+#include "common/same_file.h"
+#include "liste.h"
 #include "options.h"
 #include "platform/interruption.h"
 #include "platform/run_error.h"
 #include "write/categories.h"
-#include "write/groups.h"
 #include "write/list_bound.h"
 #include "write/output.h"
-#include "write/table_back.h"
 
 namespace {
 
@@ -34,15 +32,6 @@ int writeOut(const std::string& text)
     return done ? kExitOk : say("Die Standardausgabe kann nicht geschrieben werden.", kExitFileError);
 }
 
-// True when both names lead to one file (through links, or as two names
-// of it): the list would take the place of the table it is made from.
-bool isSameFile(const std::string& a, const std::string& b)
-{
-    struct stat first, second;
-    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
-           first.st_ino == second.st_ino;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -55,11 +44,11 @@ int main(int argc, char** argv)
         if (options.help) return writeOut(liste::usageText());
         if (options.version) return writeOut("lokator-liste " LOKATOR_VERSION "\n");
 
-        if (options.output && isSameFile(*options.output, options.table))
+        if (options.output && tools::isSameFile(*options.output, options.table))
             throw liste::UsageError("-o " + *options.output +
                                     " ist die Tabelle selbst; die Liste braucht einen anderen Namen");
-        if (options.reportFile && (isSameFile(*options.reportFile, options.table) ||
-                                   (options.output && isSameFile(*options.reportFile, *options.output))))
+        if (options.reportFile && (tools::isSameFile(*options.reportFile, options.table) ||
+                                   (options.output && tools::isSameFile(*options.reportFile, *options.output))))
             throw liste::UsageError("--bericht " + *options.reportFile +
                                     " ist die Tabelle oder die Liste; der Bericht braucht einen anderen Namen");
         const liste::Limits limits;

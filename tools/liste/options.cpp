@@ -61,46 +61,46 @@ Options parseOptions(const std::vector<std::string>& arguments)
             options.help = true;
         } else if (arg == "--version") {
             options.version = true;
-        } else if (auto v = value("--plz")) {
+        } else if (auto plz = value("--plz")) {
             once(options.codeColumn, "--plz");
-            options.codeColumn = *v;
-        } else if (auto v = value("--text")) {
+            options.codeColumn = *plz;
+        } else if (auto text = value("--text")) {
             if (textSeen)
                 throw UsageError("Option --text zweimal angegeben (mehrere Spalten mit Komma: --text Name,Ort)");
-            options.textColumns = columnList(*v);
+            options.textColumns = columnList(*text);
             textSeen = true;
-        } else if (auto v = value("--link")) {
+        } else if (auto link = value("--link")) {
             once(options.linkColumn, "--link");
-            options.linkColumn = *v;
-        } else if (auto v = value("--zustimmung")) {
+            options.linkColumn = *link;
+        } else if (auto consent = value("--zustimmung")) {
             once(options.consentColumn, "--zustimmung");
-            options.consentColumn = *v;
-        } else if (auto v = value("--kopfzeile")) {
+            options.consentColumn = *consent;
+        } else if (auto row = value("--kopfzeile")) {
             once(options.headerRow, "--kopfzeile");
-            options.headerRow = rowNumber(*v);
-        } else if (auto v = value("--blatt")) {
+            options.headerRow = rowNumber(*row);
+        } else if (auto sheet = value("--blatt")) {
             if (sheetSeen) throw UsageError("Option --blatt zweimal angegeben");
-            if (v->empty()) throw UsageError("Option --blatt ohne Blatt");
-            options.sheet = *v;
+            if (sheet->empty()) throw UsageError("Option --blatt ohne Blatt");
+            options.sheet = *sheet;
             sheetSeen = true;
         } else if (arg == "--ausfuehrlich") {
             options.detailed = true;
         } else if (arg == "--koordinaten") {
             options.coordinates = true;
-        } else if (auto v = value("--gruppe")) {
+        } else if (auto group = value("--gruppe")) {
             once(options.groupColumn, "--gruppe");
-            options.groupColumn = *v;
-        } else if (auto v = value("--kategorie")) {
+            options.groupColumn = *group;
+        } else if (auto category = value("--kategorie")) {
             once(options.categoryColumn, "--kategorie");
-            options.categoryColumn = *v;
-        } else if (auto v = value("--bericht")) {
+            options.categoryColumn = *category;
+        } else if (auto report = value("--bericht")) {
             once(options.reportFile, "--bericht");
-            if (v->empty()) throw UsageError("Option --bericht ohne Dateinamen");
-            options.reportFile = *v;
-        } else if (auto v = value("-o")) {
+            if (report->empty()) throw UsageError("Option --bericht ohne Dateinamen");
+            options.reportFile = *report;
+        } else if (auto out = value("-o")) {
             once(options.output, "-o");
-            if (v->empty()) throw UsageError("Option -o ohne Dateinamen");
-            options.output = *v;
+            if (out->empty()) throw UsageError("Option -o ohne Dateinamen");
+            options.output = *out;
         } else {
             throw UsageError("unbekannte Option „" + arg + "“");
         }

@@ -1,16 +1,12 @@
 #pragma once
 // The command line of lokator-liste.
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
-namespace liste {
+#include "read/errors.h"
 
-class UsageError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+namespace liste {
 
 struct Options {
     bool help = false;

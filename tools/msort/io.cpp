@@ -7,7 +7,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 
-#include "sorter.h"
+#include "errors.h"
 
 namespace msort::detail {
 

@@ -11,8 +11,8 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include "errors.h"
 #include "record_sort.h"
-#include "sorter.h"
 
 namespace msort::detail {
 

@@ -4,9 +4,10 @@
 // memory budget is sorted in runs kept in a temporary file and merged.
 
 #include <cstddef>
-#include <stdexcept>
 #include <string>
 #include <string_view>
+
+#include "errors.h"
 
 namespace msort {
 
@@ -25,24 +26,6 @@ struct Options {
 
 // The environment variable that fixes the line ends, and its values.
 inline constexpr const char* kLineEndVariable = "MSORT_LINE_END";
-
-// Messages are complete sentences for the user, without the program name.
-class Error : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-// The command line could not be understood.
-class UsageError : public Error {
-public:
-    using Error::Error;
-};
-
-// Reading, writing or temporary storage failed.
-class IoError : public Error {
-public:
-    using Error::Error;
-};
 
 enum class Command { Sort, Help, Version };
 

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "common/title.h"
 #include "drawn/page.h"
 #include "page/index_content.h"
+#include "page/output_names.h"
 #include "page/page_text.h"
 #include "page/style_sheet.h"
 #include "page/svg_markers.h"
@@ -136,15 +138,16 @@ std::string groupLegend(const RegionGrouping& grouping, const std::vector<Marker
 }  // namespace
 
 IndexFiles buildGroupedIndexFiles(const RegionGrouping& grouping, std::size_t lines, std::size_t minimum,
-                                  const BorderFrame& border, const PageStyle& style, const std::vector<Town>& towns,
-                                  const GroupedCategories& shown)
+                                  const lokator::BorderFrame& border, const PageStyle& style,
+                                  const std::vector<Town>& towns, const GroupedCategories& shown)
 {
     const lokator::MapFrame& frame = border.frame;
     const double width = lokator::northUpWidth(frame), height = lokator::northUpHeight(frame);
     const double hitSize = hitSizeFor(frame, kSmallestDrawnWidth);
     const std::vector<Group> groups = mapGroups(grouping, frame, hitSize);
     const std::vector<Marker> markers = clusterGroups(groups, hitSize);
-    const std::string title = escapeText(style.title.empty() ? std::string(kDefaultTitle) : style.title);
+    const std::string_view shownTitle = tools::titleOr(style.title);
+    const std::string title = escapeText(shownTitle);
 
     std::string rules, names;
     for (std::size_t i = 0; i < markers.size(); ++i) {
@@ -194,15 +197,17 @@ IndexFiles buildGroupedIndexFiles(const RegionGrouping& grouping, std::size_t li
     html += "</section>\n";
     html +=
         "<nav aria-label=\"Weitere Dateien\">\n<h2>Mehr</h2>\n<ul>\n"
-        "<li>Die Orte als Daten: <a href=\"orte.geojson\" type=\"application/geo+json\">orte.geojson</a> "
-        "(GeoJSON, f\xC3\xBCr GIS-Programme), <a href=\"orte.csv\" type=\"text/csv\">orte.csv</a> (Tabelle, "
-        "UTF-8) und <a href=\"orte.xlsx\">orte.xlsx</a> (Arbeitsmappe)</li>\n"
+        "<li>Die Orte als Daten: <a href=\"" +
+        std::string(kGeoJson) + "\" type=\"application/geo+json\">" + std::string(kGeoJson) +
+        "</a> (GeoJSON, f\xC3\xBCr GIS-Programme), <a href=\"" + std::string(kCsv) + "\" type=\"text/csv\">" +
+        std::string(kCsv) + "</a> (Tabelle, UTF-8) und <a href=\"" + std::string(kWorkbook) + "\">" +
+        std::string(kWorkbook) +
+        "</a> (Arbeitsmappe)</li>\n"
         "</ul>\n</nav>\n"
         "</main>\n";
     html += kPageFooter;
-    return {std::move(html),
-            slideOf(border, groups, markers, hitSize, style.title.empty() ? kDefaultTitle : style.title,
-                    pageColours(style), true, towns, places, totalLine(lines, lines - grouping.unplaced))};
+    return {std::move(html), slideOf(border, groups, markers, hitSize, shownTitle, pageColours(style), true, towns,
+                                     places, totalLine(lines, lines - grouping.unplaced))};
 }
 
 }  // namespace seite

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "index_page.h"
-#include "places/border_frame.h"
+#include "map/border_reader.h"
 #include "places/categories.h"
 #include "places/regions.h"
 
@@ -21,7 +21,7 @@ struct GroupedCategories {
 };
 
 IndexFiles buildGroupedIndexFiles(const RegionGrouping& grouping, std::size_t lines, std::size_t minimum,
-                                  const BorderFrame& border, const PageStyle& style,
+                                  const lokator::BorderFrame& border, const PageStyle& style,
                                   const std::vector<Town>& towns = {}, const GroupedCategories& shown = {});
 
 }  // namespace seite

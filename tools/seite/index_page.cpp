@@ -1,8 +1,10 @@
 #include "index_page.h"
 
+#include "common/title.h"
 #include "data/workbook.h"
 #include "drawn/page.h"
 #include "page/cards.h"
+#include "page/category_legend.h"
 #include "page/category_marks.h"
 #include "page/index_content.h"
 #include "page/page_text.h"
@@ -94,8 +96,8 @@ void appendBody(std::string& html, const IndexContent& content, const std::strin
 
 }  // namespace
 
-IndexFiles buildIndexFiles(const std::vector<PlaceLine>& lines, const BorderFrame& border, const PageStyle& style,
-                           const lokator::PlaceNames& names, const std::vector<Town>& towns,
+IndexFiles buildIndexFiles(const std::vector<PlaceLine>& lines, const lokator::BorderFrame& border,
+                           const PageStyle& style, const lokator::PlaceNames& names, const std::vector<Town>& towns,
                            const Categories& categories)
 {
     const double hitSize = hitSizeFor(border.frame, kSmallestDrawnWidth);
@@ -112,15 +114,16 @@ IndexFiles buildIndexFiles(const std::vector<PlaceLine>& lines, const BorderFram
     const IndexContent content{
         lines, groups, border,    {markers, hitSize, "k", "p", "s1"}, {wideMarkers, wideHitSize, "w", "q", "s2"},
         names, towns,  categories};
-    const std::string title = escapeText(style.title.empty() ? std::string(kDefaultTitle) : style.title);
+    const std::string_view shownTitle = tools::titleOr(style.title);
+    const std::string title = escapeText(shownTitle);
     const std::string css = styleSheet({pageColours(style), darkColours(style), border.frame, hitSize, wideHitSize,
                                         markerRules(content) + categoryRules(categories)});
     // The page grows in one string: a long list is not copied.
     std::string page = pageHead(title, css);
     appendBody(page, content, title, style.printEveryLine);
-    Slide slide = slideOf(border, groups, markers, hitSize, style.title.empty() ? kDefaultTitle : style.title,
-                          pageColours(style), false, towns, markedPlaces(content, markers),
-                          totalLine(lines.size(), groups.empty() ? 0 : placedLines(groups)));
+    Slide slide =
+        slideOf(border, groups, markers, hitSize, shownTitle, pageColours(style), false, towns,
+                markedPlaces(content, markers), totalLine(lines.size(), groups.empty() ? 0 : placedLines(groups)));
     addCategoryMarks(slide, markers, categories);
     return {std::move(page), std::move(slide)};
 }

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "lookup/place_names.h"
+#include "map/border_reader.h"
 #include "page/output_names.h"
 #include "page/page_colours.h"
-#include "places/border_frame.h"
 #include "places/categories.h"
 #include "places/places.h"
 #include "places/towns.h"
@@ -25,15 +25,13 @@ struct IndexFiles {
     Slide slide;  // the page's map alone
 };
 
-inline constexpr std::string_view kDefaultTitle = "Karte der Orte";
-
 // The head: nothing but the page's own style may load or run.
 std::string pageHead(const std::string& title, const std::string& css);
 
 // From the place lines and the border file of one run, with the base
 // data's place names and its largest towns (largestTowns()).
-IndexFiles buildIndexFiles(const std::vector<PlaceLine>& lines, const BorderFrame& border, const PageStyle& style,
-                           const lokator::PlaceNames& names = {}, const std::vector<Town>& towns = {},
-                           const Categories& categories = {});
+IndexFiles buildIndexFiles(const std::vector<PlaceLine>& lines, const lokator::BorderFrame& border,
+                           const PageStyle& style, const lokator::PlaceNames& names = {},
+                           const std::vector<Town>& towns = {}, const Categories& categories = {});
 
 }  // namespace seite

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/error_text.h"
 #include "options.h"
 #include "places/file_io.h"
 #include "platform/interruption.h"
@@ -26,7 +27,7 @@ int writeOut(const std::string& text)
     if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0) return kExitOk;
     const int error = errno;
     std::fprintf(stderr, "lokator-seite: die Standardausgabe kann nicht geschrieben werden: %s\n",
-                 seite::errorText(error).c_str());
+                 tools::errorText(error).c_str());
     return kExitFileError;
 }
 

@@ -34,7 +34,7 @@ bool takePageOption(const std::vector<std::string>& arguments, std::size_t& i, P
             continue;
         }
         if (name == "--titel") {
-            style.title = textAsUtf8(value);
+            style.title = lokator::textAsUtf8(value);
             return true;
         }
         const auto colour = parseColour(value);

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "common/folder_wait.h"
+#include "common/title.h"
 #include "common/word_list.h"
 #include "data/exports.h"
 #include "drawn/page.h"
@@ -14,9 +15,10 @@
 #include "lookup/place_names.h"
 #include "lookup/run_record.h"
 #include "map/bitmap.h"
+#include "map/border_reader.h"
+#include "map/north_up.h"
 #include "page/page_text.h"
 #include "page/svg_markers.h"
-#include "places/border_frame.h"
 #include "places/categories.h"
 #include "places/crop.h"
 #include "places/file_io.h"
@@ -157,13 +159,13 @@ std::string stateNamed(std::string_view text, std::string_view table)
 }
 
 struct Framing {
-    BorderFrame frame;
+    lokator::BorderFrame frame;
     std::string outside;  // the console's note of the lines outside it
 };
 
 // The frame of a cropped map: around the bulk of `places` (the lines, or
 // the groups' places), or around the codes of a range or a state.
-Framing framed(const RunFiles& run, const BorderFrame& border, const std::vector<PlaceLine>& places,
+Framing framed(const RunFiles& run, const lokator::BorderFrame& border, const std::vector<PlaceLine>& places,
                const Publishing& publishing, bool nameCodes)
 {
     if (!publishing.cropToPlaces) return {border, {}};
@@ -226,20 +228,22 @@ Site buildSite(RunFiles& run, std::optional<Layout> layout, const PageStyle& giv
         site.files.push_back({name});
         written(name, std::move(bytes));
     };
-    const BorderFrame border = readBorderFrame(run.border);
+    const lokator::BorderFrame border = lokator::readBorderFrame(run.border);
     std::vector<PlaceLine> lines;
     Categories categories;
     {
         // The image maps are needed for the lines and the drawn pages alone,
         // and are held one at a time.
         const Picture screen = readBitmap(run.bitmap);
-        const std::size_t smallPlaces = parseImageMap(run.halfMap, "LOKATOR2.MAP").circles().size();
-        ImageMap large = parseImageMap(run.fullMap, "LOKATOR.MAP");
+        const std::size_t smallPlaces =
+            lokator::parseImageMap(run.halfMap, std::string(lokator::files::kHalfImageMap)).circles().size();
+        lokator::ImageMap large = lokator::parseImageMap(run.fullMap, std::string(lokator::files::kImageMap));
         release(run.fullMap);
         const std::size_t places = large.circles().size();
         if (smallPlaces != places)
-            throw InputError("LOKATOR.MAP hat " + std::to_string(places) + " Orte und LOKATOR2.MAP " +
-                             std::to_string(smallPlaces) + ": sie sind nicht vom selben Kartenlauf");
+            throw InputError(std::string(lokator::files::kImageMap) + " hat " + std::to_string(places) + " Orte und " +
+                             std::string(lokator::files::kHalfImageMap) + " " + std::to_string(smallPlaces) +
+                             ": sie sind nicht vom selben Kartenlauf");
 
         site.layout = layout ? *layout : border.frame.wideLayout ? Layout::Wide : Layout::Turned;
         Picture full = northUp(screen, site.layout);
@@ -258,14 +262,14 @@ Site buildSite(RunFiles& run, std::optional<Layout> layout, const PageStyle& giv
         if (publishing.minimum == 0) {
             put(kLargePicture, pngBytes(full));
             put(kSmallPicture, pngBytes(half));
-            const std::string title = style.title.empty() ? std::string(kPageTitle) : style.title;
+            const std::string title(tools::titleOr(style.title));
             put(kLargePage, mapPage(large, {kLargePicture, full.width, full.height}, title,
                                     "<p>Der Name eines Ortes zeigt sich, wenn der Zeiger auf ihm ruht; "
                                     "ein Klick folgt seinem Link.</p>\n"));
             large = {};
-            ImageMap small = parseImageMap(run.halfMap, "LOKATOR2.MAP");
+            lokator::ImageMap small = lokator::parseImageMap(run.halfMap, std::string(lokator::files::kHalfImageMap));
             halveRadii(small, radii);
-            fitFallbackArea(small, half.width, half.height);
+            lokator::fitFallbackArea(small, half.width, half.height);
             put(kSmallPage, mapPage(small, {kSmallPicture, half.width, half.height}, title,
                                     "<p><a href=\"" + std::string(kLargePage) +
                                         "\">Zur gro\xC3\x9F"
@@ -299,7 +303,7 @@ Site buildSite(RunFiles& run, std::optional<Layout> layout, const PageStyle& giv
         // part, named by its own towns, not the country's largest.
         Framing framing = framed(run, border, lines, publishing, true);
         site.outside = std::move(framing.outside);
-        const BorderFrame& shown = framing.frame;
+        const lokator::BorderFrame& shown = framing.frame;
         if (publishing.cropToPlaces) checkPlacesInFrame(lines, shown.frame);
         Slide slide;
         {

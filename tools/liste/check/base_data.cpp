@@ -4,7 +4,7 @@
 #include "lookup/postal_table.h"
 #include "platform/installed_data.h"
 #include "platform/run_error.h"
-#include "read/table.h"
+#include "read/errors.h"
 #include "textio/file_names.h"
 
 namespace liste {

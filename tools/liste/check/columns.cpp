@@ -3,12 +3,14 @@
 #include <array>
 
 #include "check/fields.h"
-#include "read/table.h"
+#include "platform/ascii_case.h"
+#include "read/cell_text.h"
+#include "read/errors.h"
+#include "textio/postal_code_header.h"
 
 namespace liste {
 namespace {
 
-constexpr std::array kCodeHeaders = {"PLZ", "Postleitzahl", "ZIP", "Zip Code", "Postal Code", "Postcode"};
 constexpr std::array kPlaceHeaders = {"Ort", "Stadt", "Wohnort", "City", "Place"};
 constexpr std::array kLinkHeaders = {"URL", "Link", "Webseite", "Website", "Homepage", "Internet", "Web"};
 constexpr std::array kCountryHeaders = {"Land", "Staat", "Country", "Länderkennzeichen", "LKZ"};
@@ -21,6 +23,13 @@ std::optional<std::size_t> findHeader(const std::vector<std::string>& headers, c
     for (std::size_t i = 0; i < headers.size(); ++i)
         for (const std::string_view name : names)
             if (normalHeader(headers[i]) == normalHeader(name)) return i;
+    return std::nullopt;
+}
+
+std::optional<std::size_t> findCodeHeader(const std::vector<std::string>& headers)
+{
+    for (std::size_t i = 0; i < headers.size(); ++i)
+        if (lokator::namesPostalCodes(headers[i])) return i;
     return std::nullopt;
 }
 
@@ -73,64 +82,61 @@ std::string normalHeader(std::string_view header)
     for (std::size_t i = 0; i < cleaned.size(); ++i) {
         const char c = cleaned[i];
         if (c == ' ') continue;
-        if (c >= 'A' && c <= 'Z') {
-            text += static_cast<char>(c - 'A' + 'a');
-        } else if (c == '\xC3' && i + 1 < cleaned.size() &&
-                   (cleaned[i + 1] == '\x84' || cleaned[i + 1] == '\x96' || cleaned[i + 1] == '\x9C')) {
+        if (c == '\xC3' && i + 1 < cleaned.size() &&
+            (cleaned[i + 1] == '\x84' || cleaned[i + 1] == '\x96' || cleaned[i + 1] == '\x9C')) {
             // Ä, Ö and Ü; their small letters lie 0x20 above them.
             text += c;
             text += static_cast<char>(cleaned[++i] + 0x20);
         } else if (c == '\xC2' && i + 1 < cleaned.size() && cleaned[i + 1] == '\xA0') {
             ++i;
         } else {
-            text += c;
+            text += lokator::asciiLower(c);
         }
     }
     return text;
 }
 
-Columns chooseColumns(const std::vector<std::string>& headers, const Options& options)
+Columns chooseColumns(const std::vector<std::string>& headers, const NamedColumns& named)
 {
     Columns columns;
-    if (options.codeColumn) {
-        columns.code = namedColumn(headers, *options.codeColumn, "--plz");
-    } else if (const auto found = findHeader(headers, kCodeHeaders)) {
+    if (named.code) {
+        columns.code = namedColumn(headers, *named.code, "--plz");
+    } else if (const auto found = findCodeHeader(headers)) {
         columns.code = *found;
     } else {
-        throw TableError("Keine Spalte für die PLZ: gesucht wird " + alternatives(kCodeHeaders) +
+        throw TableError("Keine Spalte für die PLZ: gesucht wird " + alternatives(lokator::kPostalCodeHeaders) +
                          ", eine andere wählt --plz SPALTE. " + headerList(headers));
     }
-    if (!options.textColumns.empty()) {
-        for (const std::string& column : options.textColumns)
-            columns.text.push_back(namedColumn(headers, column, "--text"));
+    if (!named.text.empty()) {
+        for (const std::string& column : named.text) columns.text.push_back(namedColumn(headers, column, "--text"));
     } else if (const auto found = findHeader(headers, kPlaceHeaders)) {
         columns.text.push_back(*found);
     }
-    if (options.linkColumn) {
-        columns.link = namedColumn(headers, *options.linkColumn, "--link");
+    if (named.link) {
+        columns.link = namedColumn(headers, *named.link, "--link");
     } else {
         columns.link = findHeader(headers, kLinkHeaders);
     }
-    if (options.consentColumn) columns.consent = namedColumn(headers, *options.consentColumn, "--zustimmung");
-    if (options.groupColumn) columns.group = namedColumn(headers, *options.groupColumn, "--gruppe");
-    if (options.categoryColumn) columns.category = namedColumn(headers, *options.categoryColumn, "--kategorie");
+    if (named.consent) columns.consent = namedColumn(headers, *named.consent, "--zustimmung");
+    if (named.group) columns.group = namedColumn(headers, *named.group, "--gruppe");
+    if (named.category) columns.category = namedColumn(headers, *named.category, "--kategorie");
     columns.country = findHeader(headers, kCountryHeaders);
     columns.place = findHeader(headers, kCheckedPlaceHeaders);
     if (columns.place) columns.placeHeader = shown(headers[*columns.place]);
     return columns;
 }
 
-bool namesCodeColumn(const std::vector<std::string>& cells, const Options& options)
+bool namesCodeColumn(const std::vector<std::string>& cells, const NamedColumns& named)
 {
-    if (options.codeColumn) {
-        const std::string column = cleanText(*options.codeColumn);
-        if (isColumnNumber(column)) return findHeader(cells, kCodeHeaders).has_value();
+    if (named.code) {
+        const std::string column = cleanText(*named.code);
+        if (isColumnNumber(column)) return findCodeHeader(cells).has_value();
         const std::string wanted = normalHeader(column);
         for (const std::string& cell : cells)
             if (normalHeader(cell) == wanted) return true;
         return false;
     }
-    return findHeader(cells, kCodeHeaders).has_value();
+    return findCodeHeader(cells).has_value();
 }
 
 }  // namespace liste

@@ -6,8 +6,6 @@
 #include <string_view>
 #include <vector>
 
-#include "options.h"
-
 namespace liste {
 
 // A header as it is compared: without blanks, in small letters.
@@ -25,12 +23,23 @@ struct Columns {
     std::optional<std::size_t> category;  // --kategorie
 };
 
-// The columns named by the options, or found by their headers. A column
-// that is not there is a TableError that lists the headers there are.
-Columns chooseColumns(const std::vector<std::string>& headers, const Options& options);
+// The columns the command line names (SPALTE: a header or a number from
+// 1); a column it does not name is found by its header.
+struct NamedColumns {
+    std::optional<std::string> code;      // --plz
+    std::vector<std::string> text;        // --text
+    std::optional<std::string> link;      // --link
+    std::optional<std::string> consent;   // --zustimmung
+    std::optional<std::string> group;     // --gruppe
+    std::optional<std::string> category;  // --kategorie
+};
+
+// The columns named, or found by their headers. A column that is not
+// there is a TableError that lists the headers there are.
+Columns chooseColumns(const std::vector<std::string>& headers, const NamedColumns& named);
 
 // Whether these cells would be the header row: one of them names the code
 // column, by a header known for it or as --plz names it.
-bool namesCodeColumn(const std::vector<std::string>& cells, const Options& options);
+bool namesCodeColumn(const std::vector<std::string>& cells, const NamedColumns& named);
 
 }  // namespace liste

@@ -1,56 +1,15 @@
 #include "check/fields.h"
 
 #include "platform/ascii_case.h"
+#include "read/cell_text.h"
 #include "textio/link_rule.h"
 
 namespace liste {
 namespace {
 
-constexpr std::string_view kNoBreakSpace = "\xC2\xA0";
+bool isDigit(char c) { return lokator::isAsciiDigit(c); }
 
-// ASCII blanks and the no-break space that cells copied from web pages carry.
-std::string_view trimmed(std::string_view text)
-{
-    while (true) {
-        if (!text.empty() &&
-            (text.front() == ' ' || text.front() == '\t' || text.front() == '\r' || text.front() == '\n'))
-            text.remove_prefix(1);
-        else if (text.starts_with(kNoBreakSpace))
-            text.remove_prefix(kNoBreakSpace.size());
-        else
-            break;
-    }
-    while (true) {
-        if (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' || text.back() == '\n'))
-            text.remove_suffix(1);
-        else if (text.ends_with(kNoBreakSpace))
-            text.remove_suffix(kNoBreakSpace.size());
-        else
-            break;
-    }
-    return text;
-}
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-// The length of the control character at the front of valid UTF-8: C0, DEL
-// and the C1 range U+0080 to U+009F; 0 for any other character.
-std::size_t controlAt(std::string_view text)
-{
-    const auto b = static_cast<unsigned char>(text[0]);
-    if (b < 0x20 || b == 0x7F) return 1;
-    if (b == 0xC2 && text.size() > 1 && static_cast<unsigned char>(text[1]) < 0xA0) return 2;
-    return 0;
-}
-
-bool hasControl(std::string_view text)
-{
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if (controlAt(text.substr(i))) return true;
-    return false;
-}
+bool isLetter(char c) { return lokator::isAsciiLetter(c); }
 
 // A host as people type it: labels of letters, digits and hyphens (and the
 // bytes of letters beyond ASCII) between dots, the last of two or more
@@ -131,21 +90,6 @@ Code repairCode(std::string_view cell)
     return result;
 }
 
-std::string cleanText(std::string_view cell)
-{
-    std::string text;
-    text.reserve(cell.size());
-    for (std::size_t i = 0; i < cell.size();) {
-        if (const std::size_t n = controlAt(cell.substr(i))) {
-            text += ' ';
-            i += n;
-        } else {
-            text += cell[i++];
-        }
-    }
-    return std::string(trimmed(text));
-}
-
 Link checkLink(std::string_view cell)
 {
     const std::string_view given = trimmed(cell);
@@ -182,17 +126,6 @@ Link checkLink(std::string_view cell)
     }
     link.reason = "nur http, https und mailto";
     return link;
-}
-
-std::string shown(std::string_view cell)
-{
-    const std::string text = cleanText(cell);
-    std::size_t characters = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
-        if (++characters > 60) return text.substr(0, i) + "…";
-    }
-    return text;
 }
 
 }  // namespace liste

@@ -16,9 +16,6 @@ struct Code {
 };
 Code repairCode(std::string_view cell);
 
-// Control characters become blanks, blanks at both ends go.
-std::string cleanText(std::string_view cell);
-
 struct Link {
     // NotAnAddress: http or https, but no host a browser can open.
     enum class Verdict { None, Kept, Refused, NotAnAddress };
@@ -27,8 +24,5 @@ struct Link {
     std::string reason;  // when refused
 };
 Link checkLink(std::string_view cell);
-
-// A cell as a message shows it: cleaned, and cut after 60 characters.
-std::string shown(std::string_view cell);
 
 }  // namespace liste

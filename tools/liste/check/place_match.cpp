@@ -4,6 +4,9 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/ascii_case.h"
+#include "platform/utf8.h"
+
 namespace liste {
 namespace {
 
@@ -25,21 +28,6 @@ constexpr std::array<Run, 22> kExtendedA = {
     {{0x100, "a"}, {0x106, "c"}, {0x10E, "d"}, {0x112, "e"}, {0x11C, "g"}, {0x124, "h"},  {0x128, "i"}, {0x132, "ij"},
      {0x134, "j"}, {0x136, "k"}, {0x139, "l"}, {0x143, "n"}, {0x14C, "o"}, {0x152, "oe"}, {0x154, "r"}, {0x15A, "s"},
      {0x162, "t"}, {0x168, "u"}, {0x174, "w"}, {0x176, "y"}, {0x179, "z"}, {0x17F, "s"}}};
-
-// The code point at `at` of valid UTF-8, and how many bytes it takes.
-std::uint32_t decode(std::string_view text, std::size_t at, std::size_t& length)
-{
-    const auto b = static_cast<unsigned char>(text[at]);
-    length = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-    if (at + length > text.size()) {
-        length = 1;
-        return b;
-    }
-    if (length == 1) return b;
-    std::uint32_t code = b & (0x7F >> length);
-    for (std::size_t i = 1; i < length; ++i) code = code << 6 | (static_cast<unsigned char>(text[at + i]) & 0x3F);
-    return code;
-}
 
 std::string_view foldedLetter(std::uint32_t code)
 {
@@ -113,14 +101,13 @@ std::string foldedName(std::string_view utf8)
     folded.reserve(utf8.size());
     bool gap = false;
     for (std::size_t i = 0, length = 1; i < utf8.size(); i += length) {
-        const std::uint32_t code = decode(utf8, i, length);
+        const lokator::Utf8Char c = lokator::decodeUtf8(utf8.substr(i));
+        length = c.length;
+        const std::uint32_t code = c.valid ? static_cast<std::uint32_t>(c.codePoint) : 0xFFFD;
         std::string_view letter;
         char ascii[1];
-        if ((code >= 'a' && code <= 'z') || (code >= '0' && code <= '9')) {
-            ascii[0] = static_cast<char>(code);
-            letter = std::string_view(ascii, 1);
-        } else if (code >= 'A' && code <= 'Z') {
-            ascii[0] = static_cast<char>(code - 'A' + 'a');
+        if ((code >= 'a' && code <= 'z') || (code >= 'A' && code <= 'Z') || (code >= '0' && code <= '9')) {
+            ascii[0] = lokator::asciiLower(static_cast<char>(code));
             letter = std::string_view(ascii, 1);
         } else if (code >= 0xC0) {
             letter = foldedLetter(code);

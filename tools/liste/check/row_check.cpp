@@ -5,6 +5,8 @@
 
 #include "check/fields.h"
 #include "check/place_match.h"
+#include "platform/ascii_case.h"
+#include "read/cell_text.h"
 
 namespace liste {
 namespace {
@@ -12,14 +14,6 @@ namespace {
 std::string_view cellOf(const Row& row, std::size_t column)
 {
     return column < row.cells.size() ? std::string_view(row.cells[column]) : std::string_view();
-}
-
-std::string smallLetters(std::string_view text)
-{
-    std::string small(text);
-    for (char& c : small)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return small;
 }
 
 // The code as the cell shows it, when a repair changed it: "„4600“".
@@ -55,7 +49,7 @@ bool saysYes(std::string_view cell)
 {
     static constexpr std::array<std::string_view, 11> kYes = {"ja",  "j", "x",    "\xE2\x9C\x93", "\xE2\x9C\x94", "1",
                                                               "yes", "y", "true", "wahr",         "1.0"};
-    const std::string answer = smallLetters(cleanText(cell));
+    const std::string answer = lokator::asciiLowered(cleanText(cell));
     for (const std::string_view yes : kYes)
         if (answer == yes) return true;
     return false;

@@ -9,7 +9,8 @@
 #include "check/base_data.h"
 #include "check/columns.h"
 #include "check/country.h"
-#include "read/table.h"
+#include "read/errors.h"
+#include "read/row.h"
 
 namespace liste {
 

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/error_text.h"
 #include "read/encoding.h"
 
 namespace liste {
@@ -22,7 +23,7 @@ std::string kib(std::size_t bytes) { return std::to_string(bytes >> 10) + " KiB"
 // What the parser's callbacks build. They run inside libcsv and must not
 // throw; the first failure is kept and raised once the parser has returned.
 struct Builder {
-    Builder(const Limits& limits, Encoding encoding) : limits(limits), encoding(encoding) {}
+    Builder(const Limits& bounds, Encoding given) : limits(bounds), encoding(given) {}
     const Limits& limits;
     Encoding encoding;
     std::size_t rowNumber = 1;
@@ -131,7 +132,7 @@ std::size_t readSome(std::FILE* file, char* buffer, const std::string& name)
 {
     const std::size_t n = std::fread(buffer, 1, kChunk, file);
     if (n < kChunk && std::ferror(file))
-        throw FileError(name + " kann nicht gelesen werden: " + systemErrorText(errno));
+        throw FileError(name + " kann nicht gelesen werden: " + tools::errorText(errno));
     return n;
 }
 
@@ -266,7 +267,7 @@ void readCsv(std::FILE* file, const std::string& name, const Limits& limits, Row
     sink.begin(info);
 
     if (std::fseek(file, marked ? static_cast<long>(kUtf8ByteOrderMark.size()) : 0L, SEEK_SET) != 0)
-        throw FileError(name + " kann nicht gelesen werden: " + systemErrorText(errno));
+        throw FileError(name + " kann nicht gelesen werden: " + tools::errorText(errno));
     Builder builder(limits, encoding);
     Parser parser(separator);
     total = 0;

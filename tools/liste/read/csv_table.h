@@ -5,7 +5,9 @@
 #include <string_view>
 
 #include "read/encoding.h"
-#include "read/table.h"
+#include "read/errors.h"
+#include "read/limits.h"
+#include "read/row.h"
 
 namespace liste {
 

@@ -17,11 +17,10 @@ constexpr std::array<std::uint16_t, 32> kHighControls = {
 // a lead byte followed by fewer continuation bytes than it calls for.
 bool isCutShort(std::string_view rest)
 {
-    const auto lead = static_cast<unsigned char>(rest[0]);
-    const std::size_t length = (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
+    const std::size_t length = lokator::utf8SequenceLength(rest[0]);
     if (rest.size() >= length) return false;
     for (const char c : rest.substr(1))
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) return false;
+        if (!lokator::isUtf8Continuation(c)) return false;
     return true;
 }
 

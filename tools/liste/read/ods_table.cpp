@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <optional>
 
+#include "common/spreadsheet_limits.h"
 #include "read/sheet_rows.h"
+#include "read/sheets.h"
 
 namespace liste {
 namespace {
@@ -12,7 +14,7 @@ constexpr std::string_view kOffice = "urn:oasis:names:tc:opendocument:xmlns:offi
 constexpr std::string_view kTable = "urn:oasis:names:tc:opendocument:xmlns:table:1.0";
 constexpr std::string_view kText = "urn:oasis:names:tc:opendocument:xmlns:text:1.0";
 constexpr std::string_view kXlink = "http://www.w3.org/1999/xlink";
-constexpr std::size_t kMaxRow = 1048576;  // a spreadsheet's last row
+constexpr std::size_t kMaxRow = tools::kSheetRows;
 
 bool isNumberType(const char* type)
 {
@@ -69,8 +71,7 @@ struct TableNames : XmlHandler {
 };
 
 struct Content : XmlHandler {
-    Content(const Limits& limits, RowSink& sink, std::size_t wanted)
-        : limits(limits), rows(limits, sink), wanted(wanted)
+    Content(const Limits& bounds, RowSink& sink, std::size_t table) : limits(bounds), rows(bounds, sink), wanted(table)
     {
     }
     const Limits& limits;

@@ -2,7 +2,9 @@
 // A table of an OpenDocument spreadsheet (.ods), read with libzip and expat.
 #include <cstddef>
 
-#include "read/table.h"
+#include "read/errors.h"
+#include "read/limits.h"
+#include "read/row.h"
 #include "read/workbook_archive.h"
 
 namespace liste {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "check/fields.h"
+#include "read/cell_text.h"
 
 namespace liste {
 

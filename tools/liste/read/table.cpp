@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+#include "common/error_text.h"
 #include "platform/ascii_case.h"
 #include "read/csv_table.h"
 #include "read/ods_table.h"
@@ -51,73 +52,7 @@ void readWorkbook(const std::string& path, const Limits& limits, RowSink& sink, 
     }
 }
 
-std::string sheetList(const std::vector<std::string>& sheets)
-{
-    std::string text;
-    for (std::size_t i = 0; i < sheets.size() && i < 20; ++i)
-        text += (i == 0 ? "" : ", ") + std::to_string(i + 1) + " „" + sheets[i] + "“";
-    return text + (sheets.size() > 20 ? ", …" : "");
-}
-
 }  // namespace
-
-std::size_t chosenSheet(const std::vector<std::string>& sheets, const std::string& wanted, const std::string& table)
-{
-    if (wanted.empty()) return 0;
-    if (wanted.find_first_not_of("0123456789") == std::string::npos) {
-        if (wanted.size() <= 5 && std::stoul(wanted) >= 1 && std::stoul(wanted) <= sheets.size())
-            return std::stoul(wanted) - 1;
-    } else {
-        for (std::size_t i = 0; i < sheets.size(); ++i)
-            if (sheets[i] == wanted) return i;
-        for (std::size_t i = 0; i < sheets.size(); ++i)
-            if (lokator::sameIgnoringCase(sheets[i], wanted)) return i;
-    }
-    throw TableError(table + " hat kein Blatt „" + wanted + "“ (--blatt). Blätter der Mappe: " + sheetList(sheets));
-}
-
-std::string otherSheetsNote(const TableInfo& info)
-{
-    if (info.sheets.size() < 2) return {};
-    return "Die Mappe hat " + std::to_string(info.sheets.size()) + " Blätter: " + sheetList(info.sheets) +
-           "; gelesen wurde „" + info.sheets[info.sheet] + "“, ein anderes wählt --blatt NAME oder --blatt N.";
-}
-
-std::string_view Row::linkOrText(std::size_t column) const
-{
-    for (const auto& [at, target] : links)
-        if (at == column) return target;
-    return column < cells.size() ? std::string_view(cells[column]) : std::string_view();
-}
-
-std::string systemErrorText(int error)
-{
-    switch (error) {
-    case ENOENT:
-        return "Datei nicht gefunden";
-    case ENOTDIR:
-        return "Pfad nicht gefunden";
-    case EACCES:
-    case EPERM:
-    case EROFS:
-        return "Zugriff verweigert";
-    case EISDIR:
-        return "ist ein Ordner";
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-        return "Diskette/Festplatte voll";
-    case EMFILE:
-    case ENFILE:
-        return "Zu viele Dateien";
-    case ENAMETOOLONG:
-        return "Unzulässiger Dateiname";
-    case EIO:
-        return "Ein-/Ausgabefehler";
-    default:
-        return std::string("Fehler ") + std::to_string(error) + " (" + std::strerror(error) + ")";
-    }
-}
 
 std::optional<TableKind> kindOfTable(const std::string& path, const Limits& limits)
 {
@@ -146,11 +81,11 @@ void readTable(const std::string& path, const Limits& limits, RowSink& sink, con
 {
     const std::string& name = path;
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
-    if (!file) throw FileError(name + " kann nicht gelesen werden: " + systemErrorText(errno));
+    if (!file) throw FileError(name + " kann nicht gelesen werden: " + tools::errorText(errno));
     struct stat status;
     if (::fstat(::fileno(file.get()), &status) != 0)
-        throw FileError(name + " kann nicht gelesen werden: " + systemErrorText(errno));
-    if (S_ISDIR(status.st_mode)) throw FileError(name + " kann nicht gelesen werden: " + systemErrorText(EISDIR));
+        throw FileError(name + " kann nicht gelesen werden: " + tools::errorText(errno));
+    if (S_ISDIR(status.st_mode)) throw FileError(name + " kann nicht gelesen werden: " + "ist ein Ordner");
     // Both readers go through the file more than once.
     if (!S_ISREG(status.st_mode)) throw FileError(name + " kann nicht gelesen werden: keine gewöhnliche Datei");
     if (static_cast<std::uint64_t>(status.st_size) > limits.fileBytes)
@@ -159,7 +94,7 @@ void readTable(const std::string& path, const Limits& limits, RowSink& sink, con
     char magic[4] = {};
     const std::size_t got = std::fread(magic, 1, sizeof magic, file.get());
     if (got < sizeof magic && std::ferror(file.get()))
-        throw FileError(name + " kann nicht gelesen werden: " + systemErrorText(errno));
+        throw FileError(name + " kann nicht gelesen werden: " + tools::errorText(errno));
     const std::string_view start(magic, got);
     if (start == "PK\x03\x04" || start == "PK\x05\x06") {
         file.reset();

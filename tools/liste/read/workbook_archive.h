@@ -7,7 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "read/table.h"
+#include "read/errors.h"
+#include "read/limits.h"
+#include "read/row.h"
 
 struct XML_ParserStruct;
 struct zip;

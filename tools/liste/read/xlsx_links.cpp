@@ -2,12 +2,13 @@
 
 #include <utility>
 
-#include "read/xlsx_table.h"
+#include "common/spreadsheet_limits.h"
+#include "read/xlsx_parts.h"
 
 namespace liste {
 namespace {
 
-constexpr std::uint64_t kMaxRow = 1048576;
+constexpr std::uint64_t kMaxRow = tools::kSheetRows;
 
 std::uint64_t key(std::uint64_t row, std::uint64_t column) { return row << 16 | column; }
 
@@ -28,7 +29,7 @@ bool cellOf(std::string_view reference, std::uint64_t& row, std::uint64_t& colum
 
 struct LinkRelations : XmlHandler {
     std::map<std::string, std::string>& targets;
-    explicit LinkRelations(std::map<std::string, std::string>& targets) : targets(targets) {}
+    explicit LinkRelations(std::map<std::string, std::string>& byId) : targets(byId) {}
     void start(std::string_view element, const char** attributes) override
     {
         if (element != "Relationship") return;
@@ -44,9 +45,9 @@ struct LinkRelations : XmlHandler {
 };
 
 struct Hyperlinks : XmlHandler {
-    Hyperlinks(LinkedCells& cells, const std::map<std::string, std::string>& targets, const Limits& limits,
-               std::string part)
-        : cells(cells), targets(targets), limits(limits), part(std::move(part))
+    Hyperlinks(LinkedCells& into, const std::map<std::string, std::string>& byId, const Limits& bounds,
+               std::string name)
+        : cells(into), targets(byId), limits(bounds), part(std::move(name))
     {
     }
     LinkedCells& cells;

@@ -6,7 +6,9 @@
 #include <string>
 #include <unordered_map>
 
-#include "read/table.h"
+#include "read/errors.h"
+#include "read/limits.h"
+#include "read/row.h"
 #include "read/workbook_archive.h"
 
 namespace liste {

@@ -3,15 +3,19 @@
 #include <map>
 #include <vector>
 
+#include "common/spreadsheet_limits.h"
+#include "platform/ascii_case.h"
 #include "read/encoding.h"
 #include "read/sheet_rows.h"
+#include "read/sheets.h"
 #include "read/workbook_archive.h"
 #include "read/xlsx_links.h"
+#include "read/xlsx_parts.h"
 
 namespace liste {
 namespace {
 
-constexpr std::size_t kMaxRow = 1048576;  // a spreadsheet's last row
+constexpr std::size_t kMaxRow = tools::kSheetRows;
 
 // The relations of a part: id to target, and the target of the first
 // relation of each type (by the last word of its type).
@@ -49,12 +53,6 @@ struct Workbook : XmlHandler {
     void end(std::string_view) override {}
 };
 
-std::string folderOf(const std::string& part)
-{
-    const std::size_t slash = part.rfind('/');
-    return slash == std::string::npos ? "" : part.substr(0, slash + 1);
-}
-
 // A relation's target as a name in the archive: absolute from the root, or
 // relative to the folder of the part that holds the relation.
 std::string resolved(const std::string& folder, const std::string& target)
@@ -80,7 +78,7 @@ std::string resolved(const std::string& folder, const std::string& target)
 
 // The texts of <si> elements; ruby text (<rPh>) is not part of what a cell shows.
 struct SharedStrings : XmlHandler {
-    SharedStrings(const Limits& limits, std::string part) : limits(limits), part(std::move(part)) {}
+    SharedStrings(const Limits& bounds, std::string name) : limits(bounds), part(std::move(name)) {}
     const Limits& limits;
     std::string part;
     std::vector<std::string> texts;
@@ -120,8 +118,8 @@ struct SharedStrings : XmlHandler {
 };
 
 struct Sheet : XmlHandler {
-    Sheet(const Limits& limits, const std::vector<std::string>& shared, const LinkedCells& links, RowSink& sink)
-        : limits(limits), shared(shared), links(links), rows(limits, sink)
+    Sheet(const Limits& bounds, const std::vector<std::string>& texts, const LinkedCells& linked, RowSink& sink)
+        : limits(bounds), shared(texts), links(linked), rows(bounds, sink)
     {
     }
     const Limits& limits;
@@ -221,19 +219,6 @@ struct Sheet : XmlHandler {
 
 }  // namespace
 
-std::size_t columnOfReference(std::string_view reference)
-{
-    std::size_t column = 0;
-    std::size_t letters = 0;
-    for (const char c : reference) {
-        const char upper = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-        if (upper < 'A' || upper > 'Z') break;
-        if (++letters > 3) return 0;
-        column = column * 26 + static_cast<std::size_t>(upper - 'A' + 1);
-    }
-    return column;
-}
-
 std::string unescapedCellText(std::string_view text)
 {
     if (text.find("_x") == std::string_view::npos) return std::string(text);
@@ -319,12 +304,6 @@ void readXlsx(Archive& archive, const Limits& limits, RowSink& sink, const std::
     sink.begin(info);
     Sheet rows(limits, shared.texts, links, sink);
     archive.parse(parts.sheet, limits.entryBytes, rows);
-}
-
-std::string relationsOf(const std::string& part)
-{
-    const std::size_t slash = part.rfind('/');
-    return folderOf(part) + "_rels/" + (slash == std::string::npos ? part : part.substr(slash + 1)) + ".rels";
 }
 
 }  // namespace liste

@@ -4,7 +4,9 @@
 #include <string_view>
 #include <vector>
 
-#include "read/table.h"
+#include "read/errors.h"
+#include "read/limits.h"
+#include "read/row.h"
 #include "read/workbook_archive.h"
 
 namespace liste {
@@ -32,12 +34,6 @@ XlsxParts xlsxParts(Archive& archive, const Limits& limits, const std::string& s
 // none when it has no relations.
 std::vector<std::string> relatedParts(Archive& archive, const std::string& part, std::string_view type,
                                       const Limits& limits);
-
-// The name of the part that holds the relations of `part`.
-std::string relationsOf(const std::string& part);
-
-// The number of the column in a cell reference ("B7" is 2); 0 when there is none.
-std::size_t columnOfReference(std::string_view reference);
 
 // A cell text with the escapes of the format ("_x000D_") turned back into characters.
 std::string unescapedCellText(std::string_view text);

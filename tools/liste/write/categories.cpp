@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "check/fields.h"
+#include "read/cell_text.h"
 
 namespace liste {
 namespace {

@@ -6,10 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "check/row_watcher.h"
 #include "common/category_file.h"
-#include "liste.h"
 #include "platform/checksum.h"
 #include "platform/transaction.h"
+#include "write/line_writer.h"
 
 namespace liste {
 

@@ -1,88 +1,48 @@
 #include "write/groups.h"
 
-#include <sys/stat.h>
-
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
 #include "check/fields.h"
+#include "common/same_file.h"
+#include "platform/ascii_case.h"
 #include "platform/transaction.h"
+#include "platform/utf8.h"
+#include "read/cell_text.h"
 #include "write/categories.h"
 #include "write/output.h"
+#include "write/report.h"
 
 namespace liste {
 namespace {
 
-using Group = GroupList;
-
-// The kept rows' lines by the value of the group column, in the order
-// the values first come.
-class GroupSplit : public RowWatcher {
-public:
-    explicit GroupSplit(std::uint64_t limit) : limit_(limit) {}
-
-    void header(const Row& row, const Columns& columns, const BaseData&) override
-    {
-        column_ = *columns.group;
-        category_ = columns.category;
-        if (category_) heading_ = categoryHeading(row, *category_);
-    }
-    void passed(const Row&) override {}
-    void checked(const Row& row, const RowResult& result) override
-    {
-        if (result.status == RowStatus::LeftOut) return;
-        const std::string value = column_ < row.cells.size() ? cleanText(row.cells[column_]) : std::string();
-        auto [at, added] = index_.try_emplace(value, groups_.size());
-        if (added) groups_.push_back({value, {}, 0, {}, heading_});
-        Group& group = groups_[at->second];
-        written_ += result.line.size() + 1;
-        if (written_ > limit_)
-            throw FileError("Die Listen würden größer als " + std::to_string(limit_ >> 20) + " MiB: abgebrochen.");
-        group.lines += result.line;
-        group.lines += '\n';
-        ++group.rows;
-        if (category_) group.categories.push_back(categoryOf(row, *category_));
-    }
-
-    const std::vector<Group>& groups() const { return groups_; }
-    std::vector<Group> takeGroups() { return std::move(groups_); }
-
-private:
-    std::uint64_t limit_;
-    std::uint64_t written_ = 0;
-    std::size_t column_ = 0;
-    std::optional<std::size_t> category_;
-    std::string heading_;
-    std::vector<Group> groups_;
-    std::unordered_map<std::string, std::size_t> index_;
-};
-
-class NoLines : public LineWriter {
-public:
-    void write(std::string_view) override {}
-};
-
-// Two names that differ only in case are one file on some systems.
-std::string folded(std::string_view name)
-{
-    std::string small(name);
-    for (char& c : small)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return small;
-}
-
-// A list that would take the place of the table it is made from.
-bool isSameFile(const std::string& a, const std::string& b)
-{
-    struct stat first, second;
-    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
-           first.st_ino == second.st_ino;
-}
-
 std::string rows(std::size_t count) { return countText(count) + (count == 1 ? " Zeile" : " Zeilen"); }
 
 }  // namespace
+
+void GroupSplit::header(const Row& row, const Columns& columns, const BaseData&)
+{
+    column_ = *columns.group;
+    category_ = columns.category;
+    if (category_) heading_ = categoryHeading(row, *category_);
+}
+
+void GroupSplit::checked(const Row& row, const RowResult& result)
+{
+    if (result.status == RowStatus::LeftOut) return;
+    const std::string value = column_ < row.cells.size() ? cleanText(row.cells[column_]) : std::string();
+    auto [at, added] = index_.try_emplace(value, groups_.size());
+    if (added) groups_.push_back({value, {}, 0, {}, heading_});
+    GroupList& group = groups_[at->second];
+    written_ += result.line.size() + 1;
+    if (written_ > limit_)
+        throw FileError("Die Listen würden größer als " + std::to_string(limit_ >> 20) + " MiB: abgebrochen.");
+    group.lines += result.line;
+    group.lines += '\n';
+    ++group.rows;
+    if (category_) group.categories.push_back(categoryOf(row, *category_));
+}
 
 std::string safeFileNamePart(std::string_view value)
 {
@@ -93,38 +53,11 @@ std::string safeFileNamePart(std::string_view value)
         part += byte < 0x20 || byte == 0x7F || kReserved.find(c) != std::string_view::npos ? '_' : c;
     }
     // Cut at 100 bytes, back to the start of a character.
-    if (part.size() > 100) {
-        std::size_t end = 100;
-        while (end > 0 && (static_cast<unsigned char>(part[end]) & 0xC0) == 0x80) --end;
-        part.resize(end);
-    }
+    if (part.size() > 100) part.resize(lokator::utf8CharStart(part, 100));
     if (part.empty()) return "ohne";
     if (part.front() == '.') part.front() = '_';
     if (part.back() == '.' || part.back() == ' ') part.back() = '_';
     return part;
-}
-
-std::vector<std::string> groupNames(const std::vector<GroupList>& groups,
-                                    const std::function<std::string(const std::string&)>& named)
-{
-    std::vector<std::string> names;
-    std::unordered_map<std::string, int> taken;
-    for (const Group& group : groups) {
-        const std::string part = safeFileNamePart(group.value);
-        std::string name = named(part);
-        for (int n = 2; taken.count(folded(name)) != 0; ++n) name = named(part + "-" + std::to_string(n));
-        taken.emplace(folded(name), 0);
-        names.push_back(name);
-    }
-    return names;
-}
-
-std::vector<GroupList> splitIntoGroups(const Options& options, const Limits& limits, std::FILE* report, Counts& counts)
-{
-    GroupSplit split(limits.listBytes);
-    NoLines noLines;
-    counts = makeList(options, limits, noLines, report, &split);
-    return split.takeGroups();
 }
 
 std::string groupFileName(const std::string& list, const std::string& part)
@@ -136,15 +69,30 @@ std::string groupFileName(const std::string& list, const std::string& part)
     return list.substr(0, dot) + "-" + part + list.substr(dot);
 }
 
-Counts writeGroupLists(const Options& options, const Limits& limits, std::FILE* report)
+std::vector<std::string> groupNames(const std::vector<GroupList>& groups,
+                                    const std::function<std::string(const std::string&)>& named)
 {
-    Counts counts;
-    const std::vector<GroupList> groups = splitIntoGroups(options, limits, report, counts);
-    if (counts.written == 0) return counts;
+    std::vector<std::string> names;
+    // Two names that differ only in case are one file on some systems.
+    std::unordered_map<std::string, int> taken;
+    for (const GroupList& group : groups) {
+        const std::string part = safeFileNamePart(group.value);
+        std::string name = named(part);
+        for (int n = 2; taken.count(lokator::asciiLowered(name)) != 0; ++n)
+            name = named(part + "-" + std::to_string(n));
+        taken.emplace(lokator::asciiLowered(name), 0);
+        names.push_back(name);
+    }
+    return names;
+}
+
+void writeGroupFiles(const std::vector<GroupList>& groups, const std::string& list, const std::string& table,
+                     const std::string& column, const std::optional<std::string>& categoryColumn, std::FILE* report)
+{
     const std::vector<std::string> names =
-        groupNames(groups, [&](const std::string& part) { return groupFileName(*options.output, part); });
+        groupNames(groups, [&](const std::string& part) { return groupFileName(list, part); });
     for (const std::string& name : names)
-        if (isSameFile(name, options.table))
+        if (tools::isSameFile(name, table))
             throw UsageError(name + " ist die Tabelle selbst; die Listen brauchen einen anderen Namen");
     std::vector<std::unique_ptr<lokator::Replacement>> files;
     std::vector<lokator::Replacement*> all;
@@ -152,31 +100,30 @@ Counts writeGroupLists(const Options& options, const Limits& limits, std::FILE* 
         lokator::removeStaleTemporaries(names);
         for (std::size_t i = 0; i < names.size(); ++i) {
             files.push_back(std::make_unique<lokator::Replacement>(names[i]));
-            const Group& group = groups[i];
+            const GroupList& group = groups[i];
             files.back()->write(group.lines);
             all.push_back(files.back().get());
             // Each list's categories beside it, or a file of before removed.
             lokator::Checksum checksum;
             checksum.add(group.lines);
-            const std::string column =
-                group.categoryHeading.empty() ? options.categoryColumn.value_or("") : group.categoryHeading;
-            const tools::CategoryFile categories{column, checksum.size(), checksum.text(), group.categories};
-            if (auto beside = categoryReplacement(names[i], options.categoryColumn ? &categories : nullptr)) {
+            const std::string heading =
+                group.categoryHeading.empty() ? categoryColumn.value_or("") : group.categoryHeading;
+            const tools::CategoryFile categories{heading, checksum.size(), checksum.text(), group.categories};
+            if (auto beside = categoryReplacement(names[i], categoryColumn ? &categories : nullptr)) {
                 all.push_back(beside.get());
                 files.push_back(std::move(beside));
             }
         }
-        const auto lock = lockFolderOf(*options.output, report);
+        const auto lock = lockFolderOf(list, report);
         lokator::Replacement::commitAll(all);
     } catch (const lokator::FileSystemError& error) {
         throw FileError(error.what());
     }
     for (std::size_t i = 0; i < names.size(); ++i) {
-        const Group& group = groups[i];
-        std::fprintf(report, "%s: %s (%s „%s“)\n", names[i].c_str(), rows(group.rows).c_str(),
-                     options.groupColumn->c_str(), shown(group.value).c_str());
+        const GroupList& group = groups[i];
+        std::fprintf(report, "%s: %s (%s „%s“)\n", names[i].c_str(), rows(group.rows).c_str(), column.c_str(),
+                     shown(group.value).c_str());
     }
-    return counts;
 }
 
 }  // namespace liste

@@ -1,13 +1,17 @@
 #pragma once
 // A list per value of a column, so that each group can have a page of
 // its own: all the lists are written, or none.
+#include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
-#include "liste.h"
+#include "check/row_watcher.h"
 
 namespace liste {
 
@@ -30,9 +34,28 @@ struct GroupList {
     std::string categoryHeading;          // the category column's header
 };
 
-// The kept rows by the value of the group column, in the order the values
-// first come; the report goes to `report` as with makeList.
-std::vector<GroupList> splitIntoGroups(const Options& options, const Limits& limits, std::FILE* report, Counts& counts);
+// The kept rows' lines by the value of the group column, in the order
+// the values first come.
+class GroupSplit : public RowWatcher {
+public:
+    explicit GroupSplit(std::uint64_t limit) : limit_(limit) {}
+
+    void header(const Row& row, const Columns& columns, const BaseData&) override;
+    void passed(const Row&) override {}
+    void checked(const Row& row, const RowResult& result) override;
+
+    const std::vector<GroupList>& groups() const { return groups_; }
+    std::vector<GroupList> takeGroups() { return std::move(groups_); }
+
+private:
+    std::uint64_t limit_;
+    std::uint64_t written_ = 0;
+    std::size_t column_ = 0;
+    std::optional<std::size_t> category_;
+    std::string heading_;
+    std::vector<GroupList> groups_;
+    std::unordered_map<std::string, std::size_t> index_;
+};
 
 // A name for each group, made by `named` from its value's safe part
 // (safeFileNamePart), none twice without regard to case: a name taken
@@ -40,7 +63,11 @@ std::vector<GroupList> splitIntoGroups(const Options& options, const Limits& lim
 std::vector<std::string> groupNames(const std::vector<GroupList>& groups,
                                     const std::function<std::string(const std::string&)>& named);
 
-// The run of --gruppe: the report, then a line for each list written.
-Counts writeGroupLists(const Options& options, const Limits& limits, std::FILE* report);
+// Every group's list beside `list` (named by groupFileName), all replaced
+// at once or none, each with its categories beside it with
+// `categoryColumn` (or a file of before removed), then a line for each on
+// `report`. A name that is the `table` itself is a UsageError.
+void writeGroupFiles(const std::vector<GroupList>& groups, const std::string& list, const std::string& table,
+                     const std::string& column, const std::optional<std::string>& categoryColumn, std::FILE* report);
 
 }  // namespace liste

@@ -3,8 +3,8 @@
 // and again must not fill the disk.
 #include <cstdint>
 
-#include "liste.h"
-#include "read/table.h"
+#include "read/errors.h"
+#include "write/line_writer.h"
 
 namespace liste {
 

@@ -101,8 +101,8 @@ struct Extent : XmlHandler {
 };
 
 struct ContentEdit : XmlEdit {
-    ContentEdit(const TableBack& back, std::size_t first, const Limits& limits)
-        : back(back), first(first), limits(limits)
+    ContentEdit(const TableBack& rows, std::size_t firstAdded, const Limits& bounds)
+        : back(rows), first(firstAdded), limits(bounds)
     {
     }
     const TableBack& back;

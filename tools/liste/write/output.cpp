@@ -1,4 +1,5 @@
 #include "write/output.h"
+#include "common/error_text.h"
 
 #include <cerrno>
 #include <filesystem>
@@ -23,7 +24,7 @@ std::unique_ptr<lokator::FolderLock> lockFolderOf(const std::string& path, std::
         std::fflush(report);
     });
     if (wait.error != 0)
-        throw FileError("Der Ordner von " + path + " kann nicht gesperrt werden: " + systemErrorText(wait.error));
+        throw FileError("Der Ordner von " + path + " kann nicht gesperrt werden: " + tools::errorText(wait.error));
     if (!wait.lock)
         throw TableError("lokator läuft noch im Ordner von " + path + ": " + path +
                          " ist nicht geschrieben, lokator-liste danach wiederholen.");
@@ -55,7 +56,7 @@ void ListOutput::fail(int error) const
 {
     const std::string where = path_ ? *path_ + " kann nicht geschrieben werden: "
                                     : std::string("Die Standardausgabe kann nicht geschrieben werden: ");
-    throw FileError(where + systemErrorText(error));
+    throw FileError(where + tools::errorText(error));
 }
 
 void ListOutput::drain()

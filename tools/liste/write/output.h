@@ -5,9 +5,10 @@
 #include <optional>
 #include <string>
 
-#include "liste.h"
 #include "platform/folder_lock.h"
 #include "platform/transaction.h"
+#include "read/errors.h"
+#include "write/line_writer.h"
 
 namespace liste {
 

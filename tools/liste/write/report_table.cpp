@@ -4,6 +4,7 @@
 #include "common/csv_cell.h"
 #include "platform/host_paths.h"
 #include "platform/transaction.h"
+#include "read/cell_text.h"
 
 namespace liste {
 namespace {

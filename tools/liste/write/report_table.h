@@ -4,7 +4,7 @@
 // and the report's words, so that the rows can be sorted and found.
 #include <string>
 
-#include "liste.h"
+#include "check/row_watcher.h"
 
 namespace liste {
 

@@ -6,8 +6,11 @@
 #include <memory>
 
 #include "common/csv_cell.h"
+#include "common/error_text.h"
+#include "platform/ascii_case.h"
 #include "read/encoding.h"
-#include "write/workbook_edit.h"
+#include "read/table.h"
+#include "textio/file_names.h"
 
 namespace liste {
 namespace {
@@ -22,11 +25,6 @@ std::string shortest(float value)
     const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
     return std::string(buffer, end);
 }
-
-class NoLines : public LineWriter {
-public:
-    void write(std::string_view) override {}
-};
 
 std::string withComma(std::string_view number)
 {
@@ -130,20 +128,13 @@ private:
     std::size_t number_ = 1;
 };
 
-std::string lowered(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
 // The name's extension, from its last dot after its last slash; empty when none.
 std::string extensionOf(const std::string& name)
 {
     const std::size_t dot = name.rfind('.');
     const std::size_t slash = name.rfind('/');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
-    return lowered(name.substr(dot));
+    return lokator::asciiLowered(name.substr(dot));
 }
 
 }  // namespace
@@ -160,7 +151,9 @@ std::uint16_t TableBack::statusOf(const std::string& text)
 
 void TableBack::header(const Row& row, const Columns& /*columns*/, const BaseData& base)
 {
-    if (!base.hasCodes()) throw TableError("--koordinaten braucht LOKATOR.PLZ, im Arbeitsordner oder installiert.");
+    if (!base.hasCodes())
+        throw TableError("--koordinaten braucht " + std::string(lokator::files::kPostalTable) +
+                         ", im Arbeitsordner oder installiert.");
     base_ = &base;
     widen(row);
     headerRow_ = row.number;
@@ -239,7 +232,7 @@ void checkOutputKind(const std::string& table, const std::string& output, const 
 void csvBack(const std::string& table, const TableBack& back, const Limits& limits, LineWriter& out)
 {
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(table.c_str(), "rb"), std::fclose);
-    if (!file) throw FileError(table + " kann nicht gelesen werden: " + systemErrorText(errno));
+    if (!file) throw FileError(table + " kann nicht gelesen werden: " + tools::errorText(errno));
     const auto buffer = std::make_unique<char[]>(kChunk);
     CsvRowEnds ends(back.info().separator);
     std::uint64_t added = 0;
@@ -257,7 +250,7 @@ void csvBack(const std::string& table, const TableBack& back, const Limits& limi
     while (true) {
         const std::size_t n = std::fread(buffer.get(), 1, kChunk, file.get());
         if (n < kChunk && std::ferror(file.get()))
-            throw FileError(table + " kann nicht gelesen werden: " + systemErrorText(errno));
+            throw FileError(table + " kann nicht gelesen werden: " + tools::errorText(errno));
         if (n == 0) break;
         std::string_view bytes(buffer.get(), n);
         // The byte-order mark is no part of the first field.
@@ -282,32 +275,6 @@ void csvBack(const std::string& table, const TableBack& back, const Limits& limi
     std::size_t number = 0;
     if (ends.last(number))
         if (const BackRow* row = back.at(number)) add(*row);
-}
-
-Counts writeTableBack(const Options& options, const Limits& limits, std::FILE* report)
-{
-    checkOutputKind(options.table, *options.output, limits);
-    ListOutput out(options.output);
-    TableBack back;
-    NoLines noLines;
-    const Counts counts = makeList(options, limits, noLines, report, &back);
-    if (counts.written == 0) return counts;
-    back.settle();
-    std::vector<std::string> notes;
-    switch (back.info().kind) {
-    case TableKind::Csv:
-        csvBack(options.table, back, limits, out);
-        break;
-    case TableKind::Xlsx:
-        xlsxBack(options.table, *options.output, back, limits, out, notes);
-        break;
-    case TableKind::Ods:
-        odsBack(options.table, *options.output, back, limits, out, notes);
-        break;
-    }
-    for (const std::string& note : notes) std::fprintf(report, "%s\n", note.c_str());
-    out.commit();
-    return counts;
 }
 
 }  // namespace liste

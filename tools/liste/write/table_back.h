@@ -13,7 +13,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "liste.h"
+#include "check/row_watcher.h"
+#include "read/limits.h"
+#include "read/row.h"
+#include "write/line_writer.h"
 #include "write/output.h"
 
 namespace liste {
@@ -33,10 +36,7 @@ struct AddedCells {
 };
 
 // The headers of the added columns, in their order.
-inline constexpr const char* kAddedHeaders[] = {
-    "PLZ (gepr\xC3\xBC"
-    "ft)",
-    "L\xC3\xA4nge", "Breite", "PLZ-Status"};
+inline constexpr const char* kAddedHeaders[] = {"PLZ (geprüft)", "Länge", "Breite", "PLZ-Status"};
 inline constexpr std::size_t kAddedColumns = 4;
 
 // Collects what each row checked gains: its status and, when placed, its
@@ -87,9 +87,5 @@ void checkOutputKind(const std::string& table, const std::string& output, const 
 // fields after them in the file's separator and encoding (a decimal comma
 // when the separator is ';'), the line keeping its own line end.
 void csvBack(const std::string& table, const TableBack& back, const Limits& limits, LineWriter& out);
-
-// The run of --koordinaten: the report to `report`, the table to -o,
-// replacing it whole or not at all.
-Counts writeTableBack(const Options& options, const Limits& limits, std::FILE* report);
 
 }  // namespace liste

@@ -9,6 +9,7 @@
 #include <ctime>
 #include <system_error>
 
+#include "common/error_text.h"
 #include "platform/transaction.h"
 #include "platform/utf8.h"
 #include "read/workbook_archive.h"
@@ -23,15 +24,15 @@ bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 void copyFile(const std::string& from, const std::string& to)
 {
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(from.c_str(), "rb"), std::fclose);
-    if (!in) throw FileError(from + " kann nicht gelesen werden: " + systemErrorText(errno));
+    if (!in) throw FileError(from + " kann nicht gelesen werden: " + tools::errorText(errno));
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::fopen(to.c_str(), "wb"), std::fclose);
-    if (!out) throw FileError(to + " kann nicht geschrieben werden: " + systemErrorText(errno));
+    if (!out) throw FileError(to + " kann nicht geschrieben werden: " + tools::errorText(errno));
     const auto buffer = std::make_unique<char[]>(kChunk);
     while (const std::size_t n = std::fread(buffer.get(), 1, kChunk, in.get()))
         if (std::fwrite(buffer.get(), 1, n, out.get()) != n)
-            throw FileError(to + " kann nicht geschrieben werden: " + systemErrorText(errno));
-    if (std::ferror(in.get())) throw FileError(from + " kann nicht gelesen werden: " + systemErrorText(errno));
-    if (std::fflush(out.get()) != 0) throw FileError(to + " kann nicht geschrieben werden: " + systemErrorText(errno));
+            throw FileError(to + " kann nicht geschrieben werden: " + tools::errorText(errno));
+    if (std::ferror(in.get())) throw FileError(from + " kann nicht gelesen werden: " + tools::errorText(errno));
+    if (std::fflush(out.get()) != 0) throw FileError(to + " kann nicht geschrieben werden: " + tools::errorText(errno));
 }
 
 zip_int64_t located(zip_t* archive, const std::string& part)
@@ -50,7 +51,7 @@ struct ScratchCopy {
         try {
             return lokator::ScratchFile(output);
         } catch (const std::system_error& error) {
-            throw FileError(output + " kann nicht geschrieben werden: " + systemErrorText(error.code().value()));
+            throw FileError(output + " kann nicht geschrieben werden: " + tools::errorText(error.code().value()));
         }
     }
     lokator::ScratchFile file;
@@ -60,8 +61,8 @@ struct ScratchCopy {
 // read and edited only as far as libzip asks, so that no more than a
 // piece of it and of what it becomes is held.
 struct WorkbookEdit::Streamed {
-    Streamed(zip_t* input, zip_uint64_t index, std::uint64_t limit, XmlEdit& edit, std::string part)
-        : input(input), index(index), limit(limit), splice(edit, std::move(part))
+    Streamed(zip_t* archive, zip_uint64_t at, std::uint64_t bound, XmlEdit& edit, std::string part)
+        : input(archive), index(at), limit(bound), splice(edit, std::move(part))
     {
         zip_error_init(&error);
     }
@@ -403,12 +404,12 @@ void WorkbookEdit::finish(LineWriter& out)
     output_ = nullptr;
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> written(std::fopen(scratch_->file.path().c_str(), "rb"),
                                                             std::fclose);
-    if (!written) throw FileError(scratch_->file.path() + " kann nicht gelesen werden: " + systemErrorText(errno));
+    if (!written) throw FileError(scratch_->file.path() + " kann nicht gelesen werden: " + tools::errorText(errno));
     const auto buffer = std::make_unique<char[]>(kChunk);
     while (const std::size_t n = std::fread(buffer.get(), 1, kChunk, written.get()))
         out.write(std::string_view(buffer.get(), n));
     if (std::ferror(written.get()))
-        throw FileError(scratch_->file.path() + " kann nicht gelesen werden: " + systemErrorText(errno));
+        throw FileError(scratch_->file.path() + " kann nicht gelesen werden: " + tools::errorText(errno));
 }
 
 }  // namespace liste

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "liste.h"
-#include "read/table.h"
+#include "read/limits.h"
+#include "write/line_writer.h"
 #include "write/table_back.h"
 
 struct XML_ParserStruct;

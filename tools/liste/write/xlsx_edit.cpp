@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "read/workbook_archive.h"
+#include "read/xlsx_parts.h"
 #include "read/xlsx_table.h"
 #include "write/workbook_edit.h"
 
@@ -181,9 +182,9 @@ std::optional<StyledBytes> withCoordinateFormat(const std::string& styles, const
 // The sheet with the added cells: each row of the table gets them after
 // its last cell, the dimension reaches them.
 struct SheetEdit : XmlEdit {
-    SheetEdit(const TableBack& back, std::size_t first, std::string coordinateStyle, const Limits& limits,
-              std::vector<std::string>& notes)
-        : back(back), first(first), coordinateStyle(std::move(coordinateStyle)), limits(limits), notes(notes)
+    SheetEdit(const TableBack& rows, std::size_t firstAdded, std::string style, const Limits& bounds,
+              std::vector<std::string>& said)
+        : back(rows), first(firstAdded), coordinateStyle(std::move(style)), limits(bounds), notes(said)
     {
     }
     const TableBack& back;

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <string_view>
 
+#include "common/csv_cell.h"
 #include "common/spreadsheet_cells.h"
 #include "textio/link_rule.h"
 
@@ -36,24 +37,6 @@ void appendJsonNumber(std::string& out, double value)
 {
     char buffer[32];
     out.append(buffer, static_cast<std::size_t>(std::to_chars(buffer, buffer + sizeof buffer, value).ptr - buffer));
-}
-
-void appendCsvField(std::string& out, std::string_view cell)
-{
-    const std::string guarded = lokator::readAsFormula(cell) ? "'" + std::string(cell) : std::string();
-    const std::string_view text = guarded.empty() ? cell : std::string_view(guarded);
-    const bool quote =
-        text.find_first_of(",\"\r\n") != std::string_view::npos || text.starts_with(' ') || text.ends_with(' ');
-    if (!quote) {
-        out += text;
-        return;
-    }
-    out += '"';
-    for (char c : text) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    out += '"';
 }
 
 // The start of a point feature up to its first property, after a comma
@@ -115,11 +98,11 @@ std::string csvTable(const std::vector<PlaceLine>& lines, const std::vector<std:
         const PlaceLine& line = lines[i];
         out += std::to_string(line.number);
         out += ',';
-        appendCsvField(out, line.code);
+        tools::appendCsvCell(out, line.code, ',');
         out += ',';
-        appendCsvField(out, line.label);
+        tools::appendCsvCell(out, line.label, ',');
         out += ',';
-        appendCsvField(out, publishedLink(line));
+        tools::appendCsvCell(out, publishedLink(line), ',');
         out += ',';
         if (line.standing != Standing::NoCode) {
             out += line.lonText;
@@ -132,7 +115,7 @@ std::string csvTable(const std::vector<PlaceLine>& lines, const std::vector<std:
         }
         if (i < categories.size()) {
             out += ',';
-            appendCsvField(out, categories[i]);
+            tools::appendCsvCell(out, categories[i], ',');
         }
         out += "\r\n";
     }
@@ -169,11 +152,11 @@ std::string groupCsvTable(const RegionGrouping& grouping, const std::vector<std:
     out += categories.empty() ? "\r\n" : ",Kategorien\r\n";
     for (std::size_t i = 0; i < grouping.groups.size(); ++i) {
         const RegionGroup& group = grouping.groups[i];
-        appendCsvField(out, group.name);
+        tools::appendCsvCell(out, group.name, ',');
         out += ',' + std::to_string(group.count) + ',' + group.lonText + ',' + group.latText;
         if (i < categories.size()) {
             out += ',';
-            appendCsvField(out, categories[i]);
+            tools::appendCsvCell(out, categories[i], ',');
         }
         out += "\r\n";
     }

@@ -2,53 +2,35 @@
 
 #include <xlsxwriter.h>
 
-#include <cerrno>
-#include <ctime>
-#include <system_error>
+#include <functional>
 
+#include "common/error_text.h"
+#include "common/spreadsheet_limits.h"
+#include "common/workbook_file.h"
 #include "data/exports.h"
 #include "places/file_io.h"
 #include "places/picture.h"
-#include "platform/transaction.h"
+#include "platform/utf8.h"
 
 namespace seite {
 namespace {
 
-// What a cell of a workbook holds at most; a longer text is cut there, on
-// a character's boundary.
-constexpr std::size_t kCellLimit = 32767;
-constexpr lxw_row_t kRowLimit = 1048576;
-// The zip entries of libxlsxwriter carry 1980-01-01; the document says the
-// same instead of the clock, so that a run repeats its bytes.
-constexpr std::time_t kCreated = 315532800;
-
+// A longer text is cut at the bound of a cell, on a character's boundary.
 std::string cellText(std::string_view text)
 {
-    if (text.size() <= kCellLimit) return std::string(text);
-    std::size_t end = kCellLimit;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-    return std::string(text.substr(0, end));
+    if (text.size() <= tools::kCellCharacters) return std::string(text);
+    return std::string(text.substr(0, lokator::utf8CharStart(text, tools::kCellCharacters)));
 }
 
 [[noreturn]] void failed(std::string_view what, int error)
 {
     throw FileError(std::string(kWorkbook) + " kann nicht " + std::string(what) +
-                    " werden: " + (error != 0 ? errorText(error) : std::string("Fehler in libxlsxwriter")));
+                    " werden: " + (error != 0 ? tools::errorText(error) : std::string("Fehler in libxlsxwriter")));
 }
 
 void check(lxw_error error)
 {
     if (error != LXW_NO_ERROR) throw FileError(std::string(kWorkbook) + ": " + lxw_strerror(error));
-}
-
-// libxlsxwriter writes to a file of its own, beside orte.xlsx.
-lokator::ScratchFile scratchFile()
-{
-    try {
-        return lokator::ScratchFile(std::string(kWorkbook));
-    } catch (const std::system_error& error) {
-        failed("angelegt", error.code().value());
-    }
 }
 
 void writeRow(lxw_worksheet* sheet, lxw_row_t row, const PlaceLine& line, const std::string& place, lxw_format* code)
@@ -119,31 +101,15 @@ void writeGroupSheet(lxw_workbook* book, const RegionGrouping& grouping, const s
 }
 
 // The workbook's bytes, its sheet written by `write`.
-template <typename WriteSheet>
-std::string bookBytes(const WriteSheet& write)
+std::string bookBytes(const std::function<void(lxw_workbook*)>& write)
 {
-    const lokator::ScratchFile file = scratchFile();
-    const lokator::StandardErrorSilenced quiet;
-    // Row by row and without a table of shared strings: a long list's
-    // workbook is written in a third of the time.
-    lxw_workbook_options options{};
-    options.constant_memory = LXW_TRUE;
-    lxw_workbook* book = workbook_new_opt(file.path().c_str(), &options);
-    if (book == nullptr) failed("angelegt", errno);
     try {
-        lxw_doc_properties properties{};
-        properties.created = kCreated;
-        workbook_set_properties(book, &properties);
-        write(book);
-    } catch (...) {
-        workbook_close(book);
-        throw;
+        return tools::workbookBytes(std::string(kWorkbook), write);
+    } catch (const tools::WorkbookError& error) {
+        using Step = tools::WorkbookError::Step;
+        const Step step = error.step();
+        failed(step == Step::kClose ? "geschrieben" : step == Step::kReadBack ? "gelesen" : "angelegt", error.error());
     }
-    errno = 0;
-    if (workbook_close(book) != LXW_NO_ERROR) failed("geschrieben", errno);
-    ReadResult read = readWholeFile(file.path(), std::uint64_t{1} << 32);
-    if (!read.found || read.tooLarge) failed("gelesen", errno);
-    return std::move(read.bytes);
 }
 
 }  // namespace
@@ -151,17 +117,19 @@ std::string bookBytes(const WriteSheet& write)
 std::string workbookBytes(const std::vector<PlaceLine>& lines, const std::vector<std::string>& places,
                           const std::vector<std::string>& categories)
 {
-    if (lines.size() >= kRowLimit)
-        throw InputError("orte.xlsx: " + std::to_string(lines.size()) +
-                         " Zeilen sind mehr, als ein Tabellenblatt fasst (1048575 unter der Kopfzeile)");
+    if (lines.size() >= tools::kSheetRows)
+        throw InputError(std::string(kWorkbook) + ": " + std::to_string(lines.size()) +
+                         " Zeilen sind mehr, als ein Tabellenblatt fasst (" + std::to_string(tools::kSheetRows - 1) +
+                         " unter der Kopfzeile)");
     return bookBytes([&](lxw_workbook* book) { writeSheet(book, lines, places, categories); });
 }
 
 std::string groupWorkbookBytes(const RegionGrouping& grouping, const std::vector<std::string>& categories)
 {
-    if (grouping.groups.size() + 1 >= kRowLimit)
-        throw InputError("orte.xlsx: " + std::to_string(grouping.groups.size()) +
-                         " Gruppen sind mehr, als ein Tabellenblatt fasst (1048575 unter der Kopfzeile)");
+    if (grouping.groups.size() + 1 >= tools::kSheetRows)
+        throw InputError(std::string(kWorkbook) + ": " + std::to_string(grouping.groups.size()) +
+                         " Gruppen sind mehr, als ein Tabellenblatt fasst (" + std::to_string(tools::kSheetRows - 1) +
+                         " unter der Kopfzeile)");
     return bookBytes([&](lxw_workbook* book) { writeGroupSheet(book, grouping, categories); });
 }
 

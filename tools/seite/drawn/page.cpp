@@ -1,7 +1,8 @@
 #include "drawn/page.h"
 
+#include "page/output_names.h"
 #include "page/page_text.h"
-#include "places/char_references.h"
+#include "textio/char_references.h"
 
 namespace seite {
 namespace {
@@ -13,8 +14,9 @@ std::string withCharactersReferenced(std::string_view value)
 {
     std::string text;
     for (std::size_t i = 0; i < value.size();) {
-        const auto reference =
-            value[i] == '&' && value.substr(i + 1).starts_with('#') ? referenceAt(value.substr(i)) : std::nullopt;
+        const auto reference = value[i] == '&' && value.substr(i + 1).starts_with('#')
+                                   ? lokator::referenceAt(value.substr(i))
+                                   : std::nullopt;
         const char32_t cp = reference ? reference->first : 0;
         if (reference && (cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) {
             text += "&#xFFFD;";
@@ -36,12 +38,12 @@ std::string attribute(std::string_view name, std::string_view value)
     return text;
 }
 
-std::string coordsOf(const Area& area)
+std::string coordsOf(const lokator::Area& area)
 {
     std::string text;
     for (const double value : area.coords) {
         if (!text.empty()) text += ',';
-        text += coordinateText(value);
+        text += lokator::coordinateText(value);
     }
     return text;
 }
@@ -50,12 +52,12 @@ std::string coordsOf(const Area& area)
 // text, so its label goes into the title alone. A link without a label is
 // named by itself: a link needs a name, and the title of an area is what
 // the hover shows.
-std::string areaElement(const Area& area)
+std::string areaElement(const lokator::Area& area)
 {
     std::string label = area.alt.value_or("");
     if (label.empty() && area.href) label = *area.href;
     std::string element = "<area";
-    element += attribute("shape", area.shape == Shape::Circle ? "circle" : "rect");
+    element += attribute("shape", area.shape == lokator::Shape::Circle ? "circle" : "rect");
     element += attribute("coords", coordsOf(area));
     if (area.href) {
         element += attribute("alt", label);
@@ -67,17 +69,18 @@ std::string areaElement(const Area& area)
     return element + ">\n";
 }
 
-bool outside(const Area& area, const PagePicture& picture)
+bool outside(const lokator::Area& area, const PagePicture& picture)
 {
     const auto& c = area.coords;
-    if (area.shape == Shape::Circle)
+    if (area.shape == lokator::Shape::Circle)
         return c[0] + c[2] < 0 || c[0] - c[2] > picture.width || c[1] + c[2] < 0 || c[1] - c[2] > picture.height;
     return c[2] < 0 || c[0] > picture.width || c[3] < 0 || c[1] > picture.height;
 }
 
 }  // namespace
 
-std::string mapPage(const ImageMap& map, const PagePicture& picture, std::string_view title, std::string_view note)
+std::string mapPage(const lokator::ImageMap& map, const PagePicture& picture, std::string_view title,
+                    std::string_view note)
 {
     std::string page =
         "<!DOCTYPE html>\n"
@@ -104,7 +107,9 @@ std::string mapPage(const ImageMap& map, const PagePicture& picture, std::string
     page += shownTitle;
     page +=
         "</h1>\n"
-        "<p><a href=\"index.html\">Zur \xC3\x9C"
+        "<p><a href=\"" +
+        std::string(kIndexPage) +
+        "\">Zur \xC3\x9C"
         "bersicht mit allen Orten</a></p>\n"
         "<section class=\"rahmen\" tabindex=\"0\" aria-label=\"Karte, verschiebbar\">\n<img";
     page += attribute("src", picture.file);
@@ -115,7 +120,7 @@ std::string mapPage(const ImageMap& map, const PagePicture& picture, std::string
     page += ">\n<map";
     page += attribute("name", map.name);
     page += ">\n";
-    for (const Area& area : map.areas)
+    for (const lokator::Area& area : map.areas)
         if (!outside(area, picture)) page += areaElement(area);
     page += "</map>\n</section>\n";
     page += note;

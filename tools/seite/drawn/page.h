@@ -18,9 +18,6 @@ inline constexpr std::string_view kPageFooter =
     "</body>\n"
     "</html>\n";
 
-// The title of every page when --titel gives none.
-inline constexpr std::string_view kPageTitle = "Karte der Orte";
-
 struct PagePicture {
     std::string_view file;  // beside the page
     int width = 0, height = 0;
@@ -34,6 +31,7 @@ struct PagePicture {
 // areas stay on their markers on a narrow phone. `title` is plain UTF-8
 // text; the page leads back to index.html, and the `note` (HTML) stands
 // under the picture.
-std::string mapPage(const ImageMap& map, const PagePicture& picture, std::string_view title, std::string_view note);
+std::string mapPage(const lokator::ImageMap& map, const PagePicture& picture, std::string_view title,
+                    std::string_view note);
 
 }  // namespace seite

@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "page/category_marks.h"
+#include "page/list_lines.h"
 #include "page/page_text.h"
-#include "page/place_list.h"
 
 namespace seite {
 namespace {

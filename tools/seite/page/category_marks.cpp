@@ -6,7 +6,6 @@
 
 #include "page/page_colours.h"
 #include "page/page_text.h"
-#include "page/svg_markers.h"
 
 namespace seite {
 namespace {
@@ -84,22 +83,13 @@ std::string shapeSvg(std::size_t category, double x, double y, double r)
     return "<path class=\"f\" d=\"" + pathOf(shapeCorners(shape, x, y, r)) + "\"/>";
 }
 
-void addCategoryMarks(Slide& slide, const std::vector<Marker>& markers, const Categories& categories)
-{
-    if (categories.list.empty()) return;
-    for (std::size_t i = 0; i < markers.size() && i < slide.markers.size(); ++i)
-        slide.markers[i].category = static_cast<int>(markers[i].category);
-    for (const Category& category : categories.list)
-        slide.categories.push_back(shortened(category.name, 28) + " \xC2\xB7 " + std::to_string(category.lines));
-}
-
 std::string categoryClasses(const IndexContent& content, std::size_t category)
 {
     if (content.categories.list.empty()) return {};
     return " kat ka" + std::to_string(category + 1);
 }
 
-std::string mixBar(const IndexContent& content, const MarkerSet& set, std::size_t i)
+std::string mixBar(const IndexContent& content, const MarkerSet& set, std::size_t i, double radius, double unit)
 {
     const Marker& lead = set.markers[i];
     if (lead.overlaps.empty() || !headsOverlaps(set.markers, i)) return {};
@@ -109,9 +99,9 @@ std::string mixBar(const IndexContent& content, const MarkerSet& set, std::size_
               [&](std::size_t a, std::size_t b) { return set.markers[a].category < set.markers[b].category; });
     std::size_t total = 0;
     for (std::size_t m : all) total += set.markers[m].count;
-    const double unit = cssPixel(set.hitSize), width = set.hitSize - 2 * unit, height = 4 * unit;
+    const double width = set.hitSize - 2 * unit, height = 4 * unit;
     double x = lead.x - width / 2;
-    const double y = lead.y + markerRadius(lead.count, set.hitSize) + 3 * unit;
+    const double y = lead.y + radius + 3 * unit;
     std::string svg;
     for (std::size_t m : all) {
         const double share = width * static_cast<double>(set.markers[m].count) / static_cast<double>(total);
@@ -136,27 +126,6 @@ std::string mixLine(const IndexContent& content, const MarkerSet& set, std::size
                 "</a></span>";
     }
     return html + "</p>";
-}
-
-std::string categoryFilter(const IndexContent& content)
-{
-    const Categories& categories = content.categories;
-    if (categories.list.empty()) return {};
-    std::string html =
-        "<fieldset class=\"kategorien\"><legend>" + escapeText(categories.column) + ": anzeigen</legend>\n<ul>\n";
-    for (std::size_t i = 0; i < categories.list.size(); ++i) {
-        const std::string n = std::to_string(i + 1);
-        const std::string name = escapeText(categories.list[i].name);
-        html += "<li><input type=\"checkbox\" id=\"fk" + n + "\" checked><label for=\"fk" + n + "\">" +
-                legendSymbol("ka" + n, shapeSvg(i, 17, 17, 8)) + " <bdi>" + name + "</bdi> · " +
-                std::to_string(categories.list[i].lines) + "</label> <span class=\"nur\"><input type=\"radio\" " +
-                "name=\"nur\" id=\"nur" + n + "\"><label for=\"nur" + n + "\">nur diese<span class=\"vh\"> (" + name +
-                ")</span></label></span></li>\n";
-    }
-    html +=
-        "<li class=\"nur\"><input type=\"radio\" name=\"nur\" id=\"nur0\" checked><label for=\"nur0\">alle "
-        "ausgewählten</label></li>\n";
-    return html + "</ul>\n</fieldset>\n";
 }
 
 std::string categoryRules(const Categories& categories)

@@ -1,7 +1,7 @@
 #pragma once
 // The marks of a run's categories: a colour and a shape each, the same on
-// the page, its legend and the slide; and the legend that filters the page
-// without a script, by check boxes and the style sheet's :has().
+// the page, its legend and the slide; and the rules of the legend that
+// filters the page (category_legend.h).
 #include <array>
 #include <cstddef>
 #include <string>
@@ -9,7 +9,6 @@
 #include "page/index_content.h"
 #include "places/categories.h"
 #include "places/picture.h"
-#include "slides/slide.h"
 
 namespace seite {
 
@@ -48,20 +47,15 @@ std::string categoryClasses(const IndexContent& content, std::size_t category);
 
 // Under the marker that heads markers of several categories at one place,
 // a bar of their shares, each share hidden with its category; empty for
-// any other marker.
-std::string mixBar(const IndexContent& content, const MarkerSet& set, std::size_t i);
+// any other marker. `radius`: the heading marker's as the map draws it;
+// `unit`: a CSS pixel in the picture's pixels.
+std::string mixBar(const IndexContent& content, const MarkerSet& set, std::size_t i, double radius, double unit);
 // In a card, the markers of other categories at its marker's place, each
 // with its count and a link to its card; empty where there are none.
 std::string mixLine(const IndexContent& content, const MarkerSet& set, std::size_t i);
 
-// The filter with its counts, before the map; empty without categories.
-std::string categoryFilter(const IndexContent& content);
 // Its rules: the colours, what an unchecked box or "nur diese" hides, and
 // the controls taken away where a browser knows no :has().
 std::string categoryRules(const Categories& categories);
-
-// The slide of the page's markers (slideOf(), in their order) with their
-// categories' marks and the legend's names and counts.
-void addCategoryMarks(Slide& slide, const std::vector<Marker>& markers, const Categories& categories);
 
 }  // namespace seite

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "lookup/place_names.h"
-#include "places/border_frame.h"
+#include "map/border_reader.h"
 #include "places/categories.h"
 #include "places/clusters.h"
 #include "places/places.h"
@@ -33,7 +33,7 @@ struct MarkerSet {
 struct IndexContent {
     const std::vector<PlaceLine>& lines;
     const std::vector<Group>& groups;
-    const BorderFrame& border;
+    const lokator::BorderFrame& border;
     MarkerSet phone, wide;
     const lokator::PlaceNames& names;
     const std::vector<Town>& towns;

@@ -3,6 +3,8 @@
 // page that links another takes its name from here.
 #include <string_view>
 
+#include "textio/file_names.h"
+
 namespace seite {
 
 inline constexpr std::string_view kIndexPage = "index.html";
@@ -11,7 +13,7 @@ inline constexpr std::string_view kCsv = "orte.csv";
 inline constexpr std::string_view kWorkbook = "orte.xlsx";
 inline constexpr std::string_view kLargePicture = "karte.png";
 inline constexpr std::string_view kSmallPicture = "karte-klein.png";
-inline constexpr std::string_view kLargePage = "karte.html";
+inline constexpr std::string_view kLargePage = lokator::files::kLargeMapPage;  // the drawn map links to it
 inline constexpr std::string_view kSmallPage = "karte-klein.html";
 // The clustered map of index.html alone, for slides.
 inline constexpr std::string_view kSlideSvg = "karte.svg";

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/utf8.h"
+
 namespace seite {
 
 std::string escapeText(std::string_view text)
@@ -41,21 +43,12 @@ std::string pixels(double value)
     return std::string(text);
 }
 
-std::size_t characterCount(std::string_view text)
-{
-    std::size_t characters = 0;
-    for (const char c : text) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    return characters;
-}
+std::size_t characterCount(std::string_view text) { return lokator::utf8Length(text); }
 
 std::string shortened(std::string_view text, std::size_t limit)
 {
-    std::size_t characters = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
-        if (++characters > limit) return std::string(text.substr(0, i)) + "\xE2\x80\xA6";
-    }
-    return std::string(text);
+    const std::size_t end = lokator::utf8Prefix(text, limit);
+    return end < text.size() ? std::string(text.substr(0, end)) + "\xE2\x80\xA6" : std::string(text);
 }
 
 std::string isolated(std::string_view text) { return "\xE2\x81\xA8" + std::string(text) + "\xE2\x81\xA9"; }

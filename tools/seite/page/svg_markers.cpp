@@ -11,7 +11,7 @@
 
 namespace seite {
 
-std::string outlinePath(const BorderFrame& border)
+std::string outlinePath(const lokator::BorderFrame& border)
 {
     std::string d;
     for (const std::vector<lokator::PlanePoint>& line : visibleOutline(border)) {
@@ -161,7 +161,7 @@ std::string markerGroup(const IndexContent& content, const MarkerSet& set)
         svg += markerElement(content, set, marker, i + 1);
         counts += markerCount(marker, marker.groups.size() == 1 && looksGuessed(content, marker),
                               categoryClasses(content, marker.category));
-        counts += mixBar(content, set, i);
+        counts += mixBar(content, set, i, markerRadius(marker.count, set.hitSize), cssPixel(set.hitSize));
     }
     // The counts over every circle, which can grow past their boxes into
     // their neighbours'.
@@ -178,7 +178,7 @@ std::vector<MarkedPlace> markedPlaces(const IndexContent& content, const std::ve
 }
 
 std::string townNamesGroup(const std::vector<MarkedPlace>& places, const std::vector<Town>& towns,
-                           const BorderFrame& border, const std::vector<Marker>& markers, double hitSize,
+                           const lokator::BorderFrame& border, const std::vector<Marker>& markers, double hitSize,
                            std::size_t most, double fontSize, const std::string& attributes)
 {
     std::vector<lokator::PlanePoint> points;

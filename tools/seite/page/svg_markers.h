@@ -44,7 +44,7 @@ std::string markerRules(const IndexContent& content);
 // the marker's `cards` (a selector, or empty) the marker's box to mark and,
 // with `beside`, their place beside the marker on a wide screen; and a
 // marker of the legend.
-std::string outlinePath(const BorderFrame& border);
+std::string outlinePath(const lokator::BorderFrame& border);
 std::string markerShapes(const Marker& marker, double hitSize);
 // A marker's count (none for one line), drawn apart from the marker in a
 // group of them all over the markers: `guessed` in the colours of a guessed
@@ -74,7 +74,7 @@ double drawnRadius(const Marker& marker, double hitSize);
 // markers, of each other and of the border line; `attributes` go into the
 // group's start tag.
 std::string townNamesGroup(const std::vector<MarkedPlace>& places, const std::vector<Town>& towns,
-                           const BorderFrame& border, const std::vector<Marker>& markers, double hitSize,
+                           const lokator::BorderFrame& border, const std::vector<Marker>& markers, double hitSize,
                            std::size_t most, double fontSize, const std::string& attributes);
 
 // The places of a page's markers, as their headings name them.

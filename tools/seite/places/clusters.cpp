@@ -7,7 +7,8 @@
 #include <tuple>
 #include <unordered_map>
 
-#include "places/border_frame.h"
+#include "map/border_reader.h"
+#include "map/north_up.h"
 
 namespace seite {
 

@@ -44,7 +44,7 @@ bool clipSegment(const Box& box, lokator::PlanePoint& a, lokator::PlanePoint& b)
 
 }  // namespace
 
-BorderFrame aroundPlaces(const BorderFrame& border, const std::vector<PlaceLine>& lines)
+lokator::BorderFrame aroundPlaces(const lokator::BorderFrame& border, const std::vector<PlaceLine>& lines)
 {
     double lonMin = INFINITY, lonMax = -INFINITY, latMin = INFINITY, latMax = -INFINITY;
     for (const PlaceLine& line : lines) {
@@ -74,7 +74,7 @@ BorderFrame aroundPlaces(const BorderFrame& border, const std::vector<PlaceLine>
     latSpan *= 1 + 2 * kMargin;
     const double lonMid = (lonMin + lonMax) / 2, latMid = (latMin + latMax) / 2;
 
-    BorderFrame cropped;
+    lokator::BorderFrame cropped;
     cropped.rings = border.rings;
     lokator::takeBorderBounds(cropped.frame, static_cast<float>(lonMid - lonSpan / 2),
                               static_cast<float>(lonMid + lonSpan / 2), static_cast<float>(latMid - latSpan / 2),
@@ -85,7 +85,7 @@ BorderFrame aroundPlaces(const BorderFrame& border, const std::vector<PlaceLine>
     return cropped;
 }
 
-std::vector<std::vector<lokator::PlanePoint>> visibleOutline(const BorderFrame& border)
+std::vector<std::vector<lokator::PlanePoint>> visibleOutline(const lokator::BorderFrame& border)
 {
     const Box box{0, 0, lokator::northUpWidth(border.frame), lokator::northUpHeight(border.frame)};
     std::vector<std::vector<lokator::PlanePoint>> lines;

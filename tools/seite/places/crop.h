@@ -3,7 +3,8 @@
 // the border as the part of it that a frame shows.
 #include <vector>
 
-#include "places/border_frame.h"
+#include "map/border_reader.h"
+#include "map/north_up.h"
 #include "places/places.h"
 #include "places/towns.h"
 
@@ -14,11 +15,11 @@ namespace seite {
 // than about 40 km north to south, and to the proportions of the layout the
 // frame then takes, so that the map is not stretched. The rings stay the
 // border's. Without a line that has a code, the border as it is.
-BorderFrame aroundPlaces(const BorderFrame& border, const std::vector<PlaceLine>& lines);
+lokator::BorderFrame aroundPlaces(const lokator::BorderFrame& border, const std::vector<PlaceLine>& lines);
 
 // The rings in the frame's north-up picture, cut where they leave it: one
 // line per stretch inside (a ring that stays inside is one line).
-std::vector<std::vector<lokator::PlanePoint>> visibleOutline(const BorderFrame& border);
+std::vector<std::vector<lokator::PlanePoint>> visibleOutline(const lokator::BorderFrame& border);
 
 // As many towns as the base data has.
 inline constexpr std::size_t kAllTowns = 1'000'000;

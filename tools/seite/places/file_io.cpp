@@ -6,20 +6,17 @@
 
 #include <cerrno>
 
-#include "platform/cp437.h"
-#include "platform/run_error.h"
+#include "common/error_text.h"
 
 namespace seite {
 namespace {
 
 [[noreturn]] void fail(const std::string& path, const std::string& what, int error)
 {
-    throw FileError(path + " kann nicht " + what + " werden: " + errorText(error));
+    throw FileError(path + " kann nicht " + what + " werden: " + tools::errorText(error));
 }
 
 }  // namespace
-
-std::string errorText(int error) { return lokator::cp437ToUtf8(lokator::errorText(lokator::writeErrorCodeOf(error))); }
 
 ReadResult readWholeFile(const std::string& path, std::uint64_t maxBytes)
 {

@@ -13,9 +13,6 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The German text of an errno, as lokator words it (UTF-8).
-std::string errorText(int error);
-
 // The whole file, when it is a regular file of at most `maxBytes`; `found`
 // is false when there is nothing of that name. Anything larger is not read:
 // `size` tells its size and `tooLarge` is set. What is not a regular file

@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "map/north_up.h"
+#include "platform/ascii_case.h"
 #include "platform/cp437.h"
 
 namespace seite {
@@ -66,13 +67,7 @@ std::vector<PlaceLine> codesOfTable(std::string_view table, Keep keep)
 }
 
 // The lower case of the ASCII letters: "bayern" is "Bayern".
-std::string folded(std::string_view text)
-{
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
+std::string folded(std::string_view text) { return lokator::asciiLowered(text); }
 
 }  // namespace
 

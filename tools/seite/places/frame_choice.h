@@ -8,7 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "places/border_frame.h"
+#include "map/border_reader.h"
+#include "map/north_up.h"
 #include "places/places.h"
 
 namespace seite {

@@ -38,16 +38,16 @@ std::pair<int, int> centrePixel(const Picture& northUp, Layout layout, double x,
 
 }  // namespace
 
-void takeDrawnRadii(ImageMap& fullMap, ImageMap& halfMap, const Picture& northUp, Layout layout)
+void takeDrawnRadii(lokator::ImageMap& fullMap, lokator::ImageMap& halfMap, const Picture& northUp, Layout layout)
 {
     halveRadii(halfMap, takeDrawnRadii(fullMap, northUp, layout));
 }
 
-std::vector<double> takeDrawnRadii(ImageMap& fullMap, const Picture& northUp, Layout layout)
+std::vector<double> takeDrawnRadii(lokator::ImageMap& fullMap, const Picture& northUp, Layout layout)
 {
     std::vector<double> radii;
-    for (Area& area : fullMap.areas) {
-        if (area.shape != Shape::Circle) continue;
+    for (lokator::Area& area : fullMap.areas) {
+        if (area.shape != lokator::Shape::Circle) continue;
         // Where the area's radius leaves the ring's open, the picture tells.
         double radius = 0;
         if (const std::optional<double> drawn = lokator::markerRadiusOfArea(area.coords[2])) {
@@ -62,11 +62,11 @@ std::vector<double> takeDrawnRadii(ImageMap& fullMap, const Picture& northUp, La
     return radii;
 }
 
-void halveRadii(ImageMap& halfMap, const std::vector<double>& radii)
+void halveRadii(lokator::ImageMap& halfMap, const std::vector<double>& radii)
 {
     std::size_t next = 0;
-    for (Area& area : halfMap.areas)
-        if (area.shape == Shape::Circle && next < radii.size())
+    for (lokator::Area& area : halfMap.areas)
+        if (area.shape == lokator::Shape::Circle && next < radii.size())
             area.coords[2] = std::max(std::ceil(radii[next++] / 2), 1.0);
 }
 

@@ -4,6 +4,7 @@
 
 #include "map/bitmap.h"
 #include "map/north_up.h"
+#include "textio/file_names.h"
 
 namespace seite {
 namespace {
@@ -26,14 +27,16 @@ Picture blankLike(const Picture& picture, int width, int height)
 Picture readBitmap(std::string_view bytes)
 {
     if (bytes.size() < lokator::kBitmapFileSize)
-        throw InputError("LOKATOR.BMP hat " + std::to_string(bytes.size()) + " Bytes, ein Kartenlauf schreibt " +
-                         std::to_string(lokator::kBitmapFileSize) + ": der Lauf hat sie nicht fertig geschrieben");
+        throw InputError(std::string(lokator::files::kBitmap) + " hat " + std::to_string(bytes.size()) +
+                         " Bytes, ein Kartenlauf schreibt " + std::to_string(lokator::kBitmapFileSize) +
+                         ": der Lauf hat sie nicht fertig geschrieben");
     const auto& header = lokator::kBitmapHeader;
     const auto differs = std::mismatch(header.begin(), header.end(), bytes.begin(), [](std::uint8_t want, char got) {
         return want == static_cast<std::uint8_t>(got);
     });
     if (differs.first != header.end() || bytes.size() != lokator::kBitmapFileSize)
-        throw InputError("LOKATOR.BMP ist nicht die Bitmap eines Kartenlaufs (640 x 480 Pixel, 16 Farben, " +
+        throw InputError(std::string(lokator::files::kBitmap) +
+                         " ist nicht die Bitmap eines Kartenlaufs (640 x 480 Pixel, 16 Farben, " +
                          std::to_string(lokator::kBitmapFileSize) + " Bytes)");
 
     Picture screen;

@@ -30,7 +30,7 @@ std::string codeKey(std::string_view code)
     return std::string(5 - digits.size(), '0') + std::string(digits);
 }
 
-std::vector<PlaceLine> readPlaces(std::string_view coordinates, std::string_view log, const ImageMap& fullMap)
+std::vector<PlaceLine> readPlaces(std::string_view coordinates, std::string_view log, const lokator::ImageMap& fullMap)
 {
     constexpr std::string_view kKoo = lokator::files::kCoordinates, kLog = lokator::files::kLookupLog,
                                kMap = lokator::files::kImageMap;
@@ -44,7 +44,7 @@ std::vector<PlaceLine> readPlaces(std::string_view coordinates, std::string_view
         if (fault == lokator::KooFault::kNoCoordinates) notOfARun(kKoo, i + 1, "hat keine Koordinaten");
         PlaceLine place;
         place.number = i + 1;
-        place.code = textAsUtf8(read.code);
+        place.code = lokator::textAsUtf8(read.code);
         place.lonText = read.lonText;
         place.latText = read.latText;
         place.lon = read.lon;
@@ -55,11 +55,11 @@ std::vector<PlaceLine> readPlaces(std::string_view coordinates, std::string_view
     // The labels and links as the drawn pages read them, with the same
     // checks; each circle is one input line, in the list's order.
     std::size_t area = 0;
-    for (const Area& a : fullMap.areas) {
-        if (a.shape != Shape::Circle) continue;
+    for (const lokator::Area& a : fullMap.areas) {
+        if (a.shape != lokator::Shape::Circle) continue;
         if (area < places.size()) {
-            places[area].label = decodeCharacterReferences(a.alt.value_or(""));
-            places[area].link = decodeCharacterReferences(a.href.value_or(""));
+            places[area].label = lokator::decodeCharacterReferences(a.alt.value_or(""));
+            places[area].link = lokator::decodeCharacterReferences(a.href.value_or(""));
         }
         ++area;
     }
@@ -77,7 +77,7 @@ std::vector<PlaceLine> readPlaces(std::string_view coordinates, std::string_view
                       "nennt die Zeile " + std::to_string(entry->number) + ", " + std::string(kKoo) + " hat " +
                           std::to_string(places.size()) + ": sie sind nicht vom selben Kartenlauf");
         PlaceLine& place = places[entry->number - 1];
-        if (place.code != textAsUtf8(entry->code))
+        if (place.code != lokator::textAsUtf8(entry->code))
             notOfARun(kLog, i + 1,
                       "nennt eine andere PLZ als " + std::string(kKoo) + ": sie sind nicht vom selben Kartenlauf");
         place.standing = entry->noCode ? Standing::NoCode : Standing::Guessed;

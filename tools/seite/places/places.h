@@ -30,7 +30,7 @@ struct PlaceLine {
 // The bytes of LOKATOR.KOO and LOKATOR.LOG, and LOKATOR.MAP as read for the
 // drawn pages. Files that do not belong to one complete map run throw
 // InputError.
-std::vector<PlaceLine> readPlaces(std::string_view coordinates, std::string_view log, const ImageMap& fullMap);
+std::vector<PlaceLine> readPlaces(std::string_view coordinates, std::string_view log, const lokator::ImageMap& fullMap);
 
 // Every line with a code has a place in the frame's projection: coordinates
 // beyond it (11e57 fits the column) throw InputError naming the line of

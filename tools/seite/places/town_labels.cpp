@@ -1,4 +1,5 @@
 #include "places/town_labels.h"
+#include "platform/utf8.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,11 +15,7 @@ struct Box {
     bool holds(lokator::PlanePoint p) const { return p.x >= left && p.x <= right && p.y >= top && p.y <= bottom; }
 };
 
-std::size_t characters(std::string_view text)
-{
-    return static_cast<std::size_t>(
-        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
+std::size_t characters(std::string_view text) { return lokator::utf8Length(text); }
 
 // Whether the segment from a to b meets the box: an end inside, or a
 // crossing of one of its sides.

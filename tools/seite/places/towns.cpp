@@ -7,8 +7,10 @@
 #include <numbers>
 #include <tuple>
 
+#include "lookup/postal_table.h"
 #include "map/north_up.h"
 #include "places/clusters.h"
+#include "platform/utf8.h"
 
 namespace seite {
 namespace {
@@ -80,35 +82,24 @@ void placesOf(const std::string& name, const std::vector<Code>& codes, std::vect
     }
 }
 
-bool readNumber(std::string_view& rest, double& value)
+bool readNumber(std::string_view text, double& value)
 {
-    while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
-    const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), value);
-    if (error != std::errc()) return false;
-    rest.remove_prefix(static_cast<std::size_t>(end - rest.data()));
-    return true;
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    return std::from_chars(text.data(), text.data() + text.size(), value).ec == std::errc();
 }
 
-// Each table line's code and coordinates; a line that does not read is no
-// town's business.
+// Each table line's code and coordinates, its lines and fields as lokator
+// reads them; the numbers in double, as the means of a town's many codes
+// need them. A line whose coordinates do not read is no town's business.
 template <typename Take>
-void eachTableLine(std::string_view table, Take take)
+void eachTableLine(std::string_view bytes, Take take)
 {
-    while (!table.empty()) {
-        const auto end = table.find('\n');
-        std::string_view line = table.substr(0, end);
-        table.remove_prefix(end == std::string_view::npos ? table.size() : end + 1);
-        if (line.size() < 7 || line[5] != ' ') continue;
-        std::string_view rest = line.substr(6);
+    const lokator::PostalTable table = lokator::PostalTable::fromBytes(bytes);
+    for (std::size_t i = 0; i < table.lineCount(); ++i) {
+        const auto texts = table.coordinateTexts(i);
         double lon = 0, lat = 0;
-        if (readNumber(rest, lon) && readNumber(rest, lat)) take(line.substr(0, 5), lon, lat);
+        if (texts && readNumber(texts->first, lon) && readNumber(texts->second, lat)) take(table.codeText(i), lon, lat);
     }
-}
-
-std::size_t characters(std::string_view text)
-{
-    return static_cast<std::size_t>(
-        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 struct Box {
@@ -120,8 +111,10 @@ struct Box {
 
 TownIndex townIndex(const lokator::PlaceNames& names, std::string_view table)
 {
-    std::map<std::string_view, std::pair<double, double>, std::less<>> positions;
-    eachTableLine(table, [&](std::string_view code, double lon, double lat) { positions[code] = {lon, lat}; });
+    std::map<std::string, std::pair<double, double>, std::less<>> positions;
+    eachTableLine(table, [&](std::string_view code, double lon, double lat) {
+        positions[std::string(code)] = {lon, lat};
+    });
     std::map<std::string, std::vector<Code>, std::less<>> byName;
     for (const auto& [code, its] : names.byCode()) {
         Code c{code};
@@ -173,7 +166,8 @@ std::vector<TownLabel> placeTownNames(const std::vector<Town>& towns, const loka
         const lokator::PlanePoint at = northUpPoint(frame, town.lon, town.lat);
         // A little wider than the font's mean letter, so that no real name
         // runs out of its box.
-        const double half = 0.34 * fontSize * static_cast<double>(characters(town.name)), tall = fontSize * 0.7;
+        const double half = 0.34 * fontSize * static_cast<double>(lokator::utf8Length(town.name)),
+                     tall = fontSize * 0.7;
         for (const double dy : {0.0, -1.4 * fontSize, 1.4 * fontSize, -2.8 * fontSize, 2.8 * fontSize}) {
             const Box box{at.x - half, at.y + dy - tall, at.x + half, at.y + dy + tall};
             if (box.left < 0 || box.top < 0 || box.right > width || box.bottom > height) continue;

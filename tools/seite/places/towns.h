@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "lookup/place_names.h"
-#include "places/border_frame.h"
+#include "map/border_reader.h"
+#include "map/north_up.h"
 
 namespace seite {
 

@@ -5,6 +5,7 @@
 #include "page/category_marks.h"
 #include "page/page_text.h"
 #include "places/crop.h"
+#include "platform/utf8.h"
 
 namespace seite {
 namespace {
@@ -77,7 +78,7 @@ std::vector<std::string> characters(std::string_view text)
 {
     std::vector<std::string> out;
     for (const char c : text) {
-        if ((static_cast<unsigned char>(c) & 0xC0) == 0x80 && !out.empty())
+        if (lokator::isUtf8Continuation(c) && !out.empty())
             out.back() += c;
         else
             out.emplace_back(1, c);
@@ -237,7 +238,7 @@ SlideLayout slideLayout(const Slide& slide, double width, double height)
     return layout;
 }
 
-Slide slideOf(const BorderFrame& border, const std::vector<Group>& groups, const std::vector<Marker>& markers,
+Slide slideOf(const lokator::BorderFrame& border, const std::vector<Group>& groups, const std::vector<Marker>& markers,
               double hitSize, std::string_view title, const PageColours& colours, bool grouped,
               const std::vector<Town>& towns, const std::vector<MarkedPlace>& places, std::string total)
 {
@@ -343,6 +344,15 @@ std::string slideSvg(const Slide& slide)
                     layout.creditTop + static_cast<double>(i) * layout.creditSize * 1.3, layout.creditSize,
                     layout.creditLines[i], " class=\"quelle\" text-anchor=\"end\" fill=\"" + textColour + "\"");
     return svg + "</svg>\n";
+}
+
+void addCategoryMarks(Slide& slide, const std::vector<Marker>& markers, const Categories& categories)
+{
+    if (categories.list.empty()) return;
+    for (std::size_t i = 0; i < markers.size() && i < slide.markers.size(); ++i)
+        slide.markers[i].category = static_cast<int>(markers[i].category);
+    for (const Category& category : categories.list)
+        slide.categories.push_back(shortened(category.name, 28) + " \xC2\xB7 " + std::to_string(category.lines));
 }
 
 }  // namespace seite

@@ -8,9 +8,11 @@
 #include <string_view>
 #include <vector>
 
+#include "map/border_reader.h"
+#include "map/north_up.h"
 #include "page/output_names.h"
 #include "page/page_colours.h"
-#include "places/border_frame.h"
+#include "places/categories.h"
 #include "places/clusters.h"
 #include "places/town_labels.h"
 #include "places/towns.h"
@@ -84,7 +86,7 @@ double shownRadius(const SlideMarker& marker, double markerScale, double mapScal
 // The slide of a page's markers, each standing for its groups' lines, with
 // the names of the towns given (largest first) where they are clear of the
 // markers, as on a wide screen's page.
-Slide slideOf(const BorderFrame& border, const std::vector<Group>& groups, const std::vector<Marker>& markers,
+Slide slideOf(const lokator::BorderFrame& border, const std::vector<Group>& groups, const std::vector<Marker>& markers,
               double hitSize, std::string_view title, const PageColours& colours, bool grouped,
               const std::vector<Town>& towns = {}, const std::vector<MarkedPlace>& places = {}, std::string total = {});
 
@@ -101,6 +103,10 @@ struct LegendEntry {
 std::vector<LegendEntry> slideLegend(const Slide& slide);
 inline constexpr std::string_view kSlideCredit =
     "Postleitzahlen und Orte: GeoNames (CC BY 4.0) \xC2\xB7 Grenze: Natural Earth (gemeinfrei)";
+
+// The slide of the page's markers (slideOf(), in their order) with their
+// categories' marks and the legend's names and counts.
+void addCategoryMarks(Slide& slide, const std::vector<Marker>& markers, const Categories& categories);
 
 // karte.svg: SVG 1.1 with presentation attributes only, so that slide
 // programs take it as it is.
