@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "platform/console.h"
 #include "platform/cp437.h"
@@ -48,8 +46,7 @@ std::string firstLineOf(const FileName& list)
 {
     try {
         // A pipe or a FIFO has been read to its end already, and opening a FIFO again would wait for a writer.
-        std::error_code error;
-        if (!std::filesystem::is_regular_file(list.inputPath(), error)) return {};
+        if (!regularFileSize(list.inputPath())) return {};
         FileReader file(list);
         return file.atEnd() ? std::string() : file.lineRead();
     } catch (const RunError&) {

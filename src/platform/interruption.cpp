@@ -1,18 +1,16 @@
 #include "platform/interruption.h"
 
-#include <signal.h>
-#include <unistd.h>
-
 #include <array>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
 
+#include "platform/interruption_undo.h"
+
 namespace lokator {
 namespace {
 
-constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
 constexpr std::size_t kSlots = 64;
 constexpr std::size_t kPathBytes = 4096;
 
@@ -51,7 +49,9 @@ void release(int slot)
     if (slot >= 0) entries[static_cast<std::size_t>(slot)].used.store(false);
 }
 
-extern "C" void onInterruption(int signalNumber)
+}  // namespace
+
+void detail::undoRegistered()
 {
     // Removals first: a temporary file goes before a file of before comes back.
     for (int pass = 0; pass < 2; ++pass) {
@@ -66,37 +66,11 @@ extern "C" void onInterruption(int signalNumber)
             if (newest < 0) break;
             Entry& entry = entries[static_cast<std::size_t>(newest)];
             if (pass == 0)
-                ::unlink(entry.from);
+                removeInHandler(entry.from);
             else
-                ::rename(entry.from, entry.to);
+                renameInHandler(entry.from, entry.to);
             entry.used.store(false);
         }
-    }
-    ::signal(signalNumber, SIG_DFL);
-    ::raise(signalNumber);
-}
-
-sigset_t heldSignals()
-{
-    sigset_t set;
-    ::sigemptyset(&set);
-    for (int s : kSignals) ::sigaddset(&set, s);
-    return set;
-}
-
-}  // namespace
-
-void undoOnInterruption()
-{
-    struct sigaction action {};
-    action.sa_handler = onInterruption;
-    action.sa_mask = heldSignals();
-    for (int s : kSignals) {
-        struct sigaction before {};
-        ::sigaction(s, nullptr, &before);
-        // A signal ignored by whoever started us (nohup) stays ignored.
-        if (before.sa_handler == SIG_IGN) continue;
-        ::sigaction(s, &action, nullptr);
     }
 }
 
@@ -108,13 +82,5 @@ RenameOnInterruption::RenameOnInterruption(const std::string& fromHostPath, cons
 {
 }
 RenameOnInterruption::~RenameOnInterruption() { release(slot_); }
-
-InterruptionsHeld::InterruptionsHeld()
-{
-    const sigset_t set = heldSignals();
-    ::sigprocmask(SIG_BLOCK, &set, &before_);
-}
-
-InterruptionsHeld::~InterruptionsHeld() { ::sigprocmask(SIG_SETMASK, &before_, nullptr); }
 
 }  // namespace lokator

@@ -6,10 +6,8 @@
 #include <cstring>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/types.h>
-#include <unistd.h>
 
+#include "host.h"
 #include "record_sort.h"
 #include "sorter.h"
 
@@ -62,8 +60,8 @@ public:
             head_ = 0;
             tail_ = rest;
             const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(cap_ - tail_, end_ - pos_));
-            ssize_t got;
-            do got = ::pread(fd_, buf_.get() + tail_, want, static_cast<off_t>(pos_));
+            std::int64_t got;
+            do got = readAt(fd_, buf_.get() + tail_, want, pos_);
             while (got < 0 && errno == EINTR);
             if (got < 0) throwIo("cannot read temporary file", errno);
             if (got == 0) throw IoError("temporary file is damaged: it ended early");
@@ -101,12 +99,8 @@ private:
 Writer& RunFile::writer()
 {
     if (!writer_) {
-        std::string path = dir_;
-        if (path.back() != '/') path += '/';
-        path += "msort.XXXXXX";
-        const int fd = ::mkstemp(path.data());
+        const int fd = anonymousFile(dir_);
         if (fd < 0) throwIo("cannot create a temporary file in " + quoted(dir_), errno);
-        ::unlink(path.c_str());
         fd_ = std::make_unique<Fd>(fd);
         writer_ = std::make_unique<Writer>(fd, ioBuffer_, "cannot write temporary file");
     }
@@ -115,13 +109,7 @@ Writer& RunFile::writer()
 
 void RunFile::discard(const Run& run)
 {
-#ifdef FALLOC_FL_PUNCH_HOLE
-    // Best effort: a file system without holes keeps the space until exit.
-    (void)::fallocate(fd(), FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, static_cast<off_t>(run.begin),
-                      static_cast<off_t>(run.end - run.begin));
-#else
-    (void)run;
-#endif
+    discardRange(fd(), run.begin, run.end - run.begin);
 }
 
 void merge(int fd, const Run* runs, std::size_t count, char runEnd, std::size_t budget, Writer& out,

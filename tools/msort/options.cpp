@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "io.h"
+#include "descriptors.h"
 
 namespace msort {
 
