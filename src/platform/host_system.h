@@ -64,6 +64,7 @@ bool isSeparator(char c);
 const char* nullDevice();
 
 void setEnvironment(const std::string& name, const std::string& value);
+void removeEnvironment(const std::string& name);
 // localtime(3), safe for threads.
 std::tm localTime(std::time_t seconds);
 
@@ -71,6 +72,9 @@ std::tm localTime(std::time_t seconds);
 // binary mode, the console in UTF-8, and the arguments in UTF-8 (on Windows
 // from the wide command line, since argv is in the ANSI code page).
 std::vector<std::string> startProgram(int argc, char** argv);
+// The errno of a failed write to a stream, as POSIX words it: the Windows
+// C runtime says EINVAL where a pipe has lost its reader, POSIX EPIPE.
+int writeErrorOf(int err);
 // Whether the descriptor is a terminal (a console window).
 bool isTerminal(int fd);
 // The status the program ends with; on POSIX a closed output ends it the

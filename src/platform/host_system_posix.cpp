@@ -78,6 +78,7 @@ const int kErrorHeldOpen = -1;
 const char* nullDevice() { return "/dev/null"; }
 
 void setEnvironment(const std::string& name, const std::string& value) { ::setenv(name.c_str(), value.c_str(), 1); }
+void removeEnvironment(const std::string& name) { ::unsetenv(name.c_str()); }
 
 std::tm localTime(std::time_t seconds)
 {
@@ -105,6 +106,7 @@ std::vector<std::string> startProgram(int argc, char** argv)
     return std::vector<std::string>(argv + 1, argv + argc);
 }
 
+int writeErrorOf(int err) { return err; }
 bool isTerminal(int fd) { return ::isatty(fd) != 0; }
 
 static_assert(kExitOutputClosed == 128 + SIGPIPE);

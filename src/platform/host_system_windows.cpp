@@ -216,6 +216,12 @@ bool removePath(const std::string& path)
 
 bool linkPath(const std::string& from, const std::string& to)
 {
+    // A second name of a file that another program holds without sharing
+    // its deletion could not be removed until that program lets go.
+    if (heldByAnotherProgram(from, ERROR_ACCESS_DENIED)) {
+        errno = EBUSY;
+        return false;
+    }
     if (CreateHardLinkW(widePath(to).c_str(), widePath(from).c_str(), nullptr)) return true;
     setErrnoFromLastError();
     return false;
@@ -262,6 +268,12 @@ void setEnvironment(const std::string& name, const std::string& value)
     _putenv((name + "=" + value).c_str());
 }
 
+void removeEnvironment(const std::string& name)
+{
+    SetEnvironmentVariableW(widePath(name).c_str(), nullptr);
+    _putenv((name + "=").c_str());  // "NAME=" takes it out of the C runtime's
+}
+
 std::tm localTime(std::time_t seconds)
 {
     std::tm local{};
@@ -286,6 +298,12 @@ std::vector<std::string> startProgram(int, char**)
     // argv is in the ANSI code page, where an umlaut of a file name may not
     // exist: the arguments are taken from the wide command line instead.
     return commandLineArguments(utf8Path(GetCommandLineW()));
+}
+
+int writeErrorOf(int err)
+{
+    const DWORD error = GetLastError();
+    return error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE ? EPIPE : err;
 }
 
 bool isTerminal(int fd)

@@ -218,6 +218,19 @@ void Replacement::commit() { commitAll({this}); }
 void Replacement::commitAll(const std::vector<Replacement*>& files)
 {
     for (Replacement* file : files) file->finish();
+    // A file of before that another program holds cannot be replaced, nor
+    // a second name of it removed: found before anything changes, so that
+    // the commit ends with every file as it was.
+    for (Replacement* file : files) {
+        if (file->direct() || !host::pathStatus(file->target_, false).exists) continue;
+        const bool free = host::withRetries(file->target_, [&] {
+            const HANDLE probe = host::openHandle(file->target_, DELETE, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
+            if (probe == INVALID_HANDLE_VALUE) return false;
+            CloseHandle(probe);
+            return true;
+        });
+        if (!free && errno == EBUSY) throw FileSystemError(FileSystemError::Step::kReplace, host::kErrorHeldOpen, file->shown_);
+    }
     struct Done {
         Replacement* file;
         std::string aside;  // empty: there was no file of before
@@ -226,6 +239,8 @@ void Replacement::commitAll(const std::vector<Replacement*>& files)
     std::vector<Done> done;
     const auto undo = [&] {
         for (auto it = done.rbegin(); it != done.rend(); ++it) {
+            // No file open here can be replaced or go from its name.
+            if (!it->file->removes_ && it->file->fd_ >= 0) _close(it->file->fd_), it->file->fd_ = -1;
             if (it->aside.empty())
                 host::removePath(it->file->target_);
             else

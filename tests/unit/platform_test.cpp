@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
@@ -13,6 +12,7 @@
 #include <system_error>
 #include <vector>
 
+#include "host_test_support.h"
 #include "platform/checksum.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
@@ -201,14 +201,10 @@ TEST_F(ConsoleTest, AFailingStandardOutputIsRaisedOnce)
 
 TEST_F(ConsoleTest, APipeWithoutReaderEndsTheRunQuietly)
 {
-    int ends[2];
-    ASSERT_EQ(::pipe(ends), 0);
-    ::close(ends[0]);
-    std::FILE* pipe = ::fdopen(ends[1], "w");
-    ASSERT_NE(pipe, nullptr);
-    const auto previous = std::signal(SIGPIPE, SIG_IGN);
+    const test::PipeWithoutReader pipe;
+    ASSERT_NE(pipe.file(), nullptr);
     {
-        Console console(pipe, err, false);
+        Console console(pipe.file(), err, false);
         console.print("abc");
         try {
             console.flush();
@@ -217,8 +213,6 @@ TEST_F(ConsoleTest, APipeWithoutReaderEndsTheRunQuietly)
             EXPECT_EQ(end.status(), kExitOutputClosed);
         }
     }
-    std::signal(SIGPIPE, previous);
-    std::fclose(pipe);
     EXPECT_EQ(captured(err), "");
 }
 
@@ -381,10 +375,13 @@ TEST_F(FileTest, OutputIsTruncatedAndEndsLinesWithCrLf)
 TEST_F(FileTest, NamesAreMatchedWithoutRegardToCase)
 {
     write("Sub/liste.txt", "x");
-    write("EXACT.TXT", "upper");
-    write("exact.txt", "lower");
-    EXPECT_EQ(hostPath("SUB/LISTE.TXT"), "Sub/liste.txt");
-    EXPECT_EQ(hostPath("EXACT.TXT"), "EXACT.TXT");  // an exact match wins
+    // Where the file system itself ignores case (Windows), it finds the names.
+    if (test::namesTellCaseApart()) {
+        write("EXACT.TXT", "upper");
+        write("exact.txt", "lower");
+        EXPECT_EQ(hostPath("SUB/LISTE.TXT"), "Sub/liste.txt");
+        EXPECT_EQ(hostPath("EXACT.TXT"), "EXACT.TXT");  // an exact match wins
+    }
     EXPECT_TRUE(fileHasContent("SUB/LISTE.TXT"));
     FileReader in("SUB/LISTE.TXT");
     EXPECT_EQ(in.lineRead(), "x");
@@ -402,7 +399,7 @@ TEST_F(FileTest, ProbeAndOpenErrors)
     EXPECT_EQ(failureOf([] { FileReader("MISSING.TXT"); }), ErrorCode::FileNotFound);
     EXPECT_EQ(failureOf([] { FileReader("NODIR/X.TXT"); }), ErrorCode::PathNotFound);
     EXPECT_EQ(failureOf([] { FileWriter("NODIR/X.TXT"); }), ErrorCode::PathNotFound);
-    if (::geteuid() != 0) {
+    if (test::readOnlyFoldersBind()) {
         std::filesystem::permissions(dir / "Sub",
                                      std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
         EXPECT_EQ(failureOf([] { FileWriter("SUB/NEW.TXT"); }), ErrorCode::AccessDenied);
@@ -492,20 +489,14 @@ TEST_F(FileTest, AReplacingWriterTakesThePlaceOfTheFileOfBeforeWhenCommitted)
 TEST_F(FileTest, AReplacingWriterThatFailedIsNotCommitted)
 {
     write("OUT.TXT", "before");
-    struct rlimit before;
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = before;
-    small.rlim_cur = 16;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
     {
+        const test::FileSizeLimit small(16);
+        if (!small.active()) GTEST_SKIP() << "no limit of a file's size on this host";
         FileWriter out("OUT.TXT", OutputKind::kReplacing);
         out.print(std::string(100, 'x'));
         EXPECT_EQ(failureOf([&] { out.close(); }), ErrorCode::DiskFull);
         EXPECT_EQ(failureOf([&] { out.commit(); }), ErrorCode::IllegalFunctionCall);
     }
-    ::setrlimit(RLIMIT_FSIZE, &before);
-    std::signal(SIGXFSZ, previousHandler);
     std::ifstream in(dir / "OUT.TXT", std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "before");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 2);  // OUT.TXT and Sub
@@ -536,7 +527,7 @@ TEST_F(FileTest, RenameAndRemove)
     EXPECT_EQ(failureOf([] { fileExists("NODIR/X.TXT"); }), ErrorCode::PathNotFound);
     EXPECT_EQ(failureOf([] { renameFile("NODIR/X.TXT", "NODIR/Y.TXT"); }), ErrorCode::PathNotFound);
     EXPECT_EQ(failureOf([] { removeFile("NODIR/X.TXT"); }), ErrorCode::PathNotFound);
-    if (::geteuid() != 0) {
+    if (test::readOnlyFoldersBind()) {
         write("Sub/A.TXT", "a");
         std::filesystem::permissions(dir / "Sub",
                                      std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);

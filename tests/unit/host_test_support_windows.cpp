@@ -1,0 +1,28 @@
+#include <fcntl.h>
+#include <io.h>
+
+#include "host_test_support.h"
+
+namespace lokator::test {
+
+bool readOnlyFoldersBind() { return false; }
+bool namesTellCaseApart() { return false; }
+
+PipeWithoutReader::PipeWithoutReader()
+{
+    int ends[2];
+    if (_pipe(ends, 4096, _O_BINARY) != 0) return;
+    _close(ends[0]);
+    file_ = _fdopen(ends[1], "wb");
+}
+
+PipeWithoutReader::~PipeWithoutReader()
+{
+    if (file_ != nullptr) std::fclose(file_);
+}
+
+// Windows has no limit of a file's size for one process.
+FileSizeLimit::FileSizeLimit(unsigned long long) {}
+FileSizeLimit::~FileSizeLimit() {}
+
+}  // namespace lokator::test

@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# What only Windows has, tried on lokator.exe under the emulator (Wine):
+#
+#   windows_cases.sh LOKATOR_EXE HOLD_FILE_EXE DATA_DIR BASE_DATA_DIR
+#
+# - a list whose name holds an umlaut: the name comes in UTF-16, and the run
+#   is the run of the same list under a plain name;
+# - a result file that another program holds (as Excel holds what it shows):
+#   the German message names it, the run fails, and every file is as before,
+#   whether the holder refuses writing (the open fails) or only renaming
+#   (the commit fails and undoes the files put in place before);
+# - Ctrl+C: status 130, no temporary file left, every file as before.
+set -euo pipefail
+[ $# = 4 ] || { echo "usage: windows_cases.sh LOKATOR_EXE HOLD_FILE_EXE DATA_DIR BASE_DATA_DIR" >&2; exit 2; }
+lokator=$1 hold=$2 data=$3 base=$4
+read -r -a emulator <<<"${EMULATOR:-}"
+export LOKATOR_TIME=4523100
+work=$(mktemp -d "${TMPDIR:-/tmp}/lokator-windows-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() {
+    echo "FAILED: $*" >&2
+    failures=$((failures + 1))
+}
+# Every file of a folder, hidden ones too, with its sum.
+snapshot() { (cd "$1" && find . -type f -printf '%P\n' | LC_ALL=C sort | xargs -d '\n' sha256sum); }
+folderWith() {
+    mkdir -p "$1"
+    cp "$base/LOKATOR.PLZ" "$base/LOKATOR.PLG" "$1/"
+}
+
+# A name with an umlaut.
+folderWith "$work/plain"
+cp "$data/LISTE.TXT" "$work/plain/LISTE.TXT"
+folderWith "$work/umlaut"
+cp "$data/LISTE.TXT" "$work/umlaut/Mitglieder-ä.TXT"
+(cd "$work/plain" && "${emulator[@]}" "$lokator" LISTE.TXT KARTE '{4,2}' >../plain.out 2>&1) || fail "plain name: status $?"
+status=0
+(cd "$work/umlaut" && "${emulator[@]}" "$lokator" Mitglieder-ä.TXT KARTE '{4,2}' >../umlaut.out 2>&1) || status=$?
+[ "$status" = 0 ] || fail "umlaut name: status $status: $(cat "$work/umlaut.out")"
+grep -q 'MITGLIEDER-ä.TXT' "$work/umlaut.out" || fail "umlaut name: not shown in UTF-8: $(cat "$work/umlaut.out")"
+for f in LOKATOR.BMP LOKATOR.PMP LOKATOR.MAP LOKATOR2.MAP LOKATOR.KOO LOKATOR.PRI LOKATOR.LOG; do
+    cmp -s "$work/plain/$f" "$work/umlaut/$f" || fail "umlaut name: $f differs from the plain name's"
+done
+
+# A result file held by another program.
+for share in read readwrite; do
+    dir=$work/held-$share
+    folderWith "$dir"
+    cp "$data/LISTE.TXT" "$dir/"
+    (cd "$dir" && "${emulator[@]}" "$lokator" LISTE.TXT KARTE '{4,2}' >/dev/null 2>&1) || fail "held: first run"
+    printf 'alt\r\n' >"$dir/LOKATOR.KOO"
+    before=$(snapshot "$dir")
+    coproc HOLDER { cd "$dir" && exec "${emulator[@]}" "$hold" LOKATOR.KOO "$share"; }
+    read -r answer <&"${HOLDER[0]}" || answer=
+    answer=${answer%$'\r'}
+    [ "$answer" = offen ] || fail "held ($share): the holder did not open the file: $answer"
+    status=0
+    (cd "$dir" && LOKATOR_TIME=100 "${emulator[@]}" "$lokator" LISTE.TXT KARTE '{8,3}' >"$dir.out" 2>"$dir.err") ||
+        status=$?
+    exec {HOLDER[1]}>&-
+    wait "$HOLDER_PID" || true
+    [ "$status" = 2 ] || fail "held ($share): status $status"
+    grep -q 'LOKATOR.KOO ist in einem anderen Programm geöffnet (Excel?)' "$dir.err" ||
+        fail "held ($share): message: $(cat "$dir.err")"
+    [ "$(snapshot "$dir")" = "$before" ] || fail "held ($share): the files changed: $(diff <(echo "$before") <(snapshot "$dir"))"
+done
+
+# Ctrl+C in the middle of a long run. Wine hands the SIGINT of its process
+# to the console handler as Ctrl+C.
+dir=$work/interrupted
+folderWith "$dir"
+awk '{ code[NR - 1] = substr($0, 1, 5) }
+     END { for (i = 0; i < 3000000; ++i) printf "%s Kunde %d\r\n", code[(i * 7919) % NR], i + 1 }' \
+    "$dir/LOKATOR.PLZ" >"$dir/GROSS.TXT"
+printf 'alt\r\n' >"$dir/LOKATOR.KOO"
+before=$(snapshot "$dir")
+(cd "$dir" && exec "${emulator[@]}" "$lokator" GROSS.TXT KARTE '{4,2}' >"$dir.out" 2>&1) &
+run=$!
+for _ in $(seq 200); do
+    compgen -G "$dir/.LOKATOR.KOO.neu-*" >/dev/null && break
+    sleep 0.1
+done
+compgen -G "$dir/.LOKATOR.KOO.neu-*" >/dev/null || fail "interrupted: the run made no temporary file"
+kill -INT "$run"
+status=0
+wait "$run" || status=$?
+[ "$status" = 130 ] || fail "interrupted: status $status"
+[ "$(snapshot "$dir")" = "$before" ] || fail "interrupted: the files changed: $(diff <(echo "$before") <(snapshot "$dir"))"
+
+[ "$failures" = 0 ] || exit 1
+echo "all Windows cases as they should be"
