@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "host_test_support.h"
 #include "platform/clock.h"
 #include "platform/host_system.h"
 #include "platform/run_error.h"
@@ -48,6 +49,7 @@ TEST_F(TimeVariable, FixesTheTimeOfDay)
 TEST_F(TimeVariable, RejectsAnythingButAWholeNumberWithinTheDay)
 {
     for (const char* text : {"", "8640000", "-1", "+5", " 12", "12 ", "12a", "1.5", "1e3", "99999999999999999999"}) {
+        if (*text == '\0' && !test::environmentHoldsEmptyValues()) continue;
         host::setEnvironment("LOKATOR_TIME", text);
         SystemClock clock;  // takes the text, reads nothing yet
         try {

@@ -14,6 +14,12 @@ bool readOnlyFoldersBind();
 // Whether two names that differ in case only are two files.
 bool namesTellCaseApart();
 
+// Whether files have POSIX modes, which a replacement carries over.
+bool filesHaveModes();
+// Whether the environment can hold a variable set to the empty text (the
+// Windows C runtime takes "NAME=" for a removal).
+bool environmentHoldsEmptyValues();
+
 // The writing end of a pipe whose reading end is closed, with SIGPIPE
 // ignored while it lives (POSIX); Windows reports the same write error.
 class PipeWithoutReader {

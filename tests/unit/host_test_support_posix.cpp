@@ -9,6 +9,8 @@ namespace lokator::test {
 
 bool readOnlyFoldersBind() { return ::geteuid() != 0; }
 bool namesTellCaseApart() { return true; }
+bool filesHaveModes() { return true; }
+bool environmentHoldsEmptyValues() { return true; }
 
 PipeWithoutReader::PipeWithoutReader()
 {

@@ -7,6 +7,8 @@ namespace lokator::test {
 
 bool readOnlyFoldersBind() { return false; }
 bool namesTellCaseApart() { return false; }
+bool filesHaveModes() { return false; }
+bool environmentHoldsEmptyValues() { return false; }
 
 PipeWithoutReader::PipeWithoutReader()
 {

@@ -473,7 +473,9 @@ TEST_F(FileTest, AReplacingWriterTakesThePlaceOfTheFileOfBeforeWhenCommitted)
     out.printLine("new");
     out.commit();
     EXPECT_EQ(contents(), "new\r\n");
-    EXPECT_EQ(fs::status(dir / "OUT.TXT").permissions(), mode);
+    if (test::filesHaveModes()) {
+        EXPECT_EQ(fs::status(dir / "OUT.TXT").permissions(), mode);
+    }
     EXPECT_EQ(entries(), before);
 
     // What a killed run left, and what only looks like it.
@@ -515,12 +517,16 @@ TEST_F(FileTest, RenameAndRemove)
     EXPECT_FALSE(fileExists("MISSING.TXT"));
     EXPECT_TRUE(renameFile("LOKATOR.PLZ", "LOKATOR.PLZ.ALT"));
     EXPECT_FALSE(std::filesystem::exists(dir / "lokator.plz"));
-    std::ifstream saved(dir / "LOKATOR.PLZ.ALT", std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(saved), {}), "table");
+    {
+        std::ifstream saved(dir / "LOKATOR.PLZ.ALT", std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(saved), {}), "table");
+    }
     EXPECT_FALSE(renameFile("LOKATOR.PLZ", "LOKATOR.PLZ.ALT"));
 
-    EXPECT_FALSE(removeFile("OTHER.TXT"));
-    EXPECT_TRUE(std::filesystem::exists(dir / "other.txt"));
+    if (test::namesTellCaseApart()) {
+        EXPECT_FALSE(removeFile("OTHER.TXT"));
+        EXPECT_TRUE(std::filesystem::exists(dir / "other.txt"));
+    }
     EXPECT_TRUE(removeFile("LOKATOR.PLZ.ALT"));
     EXPECT_FALSE(removeFile("LOKATOR.PLZ.ALT"));
 
