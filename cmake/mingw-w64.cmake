@@ -15,3 +15,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 # Wine of its own for the build: its prefix under the build folder, quiet.
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run.sh ${CMAKE_BINARY_DIR}/wine-prefix)
+# 64-bit file offsets for the C runtime's calls (off_t, lseek, ftruncate),
+# as on the 64-bit POSIX hosts; and a release without its symbols.
+set(CMAKE_CXX_FLAGS_INIT "-D_FILE_OFFSET_BITS=64")
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-s")

@@ -2,11 +2,11 @@
 
 #include <time.h>
 
-#include "platform/host_system.h"
 #include <algorithm>
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/host_system.h"
 #include "platform/run_error.h"
 
 namespace lokator {

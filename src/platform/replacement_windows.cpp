@@ -155,9 +155,9 @@ Replacement::Replacement(const std::string& hostPath)
         const HANDLE before = host::openHandle(target_, GENERIC_WRITE, OPEN_EXISTING);
         const DWORD error = GetLastError();
         if (before == INVALID_HANDLE_VALUE)
-            throw FileSystemError(FileSystemError::Step::kOpen,
-                                  host::heldByAnotherProgram(target_, error) ? host::kErrorHeldOpen : host::errnoOf(error),
-                                  hostPath);
+            throw FileSystemError(
+                FileSystemError::Step::kOpen,
+                host::heldByAnotherProgram(target_, error) ? host::kErrorHeldOpen : host::errnoOf(error), hostPath);
         CloseHandle(before);
     }
     InterruptionsHeld held;  // no temporary file without its removal
@@ -229,7 +229,8 @@ void Replacement::commitAll(const std::vector<Replacement*>& files)
             CloseHandle(probe);
             return true;
         });
-        if (!free && errno == EBUSY) throw FileSystemError(FileSystemError::Step::kReplace, host::kErrorHeldOpen, file->shown_);
+        if (!free && errno == EBUSY)
+            throw FileSystemError(FileSystemError::Step::kReplace, host::kErrorHeldOpen, file->shown_);
     }
     struct Done {
         Replacement* file;
@@ -280,8 +281,7 @@ void Replacement::commitAll(const std::vector<Replacement*>& files)
 
 void checkFolderTakesNewFiles(const std::string& folder)
 {
-    const std::string prefix =
-        folder.empty() || host::isSeparator(folder.back()) ? folder : folder + "/";
+    const std::string prefix = folder.empty() || host::isSeparator(folder.back()) ? folder : folder + "/";
     std::string name;
     InterruptionsHeld held;
     const HANDLE file = createTemporary(prefix + "lokator", name);

@@ -62,9 +62,9 @@ int started(std::wstring application, std::wstring commandLine, HANDLE in, HANDL
     startup.hStdOutput = out;
     startup.hStdError = inheritable(GetStdHandle(STD_ERROR_HANDLE));
     PROCESS_INFORMATION process{};
-    const BOOL made = CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                                     CREATE_UNICODE_ENVIRONMENT, const_cast<wchar_t*>(environment), nullptr, &startup,
-                                     &process);
+    const BOOL made =
+        CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
+                       const_cast<wchar_t*>(environment), nullptr, &startup, &process);
     if (!made) return 127;
     CloseHandle(process.hThread);
     WaitForSingleObject(process.hProcess, INFINITE);
@@ -103,7 +103,8 @@ int SystemShell::run(std::string_view commandText)
     }
 
     const wchar_t* comspec = _wgetenv(L"COMSPEC");
-    const std::wstring interpreter = comspec != nullptr && *comspec != L'\0' ? comspec : L"C:\\Windows\\System32\\cmd.exe";
+    const std::wstring interpreter =
+        comspec != nullptr && *comspec != L'\0' ? comspec : L"C:\\Windows\\System32\\cmd.exe";
     // The environment of this program, the tools' folder first in PATH.
     std::wstring environment;
     bool pathSeen = false;

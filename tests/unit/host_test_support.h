@@ -20,6 +20,9 @@ bool filesHaveModes();
 // Windows C runtime takes "NAME=" for a removal).
 bool environmentHoldsEmptyValues();
 
+// How many files (descriptors, handles) the process has open.
+long openFiles();
+
 // The writing end of a pipe whose reading end is closed, with SIGPIPE
 // ignored while it lives (POSIX); Windows reports the same write error.
 class PipeWithoutReader {

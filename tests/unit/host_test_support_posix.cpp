@@ -2,6 +2,8 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <filesystem>
+#include <iterator>
 
 #include "host_test_support.h"
 
@@ -10,6 +12,7 @@ namespace lokator::test {
 bool readOnlyFoldersBind() { return ::geteuid() != 0; }
 bool namesTellCaseApart() { return true; }
 bool filesHaveModes() { return true; }
+long openFiles() { return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {}); }
 bool environmentHoldsEmptyValues() { return true; }
 
 PipeWithoutReader::PipeWithoutReader()

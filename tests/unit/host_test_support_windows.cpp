@@ -8,6 +8,15 @@ namespace lokator::test {
 bool readOnlyFoldersBind() { return false; }
 bool namesTellCaseApart() { return false; }
 bool filesHaveModes() { return false; }
+
+// The C runtime's descriptors, which every file of the program is opened
+// as (Wine counts no handles of a process).
+long openFiles()
+{
+    long open = 0;
+    for (int fd = 0; fd < 2048; ++fd) open += _get_osfhandle(fd) != -1 && _get_osfhandle(fd) != -2;
+    return open;
+}
 bool environmentHoldsEmptyValues() { return false; }
 
 PipeWithoutReader::PipeWithoutReader()

@@ -425,8 +425,8 @@ TEST_F(FileTest, AFullDiskIsReported)
 TEST_F(FileTest, AStepThatEndsEarlyHasClosedItsFiles)
 {
     write("in.txt", "a\r\n");
-    const auto openDescriptors = [] { return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {}); };
-    const auto before = openDescriptors();
+    const auto before = test::openFiles();
+    EXPECT_GT(before, 0);  // a host that counts them
     EXPECT_EQ(failureOf([] {
                   FileReader in("in.txt");
                   FileWriter out("OUT.TXT");
@@ -436,7 +436,7 @@ TEST_F(FileTest, AStepThatEndsEarlyHasClosedItsFiles)
                   handedOn.printLine(in.lineRead());  // past the end
               }),
               ErrorCode::InputPastEnd);
-    EXPECT_EQ(openDescriptors(), before);
+    EXPECT_EQ(test::openFiles(), before);
     std::ifstream in(dir / "OUT.TXT", std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "a\r\n");
 }

@@ -22,8 +22,7 @@ int main(int argc, char** argv)
     std::fflush(stdout);
     char byte;
     DWORD got;
-    while (ReadFile(GetStdHandle(STD_INPUT_HANDLE), &byte, 1, &got, nullptr) && got == 1) {
-    }
+    while (ReadFile(GetStdHandle(STD_INPUT_HANDLE), &byte, 1, &got, nullptr) && got == 1) {}
     CloseHandle(file);
     return 0;
 }

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # What only Windows has, tried on lokator.exe under the emulator (Wine):
 #
-#   windows_cases.sh LOKATOR_EXE HOLD_FILE_EXE DATA_DIR BASE_DATA_DIR
+#   windows_cases.sh LOKATOR_EXE HOLD_FILE_EXE DATA_DIR BASE_DATA_DIR BUILD_DIR
 #
+# - the unpacked folder (the install of BUILD_DIR): lokator.exe found by
+#   its full path reads the base data in data\ beside it, and runs msort.exe
+#   from beside itself, in a folder that holds the list only;
 # - a list whose name holds an umlaut: the name comes in UTF-16, and the run
 #   is the run of the same list under a plain name;
 # - a result file that another program holds (as Excel holds what it shows):
@@ -11,8 +14,8 @@
 #   (the commit fails and undoes the files put in place before);
 # - Ctrl+C: status 130, no temporary file left, every file as before.
 set -euo pipefail
-[ $# = 4 ] || { echo "usage: windows_cases.sh LOKATOR_EXE HOLD_FILE_EXE DATA_DIR BASE_DATA_DIR" >&2; exit 2; }
-lokator=$1 hold=$2 data=$3 base=$4
+[ $# = 5 ] || { echo "usage: windows_cases.sh LOKATOR_EXE HOLD_FILE_EXE DATA_DIR BASE_DATA_DIR BUILD_DIR" >&2; exit 2; }
+lokator=$1 hold=$2 data=$3 base=$4 build=$5
 read -r -a emulator <<<"${EMULATOR:-}"
 export LOKATOR_TIME=4523100
 work=$(mktemp -d "${TMPDIR:-/tmp}/lokator-windows-XXXXXX")
@@ -42,6 +45,19 @@ grep -q 'MITGLIEDER-ä.TXT' "$work/umlaut.out" || fail "umlaut name: not shown i
 for f in LOKATOR.BMP LOKATOR.PMP LOKATOR.MAP LOKATOR2.MAP LOKATOR.KOO LOKATOR.PRI LOKATOR.LOG; do
     cmp -s "$work/plain/$f" "$work/umlaut/$f" || fail "umlaut name: $f differs from the plain name's"
 done
+
+# The unpacked folder, used from another one.
+cmake --install "$build" --prefix "$work/LOKATOR" >/dev/null
+mkdir "$work/installed"
+cp "$data/LISTE.TXT" "$work/installed/"
+status=0
+(cd "$work/installed" && "${emulator[@]}" "$work/LOKATOR/lokator.exe" LISTE.TXT KARTE '{4,2}' >../installed.out 2>&1) ||
+    status=$?
+[ "$status" = 0 ] || fail "installed: status $status: $(cat "$work/installed.out")"
+for f in LOKATOR.BMP LOKATOR.MAP LOKATOR.KOO; do
+    cmp -s "$work/plain/$f" "$work/installed/$f" || fail "installed: $f differs from the one with the base data beside it"
+done
+[ ! -e "$work/installed/LOKATOR.PLZ" ] || fail "installed: the base data were copied into the folder"
 
 # A result file held by another program.
 for share in read readwrite; do

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <vector>
 
-
 #include "host.h"
 #include "record_sort.h"
 #include "sorter.h"
@@ -107,10 +106,7 @@ Writer& RunFile::writer()
     return *writer_;
 }
 
-void RunFile::discard(const Run& run)
-{
-    discardRange(fd(), run.begin, run.end - run.begin);
-}
+void RunFile::discard(const Run& run) { discardRange(fd(), run.begin, run.end - run.begin); }
 
 void merge(int fd, const Run* runs, std::size_t count, char runEnd, std::size_t budget, Writer& out,
            std::string_view lineEnd)
