@@ -7,9 +7,9 @@
 // fixed: its reader has a target of its own.
 #include <string>
 
-#include "exports.h"
+#include "data/exports.h"
 #include "index_page.h"
-#include "places.h"
+#include "places/places.h"
 #include "support.h"
 
 namespace {

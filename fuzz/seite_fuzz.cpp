@@ -15,8 +15,8 @@
 #include <set>
 #include <string>
 
-#include "image_map.h"
 #include "map/bitmap.h"
+#include "places/image_map.h"
 #include "site.h"
 #include "support.h"
 #include "textio/link_rule.h"

@@ -4,11 +4,11 @@
 
 #include <fstream>
 
-#include "base_data.h"
-#include "country.h"
-#include "place_match.h"
+#include "check/base_data.h"
+#include "check/country.h"
+#include "check/place_match.h"
+#include "check/row_check.h"
 #include "platform/cp437.h"
-#include "row_check.h"
 
 namespace {
 

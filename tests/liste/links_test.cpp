@@ -3,7 +3,7 @@
 // http, https and mailto.
 #include <gtest/gtest.h>
 
-#include "fields.h"
+#include "check/fields.h"
 
 namespace {
 

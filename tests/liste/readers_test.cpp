@@ -2,9 +2,9 @@
 // and the bounds of a workbook, at bounds small enough for a test.
 #include <gtest/gtest.h>
 
-#include "encoding.h"
+#include "read/encoding.h"
+#include "read/table.h"
 #include "support.h"
-#include "table.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "encoding.h"
-#include "groups.h"
+#include "read/encoding.h"
+#include "read/table.h"
 #include "support.h"
-#include "table.h"
-#include "table_back.h"
+#include "write/groups.h"
+#include "write/table_back.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "clusters.h"
+#include "places/clusters.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <set>
 #include <string>
 
-#include "border_frame.h"
+#include "places/border_frame.h"
 
 namespace seite {
 namespace {

@@ -1,10 +1,10 @@
-#include "crop.h"
+#include "places/crop.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "clusters.h"
+#include "places/clusters.h"
 
 namespace seite {
 namespace {

@@ -1,4 +1,4 @@
-#include "exports.h"
+#include "data/exports.h"
 
 #include <gtest/gtest.h>
 

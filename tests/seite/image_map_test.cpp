@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "image_map.h"
+#include "places/image_map.h"
 #include "platform/graphics_screen.h"
 
 namespace {

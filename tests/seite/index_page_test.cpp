@@ -7,7 +7,7 @@
 #include <tuple>
 
 #include "options.h"
-#include "sha256.h"
+#include "page/sha256.h"
 
 namespace seite {
 namespace {

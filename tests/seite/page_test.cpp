@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "page.h"
+#include "drawn/page.h"
 
 namespace {
 

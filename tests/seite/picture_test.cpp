@@ -5,7 +5,7 @@
 #include <string>
 
 #include "map/bitmap.h"
-#include "picture.h"
+#include "places/picture.h"
 #include "platform/graphics_screen.h"
 
 namespace {

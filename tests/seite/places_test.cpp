@@ -1,10 +1,10 @@
-#include "places.h"
+#include "places/places.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "picture.h"
+#include "places/picture.h"
 
 namespace seite {
 namespace {

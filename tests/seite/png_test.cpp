@@ -4,7 +4,7 @@
 #include <random>
 
 #include "decoded_png.h"
-#include "png_writer.h"
+#include "drawn/png_writer.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "regions.h"
+#include "places/regions.h"
 
 #include <gtest/gtest.h>
 

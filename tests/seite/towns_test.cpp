@@ -1,13 +1,13 @@
 // The towns named on the vector map: the most codes first, and a name never
 // over a marker or another name.
-#include "towns.h"
+#include "places/towns.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "clusters.h"
+#include "places/clusters.h"
 
 namespace seite {
 namespace {

@@ -1,5 +1,5 @@
 // orte.xlsx read back with lokator-liste's own reader of workbooks.
-#include "workbook.h"
+#include "data/workbook.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "workbook_archive.h"
-#include "xlsx_table.h"
+#include "read/workbook_archive.h"
+#include "read/xlsx_table.h"
 
 namespace seite {
 namespace {

@@ -1,7 +1,7 @@
 // The layers of src/ run one way: a file includes headers of its own folder
 // and of the layers its library links only, as CMake links them (the link
 // guard fails the build on a call the other way). No layer uses a tool, and
-// no tool another tool.
+// no tool another tool; what the tools share, tools/common, is theirs alone.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -53,20 +53,25 @@ std::map<std::string, std::set<std::string>> mayIncludeAsLinked()
 const std::map<std::string, std::set<std::string>> kMayInclude = mayIncludeAsLinked();
 
 // Empty when the include is allowed, else why not. `ownHeaders` are the
-// headers in the includer's folder, the only ones named without a folder.
+// headers of the includer's folder as it names them: without a folder, or
+// (in a tool) by its part's folder ("places/places.h").
 std::string layerViolation(const std::string& folder, const std::string& included,
                            const std::set<std::string>& ownHeaders = {})
 {
     const auto allowed = kMayInclude.find(folder);
     if (allowed == kMayInclude.end()) return "unknown layer " + folder;
     if (included.find("..") != std::string::npos) return folder + " may not reach out by " + included;
+    if (ownHeaders.count(included) != 0) return {};
     const auto slash = included.find('/');
     if (slash == std::string::npos) {
-        if (ownHeaders.empty() || ownHeaders.count(included) != 0) return {};
+        if (ownHeaders.empty()) return {};
         return folder + " has no " + included + " of its own";
     }
-    const std::string target = included.substr(0, slash);
-    if (target == "tools") return folder + " may not include " + included;
+    const std::string first = included.substr(0, slash);
+    if (first == "tools") return folder + " may not include " + included;
+    // A tool's headers are named by its folder ("common/csv_cell.h"), a
+    // layer's by the layer ("map/bitmap.h").
+    const std::string target = kMayInclude.count("tools/" + first) != 0 ? "tools/" + first : first;
     if (kMayInclude.count(target) == 0) return {};
     if (allowed->second.count(target) == 0) return folder + " may not include " + included;
     return {};
@@ -118,6 +123,14 @@ TEST(Layers, TheRuleRejectsIncludesThatRunUpwards)
         {"tools/seite", "../msort/sorter.h", false},
         {"platform", "../../tools/seite/page.h", false},
         {"map", "tools/seite/page.h", false},
+        {"tools/liste", "common/csv_cell.h", true},
+        {"tools/seite", "common/csv_cell.h", true},
+        {"tools/msort", "common/csv_cell.h", false},
+        {"lookup", "common/csv_cell.h", false},
+        {"app", "common/csv_cell.h", false},
+        {"tools/common", "platform/run_error.h", true},
+        {"tools/common", "liste/read/table.h", false},
+        {"tools/liste", "seite/places/places.h", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(layerViolation(c.folder, c.included).empty(), c.allowed) << c.folder << " -> " << c.included;
@@ -130,6 +143,10 @@ TEST(Layers, AHeaderWithoutFolderIsOneOfTheIncludersOwn)
     const std::set<std::string> own = {"sorter.h", "descriptors.h"};
     EXPECT_TRUE(layerViolation("tools/msort", "sorter.h", own).empty());
     EXPECT_FALSE(layerViolation("platform", "image_map.h", {"console.h"}).empty());
+    // A part of a tool names its neighbours by their part's folder.
+    const std::set<std::string> parts = {"site.h", "places/places.h"};
+    EXPECT_TRUE(layerViolation("tools/seite", "places/places.h", parts).empty());
+    EXPECT_FALSE(layerViolation("tools/seite", "places.h", parts).empty());
 }
 
 // The folders whose files are checked, each under its layer's name.
@@ -142,10 +159,11 @@ std::vector<std::pair<std::string, std::filesystem::path>> checkedFolders()
     return folders;
 }
 
+// The sources of a folder and of its parts' folders.
 std::vector<std::filesystem::path> sourcesIn(const std::filesystem::path& folder)
 {
     std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
         const auto ext = entry.path().extension();
         if (entry.is_regular_file() && (ext == ".cpp" || ext == ".h")) files.push_back(entry.path());
     }
@@ -158,7 +176,7 @@ TEST(Layers, EverySourceFileKeepsToItsLayer)
     std::size_t files = 0;
     for (const auto& [name, folder] : checkedFolders()) {
         std::set<std::string> own;
-        for (const auto& file : sourcesIn(folder)) own.insert(file.filename().string());
+        for (const auto& file : sourcesIn(folder)) own.insert(file.lexically_relative(folder).generic_string());
         for (const auto& file : sourcesIn(folder)) {
             ++files;
             std::ifstream in(file);
@@ -206,7 +224,8 @@ TEST(Layers, EverySourceFileIsListedInItsFoldersCMakeFile)
         const std::set<std::string> listed = cmakeWords(folder / "CMakeLists.txt");
         for (const auto& file : sourcesIn(folder))
             if (file.extension() == ".cpp") {
-                EXPECT_EQ(listed.count(file.filename().string()), 1u) << file.lexically_relative(root).string();
+                EXPECT_EQ(listed.count(file.lexically_relative(folder).generic_string()), 1u)
+                    << file.lexically_relative(root).string();
             }
     }
 }

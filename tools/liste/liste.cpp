@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "base_data.h"
-#include "country.h"
-#include "fields.h"
-#include "row_check.h"
+#include "check/base_data.h"
+#include "check/country.h"
+#include "check/fields.h"
+#include "check/row_check.h"
 
 namespace liste {
 namespace {

@@ -5,12 +5,12 @@
 #include <cstdio>
 #include <string_view>
 
-#include "base_data.h"
-#include "columns.h"
+#include "check/base_data.h"
+#include "check/columns.h"
+#include "check/row_check.h"
 #include "options.h"
-#include "report.h"
-#include "row_check.h"
-#include "table.h"
+#include "read/table.h"
+#include "write/report.h"
 
 namespace liste {
 

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "groups.h"
-#include "list_bound.h"
 #include "options.h"
-#include "output.h"
 #include "platform/interruption.h"
-#include "table_back.h"
+#include "write/groups.h"
+#include "write/list_bound.h"
+#include "write/output.h"
+#include "write/table_back.h"
 
 namespace {
 

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "clusters.h"
-#include "exports.h"
-#include "index_content.h"
-#include "page.h"
-#include "page_text.h"
-#include "style_sheet.h"
-#include "svg_markers.h"
+#include "data/exports.h"
+#include "drawn/page.h"
+#include "page/index_content.h"
+#include "page/page_text.h"
+#include "page/style_sheet.h"
+#include "page/svg_markers.h"
+#include "places/clusters.h"
 
 namespace seite {
 namespace {

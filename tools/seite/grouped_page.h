@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <vector>
 
-#include "border_frame.h"
 #include "index_page.h"
-#include "regions.h"
+#include "places/border_frame.h"
+#include "places/regions.h"
 
 namespace seite {
 

@@ -1,15 +1,15 @@
 #include "index_page.h"
 
-#include "cards.h"
-#include "exports.h"
-#include "index_content.h"
-#include "page.h"
-#include "page_text.h"
-#include "place_list.h"
-#include "sha256.h"
-#include "style_sheet.h"
-#include "svg_markers.h"
-#include "workbook.h"
+#include "data/exports.h"
+#include "data/workbook.h"
+#include "drawn/page.h"
+#include "page/cards.h"
+#include "page/index_content.h"
+#include "page/page_text.h"
+#include "page/place_list.h"
+#include "page/sha256.h"
+#include "page/style_sheet.h"
+#include "page/svg_markers.h"
 
 namespace seite {
 namespace {

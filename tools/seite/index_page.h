@@ -7,13 +7,13 @@
 #include <string_view>
 #include <vector>
 
-#include "border_frame.h"
 #include "lookup/place_names.h"
-#include "output_names.h"
-#include "page_colours.h"
-#include "places.h"
-#include "slide.h"
-#include "towns.h"
+#include "page/output_names.h"
+#include "page/page_colours.h"
+#include "places/border_frame.h"
+#include "places/places.h"
+#include "places/towns.h"
+#include "slides/slide.h"
 
 namespace seite {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "file_io.h"
 #include "options.h"
+#include "places/file_io.h"
 #include "platform/interruption.h"
 #include "site.h"
 

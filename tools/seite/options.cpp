@@ -2,8 +2,8 @@
 
 #include <charconv>
 
-#include "image_map.h"
-#include "regions.h"
+#include "places/image_map.h"
+#include "places/regions.h"
 #include "site.h"
 
 namespace seite {

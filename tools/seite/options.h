@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "index_page.h"
-#include "picture.h"
+#include "places/picture.h"
 #include "site.h"
 
 namespace seite {

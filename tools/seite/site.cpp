@@ -6,25 +6,25 @@
 #include <memory>
 #include <thread>
 
-#include "border_frame.h"
-#include "crop.h"
-#include "file_io.h"
+#include "drawn/page.h"
+#include "drawn/png_writer.h"
 #include "grouped_page.h"
-#include "image_map.h"
 #include "lookup/place_names.h"
 #include "lookup/run_record.h"
 #include "map/bitmap.h"
-#include "page.h"
-#include "places.h"
+#include "page/svg_markers.h"
+#include "places/border_frame.h"
+#include "places/crop.h"
+#include "places/file_io.h"
+#include "places/image_map.h"
+#include "places/places.h"
+#include "places/regions.h"
+#include "places/towns.h"
 #include "platform/folder_lock.h"
 #include "platform/host_paths.h"
 #include "platform/installed_data.h"
 #include "platform/replacement.h"
-#include "png_writer.h"
-#include "regions.h"
-#include "svg_markers.h"
 #include "textio/file_names.h"
-#include "towns.h"
 
 namespace seite {
 namespace {

@@ -7,11 +7,11 @@
 #include <string_view>
 #include <vector>
 
+#include "data/workbook.h"
 #include "index_page.h"
 #include "lookup/place_names.h"
-#include "output_names.h"
-#include "picture.h"
-#include "workbook.h"
+#include "page/output_names.h"
+#include "places/picture.h"
 
 namespace seite {
 

@@ -1,0 +1,102 @@
+#include "page/cards.h"
+
+#include <map>
+#include <utility>
+
+#include "page/page_text.h"
+#include "page/place_list.h"
+
+namespace seite {
+namespace {
+
+// The lines of a marker, each label with its link once, with how often it
+// stands there; at most `most`.
+std::vector<std::pair<std::size_t, std::size_t>> distinctLines(const IndexContent& content, const Marker& marker,
+                                                               std::size_t most)
+{
+    std::vector<std::pair<std::size_t, std::size_t>> shown;  // line, times
+    std::map<std::pair<std::string_view, std::string_view>, std::size_t> seen;
+    for (std::size_t g : marker.groups)
+        for (std::size_t l : content.groups[g].lines) {
+            const PlaceLine& line = content.lines[l];
+            const auto [at, fresh] = seen.try_emplace({line.label, line.link}, shown.size());
+            if (!fresh) {
+                if (at->second < shown.size()) ++shown[at->second].second;
+            } else if (shown.size() < most) {
+                shown.push_back({l, 1});
+            } else {
+                return shown;  // more than the card shows
+            }
+        }
+    return shown;
+}
+
+std::string facts(const IndexContent& content, const Marker& marker)
+{
+    const Group& first = content.groups[marker.groups.front()];
+    std::string text;
+    if (marker.groups.size() > 1) {
+        text = entries(marker.count) + " · PLZ " + first.key + " bis " + content.groups[marker.groups.back()].key;
+    } else {
+        const std::string place = marker.count == 1 ? placeOf(content, first) : std::string();
+        text = "PLZ " + first.key + (place.empty() ? "" : " " + place);
+        if (marker.count > 1) text += " · " + entries(marker.count);
+    }
+    const std::size_t guessed = guessedLines(content, marker);
+    if (guessed > 0) text += marker.count == 1 ? " · geschätzt" : " · " + std::to_string(guessed) + " geschätzt";
+    return escapeText(text);
+}
+
+std::string heading(const IndexContent& content, const Marker& marker)
+{
+    if (marker.count > 1) return markerHeading(content, marker);
+    const PlaceLine& line = content.lines[content.groups[marker.groups.front()].lines.front()];
+    return line.label.empty() ? (line.link.empty() ? "(ohne Namen)" : line.link) : line.label;
+}
+
+std::string card(const IndexContent& content, const MarkerSet& set, std::size_t i, std::size_t entry)
+{
+    const Marker& marker = set.markers[i];
+    const std::string id = std::string(set.card) + std::to_string(i + 1);
+    std::string html = "<div class=\"info\" id=\"" + id + "\" tabindex=\"-1\" role=\"group\" aria-labelledby=\"" + id +
+                       "h\"><h2 id=\"" + id + "h\">" +
+                       (marker.count > 1 ? escapeText(heading(content, marker))
+                                         : "<bdi>" + escapeText(heading(content, marker)) + "</bdi>") +
+                       "</h2><p>" + facts(content, marker) + "</p>";
+    // A crowd of more lines than the card shows leaves them to the list.
+    const auto lines = distinctLines(content, marker, kCardLines + 1);
+    if (lines.size() <= kCardLines) {
+        html += "<ul>";
+        for (const auto& [line, times] : lines) {
+            html += "<li>" + lineHtml(content.lines[line]);
+            if (times > 1) html += " (" + std::to_string(times) + "×)";
+            html += "</li>";
+        }
+        html += "</ul>";
+    }
+    html += "<p><a href=\"#m" + std::to_string(entry) + "\" target=\"_self\">" +
+            (marker.count > 1 ? "Alle " + entries(marker.count) : std::string("Der Eintrag")) +
+            " in der Liste</a></p><a class=\"zu\" href=\"#" + std::string(set.marker) + std::to_string(i + 1) +
+            "\" target=\"_self\" aria-label=\"Schließen\">×</a></div>\n";
+    return html;
+}
+
+}  // namespace
+
+std::string markerCards(const IndexContent& content)
+{
+    // The list has an entry per marker of the phone's set; a wide screen's
+    // marker leads to the entry that holds its largest group.
+    std::vector<std::size_t> entryOf(content.groups.size(), 1);
+    for (std::size_t i = 0; i < content.phone.markers.size(); ++i)
+        for (std::size_t g : content.phone.markers[i].groups) entryOf[g] = i + 1;
+    std::string html = "<div class=\"karten\">\n";
+    for (std::size_t i = 0; i < content.phone.markers.size(); ++i) html += card(content, content.phone, i, i + 1);
+    for (std::size_t i = 0; i < content.wide.markers.size(); ++i) {
+        const Group& lead = leadGroup(content, content.wide.markers[i]);
+        html += card(content, content.wide, i, entryOf[static_cast<std::size_t>(&lead - content.groups.data())]);
+    }
+    return html + "</div>\n";
+}
+
+}  // namespace seite

@@ -1,0 +1,164 @@
+#include "page/style_sheet.h"
+
+#include "map/north_up.h"
+#include "page/index_content.h"
+#include "page/page_text.h"
+#include "places/clusters.h"
+
+namespace seite {
+namespace {
+
+// The colours as custom properties, so that a dark page changes them alone.
+std::string colourProperties(const PageColours& c)
+{
+    return "--i:" + colourText(c.ink) + ";--b:" + colourText(c.background) + ";--t:" + colourText(c.text) +
+           ";--l:" + colourText(c.link) + ";--q:" + colourText(c.quiet);
+}
+
+std::string colourRules(const SheetInput& in)
+{
+    std::string css = ":root{" + colourProperties(in.colours) + "}\n";
+    if (in.dark)
+        css += "@media (prefers-color-scheme:dark){:root{" + colourProperties(*in.dark) + ";color-scheme:dark}}\n";
+    return css;
+}
+
+std::string pageRules()
+{
+    std::string css;
+    css += "*{box-sizing:border-box}\n";
+    css +=
+        "body{margin:0 auto;padding:0 8px 2rem;max-width:64rem;font-family:system-ui,sans-serif;line-height:1.45;"
+        "color:var(--t);background:var(--b);overflow-wrap:anywhere}\n";
+    css += "h1{font-size:1.4rem;line-height:1.2;margin:.4rem 0}\n";
+    css += "h2{font-size:1.2rem;margin:1.5rem 0 .5rem}\n";
+    css += "a{color:var(--l)}\n";
+    css += "a:focus-visible{outline:3px solid var(--t);outline-offset:2px}\n";
+    // Out of sight and out of the flow until it has the focus.
+    css += ".skip{position:absolute;left:8px;top:-5rem;padding:0 .5rem;background:var(--b);z-index:4}\n";
+    css += ".skip:focus{top:.25rem}\n";
+    // Every link a target of at least 24 by 24 CSS pixels.
+    css += ".skip,.orte a,.info a{display:inline-block;min-width:24px;min-height:24px;line-height:24px}\n";
+    // A label or link isolated, as <bdi> would: its direction marks stay in it.
+    css += ".orte a,.info a{unicode-bidi:isolate}\n";
+    return css;
+}
+
+// Figures and names of one set of markers, grown with its hit box.
+std::string setSizes(std::string_view set, double hitSize)
+{
+    const double scale = hitSize / 34;
+    const std::string s = "." + std::string(set);
+    return s + " .n{font-size:" + pixels(12 * scale) + "px}" + s + " .n.d3{font-size:" + pixels(10 * scale) + "px}" +
+           s + " .n.d4{font-size:" + pixels(8 * scale) + "px}" + s + " .name{font-size:" + pixels(16 * scale) + "px}\n";
+}
+
+std::string mapRules(const SheetInput& in)
+{
+    const std::string smallest = pixels(kSmallestDrawnWidth + 15);
+    const std::string ratio =
+        pixels(lokator::northUpWidth(in.frame)) + " / " + pixels(lokator::northUpHeight(in.frame));
+    std::string css = ".karte{margin:0}\n";
+    // The whole outline in the window's height, and never narrower than on
+    // the phone the markers are joined for, unless the window is; on a wide
+    // screen never narrower than its own markers are joined for.
+    css += ".karte svg{display:block;margin:0 auto;height:auto;width:max(min(100%,calc((100vh - 4.5rem) * " + ratio +
+           ")),min(100%," + smallest + "px))}\n";
+    css += ".s2{display:none}\n";
+    css += "@media (min-width:" + std::to_string(kWideWindow) + "px){.s1{display:none}.s2{display:inline}" +
+           ".karte svg{width:max(" + pixels(kWideDrawnWidth) + "px,min(100%,calc((100vh - 4.5rem) * " + ratio +
+           ")))}}\n";
+    css += ".grenze{fill:none;stroke:var(--i);stroke-width:1.5;stroke-linejoin:round}\n";
+    css += ".st{font:13px system-ui,sans-serif;fill:var(--q);text-anchor:middle;dominant-baseline:central}\n";
+    css += "g.s2 .st{font-size:" + pixels(13 * in.wideHitSize / in.hitSize) + "px}\n";
+    css += ".ort,.ort:focus-visible{outline:none}\n";
+    css += ".hit{fill:transparent}\n";
+    css += ".ort circle{fill:var(--i);stroke:var(--b);stroke-width:1.5}\n";
+    css += ".ort .ring{fill:none;stroke:var(--i);stroke-width:2}\n";
+    css += ".ort.g circle{fill:var(--b);stroke:var(--i);stroke-width:2;stroke-dasharray:3 2}\n";
+    // A crowd that holds guessed lines: its ring dashed, its disc whole.
+    css += ".ort.gg .ring{stroke-dasharray:4 3}\n";
+    css +=
+        ".n{fill:var(--b);font:bold 12px system-ui,sans-serif;text-anchor:middle;dominant-baseline:central;"
+        "pointer-events:none}\n";
+    css += ".g .n{fill:var(--i)}\n";
+    css += ".n.d3{font-size:10px}\n.n.d4{font-size:8px}\n";
+    css += setSizes("s1", in.hitSize) + setSizes("s2", in.wideHitSize);
+    css +=
+        ".name{visibility:hidden;font:16px system-ui,sans-serif;fill:var(--t);stroke:var(--b);"
+        "stroke-width:4px;stroke-linejoin:round;paint-order:stroke;pointer-events:none}\n";
+    css += ".ort:hover .name,.ort:focus .name,.ort:target .name{visibility:visible}\n";
+    css += ".ort:focus-visible .hit,.ort:target .hit{stroke:var(--t);stroke-width:2.5}\n";
+    return css;
+}
+
+// A marker's card: hidden until it is the page's target, then fixed at the
+// window's foot over the page, so that the map stays where it was and the
+// page's height never changes.
+std::string cardRules()
+{
+    std::string css;
+    css += ".info{display:none}\n";
+    css +=
+        ".info:target{display:block;position:fixed;z-index:3;left:8px;right:8px;bottom:8px;margin:0 auto;"
+        "max-width:24rem;max-height:55vh;overflow:auto;padding:.4rem .75rem .6rem;background:var(--b);"
+        "border:2px solid var(--i);border-radius:6px;box-shadow:0 2px 12px #0008}\n";
+    css += "@media (min-width:" + std::to_string(kWideWindow) +
+           "px){.info:target{left:auto;right:1rem;bottom:1rem;width:24rem}}\n";
+    css += ".info h2{margin:0 2.5rem .2rem 0;font-size:1.1rem}\n";
+    css += ".info p,.info ul{margin:.2rem 0}\n.info ul{padding-left:1.25rem}\n";
+    css += ".info .zu{position:absolute;top:.3rem;right:.4rem;text-align:center;font-weight:bold}\n";
+    return css;
+}
+
+std::string listRules()
+{
+    std::string css;
+    css += ".legende{display:flex;flex-wrap:wrap;gap:.25rem 1.25rem;padding:0;list-style:none}\n";
+    css += ".legende svg{width:1.5em;height:1.5em;vertical-align:middle}\n";
+    css += ".orte{padding-left:1.25rem}\n";
+    css += ".orte li{scroll-margin-top:1rem}\n";
+    css += ".orte>li{margin:.35rem 0;padding:.1rem .3rem}\n";
+    css += ".orte>li:target{outline:3px solid var(--t)}\n";
+    css += ".k{font-weight:bold}\n";
+    css += ".g{font-style:normal;font-weight:bold}\n";
+    css += ".u{font-family:monospace}\n";
+    css += "footer{margin-top:2rem;font-size:small}\n";
+    return css;
+}
+
+// On paper, A4 or Letter upright: title, map and legend fill the first
+// page, the list follows in columns; links print as text.
+std::string printRules(const lokator::MapFrame& frame)
+{
+    // The map's height on the first page leaves room for the title and the
+    // legend on Letter, the shorter of the two.
+    constexpr double kMapHeightMm = 180;
+    const std::string width = pixels(lokator::northUpWidth(frame)), height = pixels(lokator::northUpHeight(frame));
+    std::string css = "@media print{\n";
+    css += "@page{margin:12mm}\n";
+    css += "body{max-width:none;padding:0}\n";
+    css += "a{color:inherit;text-decoration:none}\n";
+    css += ".karte svg{width:min(100%,calc(" + pixels(kMapHeightMm) + "mm * " + width + " / " + height +
+           "));height:auto}\n";
+    css += "header,.karte,.legende{break-inside:avoid}\n";
+    css += "main>section:first-of-type{break-before:page}\n";
+    css += ".orte{columns:2 16em;column-gap:2rem}\n";
+    css += ".orte>li{break-inside:avoid}\n";
+    css += "nav,.skip,.info:target{display:none}\n";
+    return css + "}\n";
+}
+
+}  // namespace
+
+std::string styleSheet(const PageColours& colours, const lokator::MapFrame& frame, double hitSize)
+{
+    return styleSheet({colours, std::nullopt, frame, hitSize, hitSize});
+}
+
+std::string styleSheet(const SheetInput& input)
+{
+    return colourRules(input) + pageRules() + mapRules(input) + cardRules() + listRules() + printRules(input.frame);
+}
+
+}  // namespace seite
