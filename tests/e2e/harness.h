@@ -13,6 +13,11 @@ struct Result {
     std::string err;  // standard error
 };
 
+// Whether the cases run on a POSIX host, with /bin/sh, FIFOs, /dev/full,
+// links and owners; on Windows (under Wine) the cases that need them skip.
+extern const bool kPosixHost;
+inline constexpr const char* kPosixOnly = "POSIX only: /bin/sh, FIFOs, /dev/full, links or owners";
+
 // Where a run's standard output goes.
 enum class StandardOutput {
     Captured,           // into Result::out
@@ -43,7 +48,8 @@ public:
                    StandardOutput out = StandardOutput::Captured) const;
     // Runs lokator-seite with the arguments in this folder.
     Result seite(const std::vector<std::string>& arguments = {}) const;
-    // Runs a shell command line in this folder (for msort and ulimit cases).
+    // Runs a shell command line in this folder (for msort and ulimit cases);
+    // POSIX only.
     Result shell(const std::string& command) const;
 
 private:
