@@ -12,7 +12,10 @@
 #   the German message names it, the run fails, and every file is as before,
 #   whether the holder refuses writing (the open fails) or only renaming
 #   (the commit fails and undoes the files put in place before);
-# - Ctrl+C: status 130, no temporary file left, every file as before.
+# - Ctrl+C: status 130, no temporary file left, every file as before;
+# - msort.exe with a buffer too small for its input (runs in temporary files
+#   of %TEMP%, merged back) sorts as it does in memory; lokator.exe without
+#   msort.exe beside it ends "create" with the sorter's failure.
 set -euo pipefail
 [ $# = 5 ] || { echo "usage: windows_cases.sh LOKATOR_EXE HOLD_FILE_EXE DATA_DIR BASE_DATA_DIR BUILD_DIR" >&2; exit 2; }
 lokator=$1 hold=$2 data=$3 base=$4 build=$5
@@ -103,6 +106,29 @@ status=0
 wait "$run" || status=$?
 [ "$status" = 130 ] || fail "interrupted: status $status"
 [ "$(snapshot "$dir")" = "$before" ] || fail "interrupted: the files changed: $(diff <(echo "$before") <(snapshot "$dir"))"
+
+# The sorter's temporary files.
+msort=$(dirname "$lokator")/msort.exe
+awk '{ printf "%s Kunde %d\r\n", substr($0, 1, 5), (NR * 7919) % 100003 }' "$base/LOKATOR.PLZ" >"$work/unsorted.txt"
+for lineEnd in CR LF; do
+    MSORT_LINE_END=$lineEnd "${emulator[@]}" "$msort" <"$work/unsorted.txt" >"$work/in-memory.txt" ||
+        fail "msort ($lineEnd): status $?"
+    MSORT_LINE_END=$lineEnd "${emulator[@]}" "$msort" -S 16K <"$work/unsorted.txt" >"$work/in-runs.txt" ||
+        fail "msort -S 16K ($lineEnd): status $?"
+    cmp -s "$work/in-memory.txt" "$work/in-runs.txt" || fail "msort ($lineEnd): the runs merged differ from the sort in memory"
+done
+[ "$(wc -l <"$work/in-runs.txt")" = "$(wc -l <"$work/unsorted.txt")" ] || fail "msort: lines lost"
+
+# No msort.exe beside lokator.exe.
+mkdir -p "$work/alone/bin"
+cp "$lokator" "$work/alone/bin/"
+cp "$data/LOKATOR.DAT" "$data/LOKATOR.BUL" "$data/LOKATOR.BRD" "$data/LISTE.TXT" "$work/alone/"
+status=0
+(cd "$work/alone" && "${emulator[@]}" bin/lokator.exe LISTE.TXT create >../alone.out 2>../alone.err) || status=$?
+[ "$status" = 2 ] || fail "no msort: status $status"
+grep -q '^Sortieren fehlgeschlagen in Modul LOKATOR an Adresse msort <' "$work/alone.err" ||
+    fail "no msort: message: $(cat "$work/alone.err")"
+[ ! -e "$work/alone/LOKATOR.PLZ" ] || fail "no msort: a table was left"
 
 [ "$failures" = 0 ] || exit 1
 echo "all Windows cases as they should be"
