@@ -63,6 +63,17 @@ std::string readFile(const std::filesystem::path& path)
     return bytes.str();
 }
 
+Result collected(int status, const std::filesystem::path& out, const std::filesystem::path& err)
+{
+    Result result;
+    result.status = status;
+    result.out = readFile(out);
+    result.err = readFile(err);
+    std::filesystem::remove(out);
+    std::filesystem::remove(err);
+    return result;
+}
+
 std::string fixture(const std::string& name) { return readFile(std::filesystem::path(FIXTURE_DIR) / name); }
 
 std::string banner()

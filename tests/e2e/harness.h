@@ -59,6 +59,9 @@ private:
 };
 
 std::string readFile(const std::filesystem::path& path);
+// The result of a run that has ended with `status`, its standard output and
+// error read from the files they went to, which then go.
+Result collected(int status, const std::filesystem::path& out, const std::filesystem::path& err);
 std::string fixture(const std::string& name);  // the bytes of tests/fixtures/NAME
 
 // The three banner lines as the console shows them.

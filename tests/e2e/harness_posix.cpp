@@ -75,13 +75,7 @@ Result Workdir::run(const std::vector<std::string>& argv, const std::map<std::st
     if (pipeEnds[1] >= 0) ::close(pipeEnds[1]);
     int status = 0;
     ::waitpid(pid, &status, 0);
-    Result result;
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    result.out = readFile(outPath);
-    result.err = readFile(errPath);
-    std::filesystem::remove(outPath);
-    std::filesystem::remove(errPath);
-    return result;
+    return collected(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), outPath, errPath);
 }
 
 }  // namespace e2e

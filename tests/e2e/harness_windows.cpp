@@ -8,18 +8,12 @@
 #include <stdexcept>
 
 #include "harness.h"
+#include "platform/host_windows.h"
 
 namespace e2e {
 namespace {
 
-std::wstring wide(const std::string& utf8)
-{
-    if (utf8.empty()) return {};
-    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring text(static_cast<std::size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), text.data(), n);
-    return text;
-}
+using lokator::host::widePath;
 
 // One argument as the C runtime reads it back: in quotes when it holds a
 // blank or a quote or is empty, a quote and the backslashes before one doubled.
@@ -80,15 +74,16 @@ Result Workdir::run(const std::vector<std::string>& argv, const std::map<std::st
         const std::wstring line = entry;
         const std::wstring key = line.substr(0, line.find(L'=', 1));
         bool replaced = false;
-        for (const auto& [name, value] : env) replaced = replaced || _wcsicmp(wide(name).c_str(), key.c_str()) == 0;
+        for (const auto& [name, value] : env) replaced = replaced || _wcsicmp(widePath(name).c_str(), key.c_str()) == 0;
         if (!replaced) environment += line + L'\0';
     }
     FreeEnvironmentStringsW(block);
-    for (const auto& [name, value] : env) environment += wide(name + "=" + value) + L'\0';
+    for (const auto& [name, value] : env) environment += widePath(name + "=" + value) + L'\0';
     environment += L'\0';
 
     std::wstring commandLine;
-    for (const std::string& argument : argv) commandLine += (commandLine.empty() ? L"" : L" ") + quoted(wide(argument));
+    for (const std::string& argument : argv)
+        commandLine += (commandLine.empty() ? L"" : L" ") + quoted(widePath(argument));
 
     SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
     HANDLE in =
@@ -120,13 +115,7 @@ Result Workdir::run(const std::vector<std::string>& argv, const std::map<std::st
     DWORD status = 0;
     GetExitCodeProcess(process.hProcess, &status);
     CloseHandle(process.hProcess);
-    Result result;
-    result.status = static_cast<int>(status);
-    result.out = readFile(outPath);
-    result.err = readFile(errPath);
-    std::filesystem::remove(outPath);
-    std::filesystem::remove(errPath);
-    return result;
+    return collected(static_cast<int>(status), outPath, errPath);
 }
 
 }  // namespace e2e
