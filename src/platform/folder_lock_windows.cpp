@@ -1,41 +1,55 @@
 #include <io.h>
 
 #include <cerrno>
+#include <memory>
+#include <string>
 
 #include "platform/folder_lock.h"
+#include "platform/host_system.h"
 #include "platform/host_windows.h"
+#include "platform/interruption.h"
 
 // A folder cannot be locked on Windows, so the lock is a hidden file in it,
-// locked with LockFileEx for as long as the run holds it open. It is made
-// to go with the last handle on it (FILE_FLAG_DELETE_ON_CLOSE), so that it
-// too leaves nothing behind, and the system drops the lock however the
-// process ends. On a network share it holds against other machines too.
+// locked with LockFileEx for as long as the run holds it open; the system
+// drops the lock however the process ends, and on a network share it holds
+// against other machines too. The run that held it removes it at its end;
+// one killed outright leaves it for the next run to take over. A run that
+// is refused only closes it: a removal asked for on a file another run still
+// holds would keep every later run from opening it until that run ends.
 namespace lokator {
 namespace {
 
 constexpr char kLockFile[] = ".lokator-lauf";
+
+// Ctrl+C removes the lock file with the run's temporary files. A run takes
+// the lock once, so one registration serves.
+std::unique_ptr<RemovalOnInterruption> removalOfLockFile;
 
 }  // namespace
 
 FolderLock::FolderLock()
 {
     HANDLE handle = INVALID_HANDLE_VALUE;
-    // The file of a run that has just ended may still be on its way out,
-    // which refuses every open for a moment.
+    // A lock file that its run is removing refuses every open for a moment.
     for (int attempt = 0; attempt < 20 && handle == INVALID_HANDLE_VALUE; ++attempt) {
-        handle = host::openHandle(kLockFile, GENERIC_READ | GENERIC_WRITE | DELETE, OPEN_ALWAYS,
-                                  FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE);
+        handle = host::openHandle(kLockFile, GENERIC_READ | GENERIC_WRITE | DELETE, OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN);
         if (handle == INVALID_HANDLE_VALUE && GetLastError() != ERROR_ACCESS_DENIED) break;
         if (handle == INVALID_HANDLE_VALUE) Sleep(50);
     }
     if (handle == INVALID_HANDLE_VALUE) {
-        error_ = host::errnoOf(GetLastError());
+        const DWORD error = GetLastError();
+        // Still there and still refusing: another run holds it.
+        busy_ = error == ERROR_ACCESS_DENIED && host::pathStatus(kLockFile, false).exists;
+        if (!busy_) error_ = host::errnoOf(error);
         return;
     }
     OVERLAPPED whole{};
     if (LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &whole)) {
         fd_ = host::descriptorOf(handle, false);
         if (fd_ < 0) error_ = errno;
+        const std::string folder = host::currentFolder();
+        if (fd_ >= 0 && !folder.empty())
+            removalOfLockFile = std::make_unique<RemovalOnInterruption>(folder + "\\" + kLockFile);
         return;
     }
     const DWORD error = GetLastError();
@@ -46,7 +60,11 @@ FolderLock::FolderLock()
 
 FolderLock::~FolderLock()
 {
-    if (fd_ >= 0) _close(fd_);
+    if (fd_ < 0) return;
+    removalOfLockFile.reset();
+    FILE_DISPOSITION_INFO gone{TRUE};
+    SetFileInformationByHandle(host::handleOf(fd_), FileDispositionInfo, &gone, sizeof gone);
+    _close(fd_);
 }
 
 }  // namespace lokator

@@ -43,7 +43,11 @@ BOOL WINAPI onConsoleEvent(DWORD event)
     }
     holding().lock();  // never given back: the process ends here
     detail::undoRegistered();
-    ExitProcess(status);
+    // Ended at once, as a signal ends it: ExitProcess would first stop the
+    // other threads wherever they are and then let the C runtime tidy up,
+    // which can wait for a lock that one of them held.
+    TerminateProcess(GetCurrentProcess(), status);
+    return TRUE;
 }
 
 // The path as the handler converts it: into storage of its own, since the

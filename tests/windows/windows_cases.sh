@@ -12,7 +12,8 @@
 #   the German message names it, the run fails, and every file is as before,
 #   whether the holder refuses writing (the open fails) or only renaming
 #   (the commit fails and undoes the files put in place before);
-# - Ctrl+C: status 130, no temporary file left, every file as before;
+# - Ctrl+C: status 130, no temporary file left, every file as before; and
+#   while that run works, a second one in its folder is refused;
 # - msort.exe with a buffer too small for its input (runs in temporary files
 #   of %TEMP%, merged back) sorts as it does in memory; lokator.exe without
 #   msort.exe beside it ends "create" with the sorter's failure.
@@ -101,6 +102,13 @@ for _ in $(seq 200); do
     sleep 0.1
 done
 compgen -G "$dir/.LOKATOR.KOO.neu-*" >/dev/null || fail "interrupted: the run made no temporary file"
+# Meanwhile a second run in the same folder is refused, twice.
+for second in 1 2; do
+    status=0
+    (cd "$dir" && "${emulator[@]}" "$lokator" GROSS.TXT >"$dir.second" 2>&1) || status=$?
+    [ "$status" = 1 ] || fail "second run $second: status $status"
+    grep -q 'LOKATOR läuft bereits in diesem Ordner.' "$dir.second" || fail "second run $second: $(cat "$dir.second")"
+done
 kill -INT "$run"
 status=0
 wait "$run" || status=$?
