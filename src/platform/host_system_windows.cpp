@@ -12,6 +12,11 @@
 #include "platform/windows_command_line.h"
 
 namespace lokator::host {
+namespace {
+
+UINT consoleCodePageBefore = 0;  // 0: no console, or not changed
+
+}  // namespace
 
 std::wstring widePath(std::string_view utf8)
 {
@@ -293,7 +298,9 @@ std::vector<std::string> startProgram(int, char**)
     // The C runtime would turn every LF written into CR LF, and a CR LF
     // read into LF: the files and the sorter's pipes are bytes.
     for (int fd = 0; fd <= 2; ++fd) _setmode(fd, _O_BINARY);
-    // What the console shows is UTF-8, as on a terminal of the other hosts.
+    // What the console shows is UTF-8, as on a terminal of the other hosts;
+    // the window gets its code page back when the program ends.
+    consoleCodePageBefore = GetConsoleOutputCP();
     SetConsoleOutputCP(CP_UTF8);
     // argv is in the ANSI code page, where an umlaut of a file name may not
     // exist: the arguments are taken from the wide command line instead.
@@ -313,6 +320,15 @@ bool isTerminal(int fd)
     return GetConsoleMode(handleOf(fd), &mode) != 0;
 }
 
-int endProgram(int status) { return status; }
+void restoreConsole()
+{
+    if (consoleCodePageBefore != 0) SetConsoleOutputCP(consoleCodePageBefore);
+}
+
+int endProgram(int status)
+{
+    restoreConsole();
+    return status;
+}
 
 }  // namespace lokator::host

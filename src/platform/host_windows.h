@@ -27,6 +27,8 @@ HANDLE openHandle(const std::string& path, DWORD access, DWORD disposition, DWOR
 // it without letting others delete or rename it), after asking the file
 // once more where the code alone cannot tell.
 bool heldByAnotherProgram(const std::string& path, DWORD error);
+// The console's code page as it was before startProgram (host_system.h).
+void restoreConsole();
 // Calls `step` until it succeeds, or for about a second while another
 // program holds the file (a virus scanner, a search indexer, a spreadsheet
 // still closing it); then errno is EBUSY where a program holds it.

@@ -43,6 +43,7 @@ BOOL WINAPI onConsoleEvent(DWORD event)
     }
     holding().lock();  // never given back: the process ends here
     detail::undoRegistered();
+    host::restoreConsole();
     // Ended at once, as a signal ends it: ExitProcess would first stop the
     // other threads wherever they are and then let the C runtime tidy up,
     // which can wait for a lock that one of them held.

@@ -10,8 +10,10 @@
 
 namespace msort::detail {
 
-// Where the runs go without -T: $TMPDIR, else /tmp; on Windows %TEMP%.
+// Where the runs go without -T: $TMPDIR, else /tmp; on Windows %TMP%, else
+// %TEMP%; and how the help words it.
 std::string defaultTempDir();
+extern const char* const kDefaultTempDirText;
 // A new file in `dir` that no other program sees and that goes when it is
 // closed; -1 with errno when none can be made.
 int anonymousFile(const std::string& dir);

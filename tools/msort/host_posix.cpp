@@ -10,6 +10,8 @@
 
 namespace msort::detail {
 
+const char* const kDefaultTempDirText = "$TMPDIR, else /tmp";
+
 std::string defaultTempDir()
 {
     const char* env = std::getenv("TMPDIR");

@@ -48,6 +48,8 @@ int errnoOf(DWORD error)
 
 }  // namespace
 
+const char* const kDefaultTempDirText = "%TMP%, else %TEMP%";
+
 std::string defaultTempDir()
 {
     // GetTempPathW: %TMP%, else %TEMP%, else the user's profile, else Windows'.
