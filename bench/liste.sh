@@ -4,7 +4,8 @@
 # checks against the base data on, and prints the wall time and peak memory
 # of each run, from /usr/bin/time -v; then the same list's table written
 # back with its places (--koordinaten), as the CSV file and as an .xlsx
-# workbook of the same rows; then three workbooks that unfold to a million
+# workbook of the same rows (edited, not written anew), and a CSV file with
+# one row of 16,384 fields among 100,000; then three workbooks that unfold to a million
 # rows (see below). Builds nothing:
 # pass the build folder (default ./build).
 #
@@ -104,8 +105,18 @@ with zipfile.ZipFile(f'{work}/mitglieder.xlsx', 'w', zipfile.ZIP_DEFLATED) as z:
     z.writestr('xl/worksheets/sheet1.xml', f'<worksheet xmlns="{main}"><sheetData>{"".join(rows)}</sheetData></worksheet>')
 PY
 
+# A CSV file of 100,000 short rows with one row of 16,384 fields among them:
+# what it costs must grow with the rows, not with rows times the widest.
+mawk -v n=100000 'BEGIN {
+    printf "Name;PLZ;Ort\r\n"
+    for (i = 0; i < n; i++) {
+        if (i == 500) { printf "Breit;10117"; for (k = 2; k < 16384; k++) printf ";x"; printf "\r\n"; continue }
+        printf "Kunde %d;%05d;Ort\r\n", i, 10115 + i % 5
+    }
+}' >"$work/breit.csv"
+
 printf '\n%-22s %10s %10s %12s\n' "--koordinaten" bytes seconds peak_kib
-for table in mitglieder.csv mitglieder.xlsx; do
+for table in mitglieder.csv mitglieder.xlsx breit.csv; do
     back=zurueck.${table##*.}
     (cd "$work" && /usr/bin/time -v "$liste" --koordinaten "$table" -o "$back" 2>"$work/time.txt" >/dev/null) || {
         tail -n 30 "$work/time.txt" >&2
@@ -168,3 +179,13 @@ for book in repeated.ods written_out.ods xfd.xlsx; do
     unpacked=$(python3 -c 'import sys, zipfile; print(sum(i.file_size for i in zipfile.ZipFile(sys.argv[1]).infolist()))' "$work/$book")
     printf '%-16s %10s %12s %10s %12s   (%s lines written)\n' "$book" "$(stat -c %s "$work/$book")" "$unpacked" "$wall" "$peak" "$(wc -l <"$work/LISTE.TXT")"
 done
+
+# The repeated .ods back with its places: edited, its million empty rows
+# left as the one repeated row they are.
+(cd "$work" && /usr/bin/time -v "$liste" --koordinaten repeated.ods -o zurueck.ods 2>"$work/time.txt" >/dev/null) || {
+    tail -n 30 "$work/time.txt" >&2
+    exit 1
+}
+wall=$(mawk -F': ' '/Elapsed \(wall clock\)/ { n = split($2, p, ":"); s = 0; for (i = 1; i <= n; i++) s = s * 60 + p[i]; print s }' "$work/time.txt")
+peak=$(mawk -F': ' '/Maximum resident set size/ { print $2 }' "$work/time.txt")
+printf '%-16s %10s %12s %10s %12s   (--koordinaten, zurueck.ods %s bytes)\n' repeated.ods "$(stat -c %s "$work/repeated.ods")" "" "$wall" "$peak" "$(stat -c %s "$work/zurueck.ods")"

@@ -7,10 +7,7 @@
 #include "app/closing_summary.h"
 #include "app/command_line.h"
 #include "app/run_options.h"
-#include "builder/border_outline.h"
-#include "builder/centres.h"
-#include "builder/federal_states.h"
-#include "builder/raw_import.h"
+#include "builder/base_data.h"
 #include "lookup/lookup.h"
 #include "lookup/map_hand_on.h"
 #include "lookup/run_record.h"
@@ -190,12 +187,7 @@ int runSequence(Io& io, const std::vector<std::string>& arguments)
     if (!options.createBaseData) putBackLeftSavedFiles(io.console);
     MapFrame frame;
     if (options.createBaseData) {
-        buildAllOrNothing([&] {
-            importRawPostalData(io);
-            assignFederalStates(io);
-            computePostalCodeCentres(io);
-            buildBorderOutline(io);
-        });
+        buildAllOrNothing([&] { buildBaseData(io); });
     }
     if (options.drawMap) drawMapFrame(io, frame, baseFile(io, files::kBorder));
     removeLeftTemporaries({files::kCoordinates, files::kSymbols, files::kMarkerPlaces, files::kLookupLog,

@@ -2,9 +2,12 @@
 
 #include <array>
 #include <cmath>
+#include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "builder/corrections.h"
 #include "builder/place_line.h"
 #include "builder/state_line.h"
 #include "platform/cp437.h"
@@ -98,7 +101,20 @@ struct ImportLists {
     FileWriter placeNames{files::kPlaceNames};
 };
 
-void importEntry(Io& io, ImportLists& lists, const RawEntry& entry, float& importedCount)
+// The corrections of the run, and the place lines of the raw data that
+// they stand in for: what the data would have said of each code.
+struct CorrectionsInRun {
+    Corrections corrections;
+    std::map<std::string, std::vector<std::string>, std::less<>> replacedLines;
+};
+
+void countImported(Io& io, float& importedCount)
+{
+    importedCount = storedSingle(importedCount + 1.0, files::kRawData);
+    if (std::fmod(importedCount, 1000.0f) == 0) io.console.print(".");
+}
+
+void importEntry(Io& io, ImportLists& lists, CorrectionsInRun& run, const RawEntry& entry, float& importedCount)
 {
     std::string_view list = entry.postalCodeList;
     for (;;) {
@@ -108,16 +124,79 @@ void importEntry(Io& io, ImportLists& lists, const RawEntry& entry, float& impor
             io.console.print("Postleitzahl " + item.postalCode + " ist keine PLZ!");
             io.console.newLine();
         } else if (item.kind == CodeItem::Accepted) {
-            importedCount = storedSingle(importedCount + 1.0, files::kRawData);
-            if (std::fmod(importedCount, 1000.0f) == 0) io.console.print(".");
             const std::string& postalCode = item.postalCode;
-            lists.places.printLine(placeLine(postalCode, entry.longitude, entry.latitude, entry.placeName,
-                                             entry.placePart, entry.placeSubPart));
-            lists.states.printLine(stateLine(postalCode, entry.stateField));
-            lists.placeNames.printLine(placeNameLine(postalCode, entry));
+            std::string line = placeLine(postalCode, entry.longitude, entry.latitude, entry.placeName, entry.placePart,
+                                         entry.placeSubPart);
+            const auto corrected = run.corrections.find(postalCode);
+            if (corrected == run.corrections.end()) {
+                countImported(io, importedCount);
+                lists.places.printLine(line);
+                lists.states.printLine(stateLine(postalCode, entry.stateField));
+                lists.placeNames.printLine(placeNameLine(postalCode, entry));
+            } else {
+                // A code placed by hand keeps the state the data give it.
+                if (!corrected->second.withdrawn) lists.states.printLine(stateLine(postalCode, entry.stateField));
+                run.replacedLines[postalCode].push_back(std::move(line));
+            }
         }
         if (comma == std::string_view::npos) break;
         list.remove_prefix(comma + 1);
+    }
+}
+
+struct DataCentre {
+    double lon = 0, lat = 0;
+};
+
+// The centre the raw data give a code, by the rule of the centres step.
+DataCentre centreOfLines(const std::vector<std::string>& lines)
+{
+    double lon = 0, lat = 0, count = 0, centralLon = 0, centralLat = 0, centralCount = 0;
+    for (const auto& line : lines) {
+        const bool central = isCentralPlaceLine(line);
+        (central ? centralLon : lon) += placeLineLongitude(line);
+        (central ? centralLat : lat) += placeLineLatitude(line);
+        (central ? centralCount : count) += 1;
+    }
+    if (count == 0) return {centralLon / centralCount, centralLat / centralCount};
+    return {lon / count, lat / count};
+}
+
+// What each correction did, once per run.
+std::string correctionReport(const std::string& postalCode, const Correction& correction,
+                             const std::vector<std::string>* replaced)
+{
+    std::string text = "PLZ " + postalCode + " aus " + std::string(files::kCorrections) + ": ";
+    if (correction.withdrawn)
+        return text + (replaced ? "gestrichen" : utf8ToCp437("unnötig, die Daten haben sie nicht"));
+    if (!replaced) return text + "neu";
+    const DataCentre data = centreOfLines(*replaced);
+    const double moved = kilometresBetween(data.lon, data.lat, correction.longitude, correction.latitude);
+    if (moved <= kMovedKilometres)
+        return text + utf8ToCp437("unnötig, die Daten haben sie ") + kilometresText(moved) + " daneben";
+    return text + "verschoben um " + kilometresText(moved);
+}
+
+// The codes placed by hand join the place list after the raw data, each as
+// one central place, so that the centres step takes their position as it
+// stands.
+void importCorrections(Io& io, ImportLists& lists, const CorrectionsInRun& run, float& importedCount)
+{
+    for (const auto& [postalCode, correction] : run.corrections) {
+        if (correction.withdrawn) continue;
+        countImported(io, importedCount);
+        const std::string name = " " + correction.placeName;
+        lists.places.printLine(placeLine(postalCode, correction.longitude, correction.latitude, name, " -", " -"));
+        lists.placeNames.printLine(postalCode + name);
+    }
+}
+
+void reportCorrections(Io& io, const CorrectionsInRun& run)
+{
+    for (const auto& [postalCode, correction] : run.corrections) {
+        const auto replaced = run.replacedLines.find(postalCode);
+        io.console.printLine(correctionReport(postalCode, correction,
+                                              replaced == run.replacedLines.end() ? nullptr : &replaced->second));
     }
 }
 
@@ -143,22 +222,25 @@ void importRawPostalData(Io& io)
         line = raw.lineRead();
     } while (!line.empty() && line.front() == '#');
 
+    CorrectionsInRun corrections{loadCorrections(io), {}};
     float importedCount = 0;
     ImportLists lists;
     ProgressScope progress = io.console.showProgress(files::kRawData);
     for (std::uint64_t lineCount = 1;; ++lineCount) {
         RawEntry entry;
-        if (cutEntry(line, fieldSeparator, entry)) importEntry(io, lists, entry, importedCount);
+        if (cutEntry(line, fieldSeparator, entry)) importEntry(io, lists, corrections, entry, importedCount);
         progress.update(lineCount);
         if (raw.atEnd()) break;
         line = raw.lineRead();
     }
     progress.stop();
+    importCorrections(io, lists, corrections, importedCount);
 
     io.console.print(plainNumber(importedCount));
     io.console.nextZone();
     io.console.print(utf8ToCp437(" Einträge."));
     io.console.newLine();
+    reportCorrections(io, corrections);
 
     lists.states.close();
     lists.placeNames.close();

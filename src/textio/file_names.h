@@ -17,6 +17,7 @@
 // | LOKATOR.TMP  | sort (1st): state lines by code            | federal states                       |
 // |              | sort (2nd): place lines by code            | centres                              |
 // | LOKATOR.BUL  | (federal-state table, shipped)             | federal states, once per code        |
+// | LOKATOR.KORR | (the user's own corrections, if any)       | raw import                           |
 // | LOKATOR.ORT  | centres: the place lines of one code       | centres, when a code has several     |
 // | LOKATOR.BRD  | (border outline source, shipped)           | border outline                       |
 // | LOKATOR.BR   | border outline: the points, one a line     | border outline, behind the bounds    |
@@ -44,6 +45,8 @@ namespace lokator::files {
 inline constexpr std::string_view kRawData = "LOKATOR.DAT";
 inline constexpr std::string_view kStateTable = "LOKATOR.BUL";
 inline constexpr std::string_view kBorderSource = "LOKATOR.BRD";
+// The user's own corrections, applied by the raw import when there are any.
+inline constexpr std::string_view kCorrections = "LOKATOR.KORR";
 
 inline constexpr std::string_view kPostalTable = "LOKATOR.PLZ";
 inline constexpr std::string_view kStates = "LOKATOR.BND";

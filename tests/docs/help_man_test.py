@@ -16,6 +16,7 @@ PROGRAMS = [
     ("lokator", "lokator.1"),
     ("lokator-seite", "lokator-seite.1"),
     ("lokator-liste", "lokator-liste.1"),
+    ("lokator-daten", "lokator-daten.1"),
     ("msort", "lokator-msort.1"),
 ]
 OPTION = re.compile(r"(?<![\w-])(--?[A-Za-z][A-Za-z0-9-]*)")

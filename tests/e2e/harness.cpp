@@ -38,6 +38,17 @@ void Workdir::copyBuiltBaseData() const
 
 std::string Workdir::read(const std::string& name) const { return readFile(path_ / name); }
 
+std::filesystem::path Workdir::installedPrefix(const std::vector<std::string>& programs) const
+{
+    const std::filesystem::path prefix = path_ / "prefix";
+    for (const char* folder : {"bin", "lib/lokator", "share/lokator"})
+        std::filesystem::create_directories(prefix / folder);
+    for (const auto& program : programs)
+        std::filesystem::copy_file(program, prefix / "bin" / std::filesystem::path(program).filename());
+    std::filesystem::copy_file(MSORT_BINARY, prefix / "lib/lokator/msort");
+    return prefix;
+}
+
 bool Workdir::exists(const std::string& name) const { return std::filesystem::exists(path_ / name); }
 
 Result Workdir::lokator(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& env,
@@ -53,6 +64,14 @@ Result Workdir::seite(const std::vector<std::string>& arguments) const
     std::vector<std::string> argv = {SEITE_BINARY};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     return run(argv, {}, StandardOutput::Captured);
+}
+
+Result Workdir::daten(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& env,
+                      StandardOutput out) const
+{
+    std::vector<std::string> argv = {DATEN_BINARY};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return run(argv, env, out);
 }
 
 std::string readFile(const std::filesystem::path& path)

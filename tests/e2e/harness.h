@@ -41,6 +41,10 @@ public:
     // LOKATOR.PLZ and LOKATOR.PLG as the build made them from the bundled data.
     void copyBuiltBaseData() const;
     std::string read(const std::string& name) const;
+    // A folder "prefix" laid out as an install: `programs` (paths of the
+    // build's binaries) in bin/, the sorter in lib/lokator/, and an empty
+    // share/lokator/ for the base data.
+    std::filesystem::path installedPrefix(const std::vector<std::string>& programs) const;
     bool exists(const std::string& name) const;
 
     // Runs lokator with the arguments in this folder.
@@ -48,6 +52,9 @@ public:
                    StandardOutput out = StandardOutput::Captured) const;
     // Runs lokator-seite with the arguments in this folder.
     Result seite(const std::vector<std::string>& arguments = {}) const;
+    // Runs lokator-daten with the arguments in this folder.
+    Result daten(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& env = {},
+                 StandardOutput out = StandardOutput::Captured) const;
     // Runs a shell command line in this folder (for msort and ulimit cases);
     // POSIX only.
     Result shell(const std::string& command) const;

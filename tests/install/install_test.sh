@@ -23,10 +23,11 @@ plain_gzip() { [ "$(od -An -tx1 -j3 -N5 "$1" | tr -d ' \n')" = 0000000000 ] && g
 prefix="$tmp/Łukasz €/prefix"
 shown="$tmp/?ukasz ?/prefix"
 cmake --install "$build" --prefix "$prefix" >/dev/null
-for f in bin/lokator bin/lokator-seite bin/lokator-liste lib/lokator/msort share/lokator/LOKATOR.PLZ \
+for f in bin/lokator bin/lokator-seite bin/lokator-liste bin/lokator-daten lib/lokator/msort share/lokator/LOKATOR.PLZ \
          share/lokator/LOKATOR.PLG share/lokator/LOKATOR.STT share/lokator/LOKATOR.DAT share/lokator/LOKATOR.BUL share/lokator/LOKATOR.BRD \
          share/lokator/LISTE.TXT share/man/man1/lokator.1.gz share/man/man1/lokator-msort.1.gz \
-         share/man/man1/lokator-seite.1.gz share/man/man1/lokator-liste.1.gz share/man/man5/lokator-dateien.5.gz \
+         share/man/man1/lokator-seite.1.gz share/man/man1/lokator-liste.1.gz share/man/man1/lokator-daten.1.gz \
+         share/man/man5/lokator-dateien.5.gz \
          share/doc/lokator/copyright \
          share/doc/lokator/changelog.gz; do
     [ -e "$prefix/$f" ] || fail "$f not installed"
@@ -57,6 +58,12 @@ cd "$work"
 cmp LOKATOR.PLZ "$prefix/share/lokator/LOKATOR.PLZ" || fail "the installed table differs from a create"
 cmp LOKATOR.STT "$prefix/share/lokator/LOKATOR.STT" || fail "the installed place names differ from a create"
 "$prefix/bin/lokator" LISTE.TXT KARTE '{4,2}' >map.log 2>&1 || fail "map run: $(cat map.log)"
+# lokator-daten, installed, against the installed base data: the bundled
+# export gives them exactly, so nothing changes.
+"$prefix/bin/lokator-daten" --installiert "$here/../../data/geonames-DE.txt" >daten.log 2>&1 ||
+    fail "lokator-daten: $(cat daten.log)"
+grep -q '^Neue PLZ: 0$' daten.log && grep -q '^Weggefallene PLZ: 0$' daten.log &&
+    grep -q '^Um mehr als 2 km verschobene PLZ: 0$' daten.log || fail "lokator-daten finds changes: $(cat daten.log)"
 [ "$(stat -c %s LOKATOR.BMP)" = 153718 ] || fail "LOKATOR.BMP"
 "$prefix/bin/lokator-seite" >seite.log 2>&1 || fail "lokator-seite: $(cat seite.log)"
 [ -s karte.html ] && [ -s index.html ] && [ -s karte.png ] || fail "lokator-seite wrote no page"

@@ -1,6 +1,7 @@
 // lokator-liste --koordinaten: the table back with the places, read back
 // with the program's own readers; and --gruppe, a list per value.
 #include <algorithm>
+#include <array>
 
 #include <gtest/gtest.h>
 
@@ -92,6 +93,26 @@ std::map<std::string, std::string> odsParts(const std::string& rows)
                  rows + "</table:table></office:spreadsheet></office:body></office:document-content>"}};
 }
 
+// The parts of an archive, by name.
+std::map<std::string, std::string> zipParts(const fs::path& path)
+{
+    int error = 0;
+    zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY, &error);
+    if (!archive) throw std::runtime_error("zip_open");
+    std::map<std::string, std::string> parts;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) {
+        zip_file_t* file = zip_fopen_index(archive, static_cast<zip_uint64_t>(i), 0);
+        std::string& bytes = parts[zip_get_name(archive, static_cast<zip_uint64_t>(i), 0)];
+        char buffer[4096];
+        zip_int64_t n = 0;
+        while (file && (n = zip_fread(file, buffer, sizeof buffer)) > 0)
+            bytes.append(buffer, static_cast<std::size_t>(n));
+        if (file) zip_fclose(file);
+    }
+    zip_discard(archive);
+    return parts;
+}
+
 class TableBack : public ::testing::Test {
 protected:
     void SetUp() override
@@ -103,7 +124,8 @@ protected:
 };
 
 // A Windows export: ';', Windows-1252, CR LF, a title above the header and
-// an empty line; every row comes back in its place, the places added.
+// an empty line; every row comes back in its place, its own bytes untouched
+// (a formula-like cell too), the code as looked up and the place added.
 TEST_F(TableBack, ACsvFileComesBackAsItCameWithThePlaces)
 {
     const Gap gap = firstGap();
@@ -128,24 +150,25 @@ TEST_F(TableBack, ACsvFileComesBackAsItCameWithThePlaces)
     const Collect back = readBack(dir_.path() / "zurueck.csv");
     ASSERT_EQ(back.rows.size(), 6u);
     const std::string bytes = readFile(dir_.path() / "zurueck.csv");
-    const std::string guessed = cell(back.rows[3], 4) + ";" + cell(back.rows[3], 5);
+    const std::string guessed = cell(back.rows[3], 5) + ";" + cell(back.rows[3], 6);
     EXPECT_EQ(bytes,
-              "Mitglieder, Stand 1.3.2025\r\n\r\nNr;Name;PLZ;Land;L\xE4nge;Breite;PLZ-Status\r\n"
-              "1;M\xFCller;1067;DE;" +
+              "Mitglieder, Stand 1.3.2025\r\n\r\nNr;Name;PLZ;Land;PLZ (gepr\xFC"
+              "ft);L\xE4nge;Breite;PLZ-Status\r\n"
+              "1;M\xFCller;1067;DE;01067;" +
                   comma(known[1]) + ";" + comma(known[2]) +
                   ";gefunden\r\n"
-                  "2;'=SUMME(A1);" +
-                  gap.code + ";;" + guessed +
+                  "2;=SUMME(A1);" +
+                  gap.code + ";;" + gap.code + ";" + guessed +
                   ";gesch\xE4tzt\r\n"
-                  "3;Wien;1010;\xD6sterreich;;;nicht in Deutschland\r\n"
+                  "3;Wien;1010;\xD6sterreich;;;;nicht in Deutschland\r\n"
                   "\r\n"
                   "4;\"Stra\xDF"
-                  "e; Haus\";;;;;keine PLZ\r\n");
+                  "e; Haus\";;;;;;keine PLZ\r\n");
     EXPECT_TRUE(back.info.windows1252);
 
     // The guess lies between the neighbours lokator places it between.
     const std::vector<std::string> below = tableLine(gap.below), above = tableLine(gap.above);
-    std::string lonText = cell(back.rows[3], 4);
+    std::string lonText = cell(back.rows[3], 5);
     std::replace(lonText.begin(), lonText.end(), ',', '.');
     const double lon = std::stod(lonText);
     EXPECT_GE(lon, std::min(std::stod(below[1]), std::stod(above[1])));
@@ -186,8 +209,10 @@ TEST_F(TableBack, AWorkbookComesBackAsXlsxRowForRow)
     EXPECT_EQ(back.rows[0].number, 1u);
     EXPECT_EQ(back.rows[0].cells, std::vector<std::string>{"Titel"});
     EXPECT_EQ(back.rows[1].number, 3u);
-    EXPECT_EQ(back.rows[1].cells,
-              (std::vector<std::string>{"Kunde", "PLZ", "", "Umsatz", "L\xC3\xA4nge", "Breite", "PLZ-Status"}));
+    EXPECT_EQ(back.rows[1].cells, (std::vector<std::string>{"Kunde", "PLZ", "", "Umsatz",
+                                                            "PLZ (gepr\xC3\xBC"
+                                                            "ft)",
+                                                            "L\xC3\xA4nge", "Breite", "PLZ-Status"}));
     for (int i = 0; i < 50; ++i) {
         const liste::Row& row = back.rows[2 + i];
         SCOPED_TRACE(i);
@@ -196,36 +221,387 @@ TEST_F(TableBack, AWorkbookComesBackAsXlsxRowForRow)
         EXPECT_EQ(cell(row, 3), "2.5");
         if (i % 10 == 3) {
             EXPECT_EQ(cell(row, 4), "");
-            EXPECT_EQ(cell(row, 6), "keine deutsche PLZ");
+            EXPECT_EQ(cell(row, 5), "");
+            EXPECT_EQ(cell(row, 7), "keine deutsche PLZ");
         } else {
-            EXPECT_EQ(cell(row, 4), known[1]);
-            EXPECT_EQ(cell(row, 5), known[2]);
-            EXPECT_EQ(cell(row, 6), "gefunden");
+            EXPECT_EQ(cell(row, 4), "80331");
+            EXPECT_EQ(cell(row, 5), known[1]);
+            EXPECT_EQ(cell(row, 6), known[2]);
+            EXPECT_EQ(cell(row, 7), "gefunden");
         }
     }
 }
 
-// An OpenDocument sheet comes back as .xlsx too, its repeated empty rows
-// not written out.
-TEST_F(TableBack, AnOdsSheetComesBackAsXlsx)
+// An OpenDocument sheet comes back as one, its repeated empty rows and
+// cells as they were: the run of empty cells at the end of a row makes
+// room for the new ones.
+TEST_F(TableBack, AnOdsSheetComesBackAsOds)
 {
     const auto cellOf = [](const std::string& type, const std::string& value) {
         return "<table:table-cell office:value-type=\"" + type + "\" office:value=\"" + value + "\"><text:p>" + value +
                "</text:p></table:table-cell>";
     };
-    const std::string rows = "<table:table-row>" + cellOf("string", "PLZ") + cellOf("string", "Land") +
+    const std::string rows = "<table:table-column table:number-columns-repeated=\"2\"/><table:table-row>" +
+                             cellOf("string", "PLZ") + cellOf("string", "Land") +
                              "</table:table-row><table:table-row>" + cellOf("float", "80331") + cellOf("string", "DE") +
                              "</table:table-row><table:table-row>" + cellOf("float", "1010") + cellOf("string", "AT") +
                              "</table:table-row><table:table-row table:number-rows-repeated=\"1048573\">"
                              "<table:table-cell table:number-columns-repeated=\"1024\"/></table:table-row>";
     writeZip(dir_.path() / "t.ods", odsParts(rows));
-    const Result result = run(dir_.path(), LISTE_BINARY, {"--koordinaten", "t.ods", "-o", "zurueck.xlsx"});
+    const Result result = run(dir_.path(), LISTE_BINARY, {"--koordinaten", "t.ods", "-o", "zurueck.ods"});
     ASSERT_EQ(result.status, 0) << result.err;
     const std::vector<std::string> known = tableLine("80331");
-    const Collect back = readBack(dir_.path() / "zurueck.xlsx");
+    const Collect back = readBack(dir_.path() / "zurueck.ods");
+    ASSERT_EQ(back.info.kind, liste::TableKind::Ods);
     ASSERT_EQ(back.rows.size(), 3u);
-    EXPECT_EQ(back.rows[1].cells, (std::vector<std::string>{"80331", "DE", known[1], known[2], "gefunden"}));
-    EXPECT_EQ(back.rows[2].cells, (std::vector<std::string>{"1010", "AT", "", "", "nicht in Deutschland"}));
+    EXPECT_EQ(back.rows[1].cells, (std::vector<std::string>{"80331", "DE", "80331", known[1], known[2], "gefunden"}));
+    EXPECT_EQ(back.rows[2].cells, (std::vector<std::string>{"1010", "AT", "", "", "", "nicht in Deutschland"}));
+    EXPECT_TRUE(back.rows[1].isNumber(3));
+    EXPECT_FALSE(back.rows[1].isNumber(2));
+    // The table defines the columns its rows now have.
+    EXPECT_NE(zipParts(dir_.path() / "zurueck.ods")["content.xml"].find(
+                  "<table:table-column table:number-columns-repeated=\"2\"/><table:table-column "
+                  "table:number-columns-repeated=\"4\"/><table:table-row>"),
+              std::string::npos);
+}
+
+// A workbook as an office exports it: styles with number formats, dates,
+// codes kept as text, a 17-digit number, hyperlinks on a cell and on a
+// range, a frozen header, a second sheet and a named one. Every part but
+// the sheet read and the styles comes back byte for byte; those two gain
+// exactly the new cells and one cell format.
+TEST_F(TableBack, AWorkbookIsEditedNotRewritten)
+{
+    const std::string main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+    const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+    const std::string relations = "http://schemas.openxmlformats.org/package/2006/relationships";
+    const std::string styles =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<styleSheet xmlns=\"" + main +
+        "\"><numFmts count=\"2\"><numFmt numFmtId=\"164\" formatCode=\"DD.MM.YYYY\"/>"
+        "<numFmt numFmtId=\"165\" formatCode=\"0.00\"/></numFmts>"
+        "<fonts count=\"2\"><font><sz val=\"11\"/></font><font><b/><sz val=\"11\"/></font></fonts>"
+        "<fills count=\"1\"><fill><patternFill patternType=\"none\"/></fill></fills>"
+        "<borders count=\"1\"><border/></borders>"
+        "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/></cellStyleXfs>"
+        "<cellXfs count=\"5\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>"
+        "<xf numFmtId=\"0\" fontId=\"1\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyFont=\"1\"/>"
+        "<xf numFmtId=\"164\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyNumberFormat=\"1\"/>"
+        "<xf numFmtId=\"165\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyNumberFormat=\"1\"/>"
+        "<xf numFmtId=\"49\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyNumberFormat=\"1\"/>"
+        "</cellXfs></styleSheet>";
+    const std::vector<std::string> rows = {
+        "<row r=\"1\" spans=\"1:5\"><c r=\"A1\" s=\"1\" t=\"s\"><v>0</v></c><c r=\"B1\" s=\"1\" t=\"s\"><v>1</v></c>"
+        "<c r=\"C1\" s=\"1\" t=\"s\"><v>2</v></c><c r=\"D1\" s=\"1\" t=\"s\"><v>3</v></c>"
+        "<c r=\"E1\" s=\"1\" t=\"s\"><v>4</v></c>",
+        "<row r=\"2\" spans=\"1:5\"><c r=\"A2\"><v>12345678901234567</v></c><c r=\"B2\" s=\"4\" t=\"s\"><v>5</v></c>"
+        "<c r=\"C2\" s=\"2\"><v>35147</v></c><c r=\"D2\" s=\"3\"><v>-356.32</v></c><c r=\"E2\" t=\"s\"><v>6</v></c>",
+        "<row r=\"3\" spans=\"1:5\"><c r=\"A3\" t=\"s\"><v>7</v></c><c r=\"B3\"><v>1067</v></c>"
+        "<c r=\"C3\" s=\"2\"><v>44927</v></c><c r=\"D3\" s=\"3\"><v>0</v></c><c r=\"E3\" t=\"s\"><v>6</v></c>",
+        "<row r=\"4\" spans=\"1:5\"><c r=\"A4\" t=\"s\"><v>8</v></c><c r=\"B4\" s=\"4\" t=\"s\"><v>9</v></c>"
+        "<c r=\"E4\" t=\"s\"><v>6</v></c>",
+    };
+    const auto sheet = [&](const std::vector<std::string>& cellsAdded, const std::string& dimension) {
+        std::string data;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            std::string row = rows[i];
+            if (!cellsAdded[i].empty()) row.replace(row.find("spans=\"1:5\""), 11, "spans=\"1:9\"");
+            data += row + cellsAdded[i] + "</row>";
+        }
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<worksheet xmlns=\"" + main + "\" xmlns:r=\"" + rel +
+               "\"><dimension ref=\"" + dimension +
+               "\"/><sheetViews><sheetView workbookViewId=\"0\"><pane ySplit=\"1\" topLeftCell=\"A2\" "
+               "state=\"frozen\"/></sheetView></sheetViews><cols><col min=\"1\" max=\"1\" width=\"20\"/></cols>"
+               "<sheetData>" +
+               data +
+               "</sheetData><hyperlinks><hyperlink ref=\"E2\" r:id=\"rId1\"/><hyperlink ref=\"E3:E4\" r:id=\"rId2\"/>"
+               "</hyperlinks></worksheet>";
+    };
+    std::map<std::string, std::string> parts =
+        workbookParts("", {"Kunde", "PLZ", "Kunde seit", "Umsatz", "Homepage", "01067", "Web", "0x1A", "-", "80331"});
+    parts["xl/workbook.xml"] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><workbook xmlns=\"" + main + "\" xmlns:r=\"" +
+                               rel +
+                               "\"><sheets><sheet name=\"Kunden\" sheetId=\"1\" r:id=\"rId1\"/><sheet name=\"Notizen\" "
+                               "sheetId=\"2\" r:id=\"rId3\"/></sheets><definedNames><definedName name=\"Liste\">"
+                               "Kunden!$A$1:$E$4</definedName></definedNames></workbook>";
+    parts["xl/_rels/workbook.xml.rels"] =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships xmlns=\"" + relations +
+        "\"><Relationship Id=\"rId1\" Type=\"" + rel +
+        "/worksheet\" Target=\"worksheets/sheet1.xml\"/><Relationship Id=\"rId2\" Type=\"" + rel +
+        "/sharedStrings\" Target=\"sharedStrings.xml\"/><Relationship Id=\"rId3\" Type=\"" + rel +
+        "/worksheet\" Target=\"worksheets/sheet2.xml\"/><Relationship Id=\"rId4\" Type=\"" + rel +
+        "/styles\" Target=\"styles.xml\"/></Relationships>";
+    parts["xl/worksheets/_rels/sheet1.xml.rels"] =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships xmlns=\"" + relations +
+        "\"><Relationship Id=\"rId1\" Type=\"" + rel +
+        "/hyperlink\" Target=\"https://a.example/\" TargetMode=\"External\"/><Relationship Id=\"rId2\" Type=\"" + rel +
+        "/hyperlink\" Target=\"https://b.example/\" TargetMode=\"External\"/></Relationships>";
+    parts["xl/worksheets/sheet1.xml"] = sheet({"", "", "", ""}, "A1:E4");
+    parts["xl/worksheets/sheet2.xml"] =
+        "<worksheet xmlns=\"" + main +
+        "\"><sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c></row></sheetData></worksheet>";
+    parts["xl/styles.xml"] = styles;
+    writeZip(dir_.path() / "kunden.xlsx", parts);
+
+    const Result result = run(dir_.path(), LISTE_BINARY, {"--koordinaten", "kunden.xlsx", "-o", "zurueck.xlsx"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::vector<std::string> place = tableLine("01067"), other = tableLine("80331");
+    const auto text = [](const std::string& ref, const std::string& value, const std::string& style = "") {
+        return "<c r=\"" + ref + "\"" + (style.empty() ? "" : " s=\"" + style + "\"") + " t=\"inlineStr\"><is><t>" +
+               value + "</t></is></c>";
+    };
+    const auto number = [](const std::string& ref, const std::string& value) {
+        return "<c r=\"" + ref + "\" s=\"5\"><v>" + value + "</v></c>";
+    };
+    const std::vector<std::string> added = {
+        text("F1", "PLZ (gepr&#252;ft)", "1") + text("G1", "L&#228;nge", "1") + text("H1", "Breite", "1") +
+            text("I1", "PLZ-Status", "1"),
+        text("F2", "01067") + number("G2", place[1]) + number("H2", place[2]) + text("I2", "gefunden"),
+        text("F3", "01067") + number("G3", place[1]) + number("H3", place[2]) + text("I3", "gefunden"),
+        text("F4", "80331") + number("G4", other[1]) + number("H4", other[2]) + text("I4", "gefunden"),
+    };
+    std::map<std::string, std::string> back = zipParts(dir_.path() / "zurueck.xlsx");
+    ASSERT_EQ(back.size(), parts.size());
+    EXPECT_EQ(back["xl/worksheets/sheet1.xml"], sheet(added, "A1:I4"));
+    std::string styled = styles;
+    styled.replace(
+        styled.find("</cellXfs>"), 0,
+        "<xf numFmtId=\"166\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyNumberFormat=\"1\"/>");
+    styled.replace(styled.find("<cellXfs count=\"5\">"), 19, "<cellXfs count=\"6\">");
+    styled.replace(styled.find("</numFmts>"), 0, "<numFmt numFmtId=\"166\" formatCode=\"0.00##\"/>");
+    styled.replace(styled.find("<numFmts count=\"2\">"), 19, "<numFmts count=\"3\">");
+    EXPECT_EQ(back["xl/styles.xml"], styled);
+    for (const auto& [name, bytes] : parts) {
+        const bool edited = name == "xl/worksheets/sheet1.xml" || name == "xl/styles.xml";
+        EXPECT_TRUE(edited || back[name] == bytes) << name;
+    }
+
+    // Read back: every cell, its kind and its link as the input has them.
+    const Collect in = readBack(dir_.path() / "kunden.xlsx"), out = readBack(dir_.path() / "zurueck.xlsx");
+    ASSERT_EQ(out.rows.size(), in.rows.size());
+    for (std::size_t r = 0; r < in.rows.size(); ++r) {
+        SCOPED_TRACE(r);
+        for (std::size_t c = 0; c < 5; ++c) {
+            EXPECT_EQ(cell(out.rows[r], c), cell(in.rows[r], c));
+            EXPECT_EQ(out.rows[r].isNumber(c), in.rows[r].isNumber(c));
+        }
+        EXPECT_EQ(out.rows[r].links, in.rows[r].links);
+    }
+    EXPECT_EQ(cell(out.rows[1], 0), "12345678901234567");
+    EXPECT_EQ(cell(out.rows[2], 0), "0x1A");
+}
+
+// The same for an .ods: only content.xml changes, and only by the new cells.
+TEST_F(TableBack, AnOdsIsEditedNotRewritten)
+{
+    const auto text = [](const std::string& value, const std::string& style = "") {
+        return "<table:table-cell" + (style.empty() ? "" : " table:style-name=\"" + style + "\"") +
+               " office:value-type=\"string\"><text:p>" + value + "</text:p></table:table-cell>";
+    };
+    const auto number = [](const std::string& value, const std::string& style = "") {
+        return "<table:table-cell" + (style.empty() ? "" : " table:style-name=\"" + style + "\"") +
+               " office:value-type=\"float\" office:value=\"" + value + "\"><text:p>" + value +
+               "</text:p></table:table-cell>";
+    };
+    const std::string rest = "<table:table-cell table:style-name=\"ce9\" table:number-columns-repeated=\"1021\"/>";
+    const std::vector<std::string> rows = {
+        text("Kunde", "ce1") + text("PLZ", "ce1") + text("Kunde seit", "ce1"),
+        number("12345678901234567") + text("01067") +
+            "<table:table-cell table:style-name=\"ce2\" office:value-type=\"date\" office:date-value=\"1996-03-23\">"
+            "<text:p>23.03.1996</text:p></table:table-cell>",
+        "<table:table-cell office:value-type=\"string\"><text:p><text:a xlink:href=\"https://a.example/\">Web</text:a>"
+        "</text:p></table:table-cell>" +
+            number("1067", "ce3") + "<table:table-cell/>",
+    };
+    const auto content = [&](const std::vector<std::string>& added, const std::string& styles) {
+        std::string data;
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            data += "<table:table-row>" + rows[i] + added[i] + "</table:table-row>";
+        return std::string(
+                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-content "
+                   "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                   "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+                   "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+                   "xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+                   "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+                   "xmlns:number=\"urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0\">"
+                   "<office:automatic-styles><style:style style:name=\"ce1\" style:family=\"table-cell\"/>") +
+               styles +
+               "</office:automatic-styles><office:body><office:spreadsheet>"
+               "<table:table table:name=\"Kunden\"><table:table-column table:number-columns-repeated=\"1024\"/>" +
+               data +
+               "<table:table-row table:number-rows-repeated=\"1048573\"><table:table-cell "
+               "table:number-columns-repeated=\"1024\"/></table:table-row></table:table>"
+               "<table:table table:name=\"Notizen\"><table:table-row>" +
+               text("PLZ") +
+               "</table:table-row></table:table></office:spreadsheet></office:body></office:document-content>";
+    };
+    std::map<std::string, std::string> parts = {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
+                                                {"styles.xml", "<office:document-styles/>"},
+                                                {"content.xml", content({rest, rest, rest}, "")}};
+    writeZip(dir_.path() / "kunden.ods", parts);
+    const Result result = run(dir_.path(), LISTE_BINARY, {"--koordinaten", "kunden.ods", "-o", "zurueck.ods"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::vector<std::string> place = tableLine("01067");
+    const std::string shorter = "<table:table-cell table:style-name=\"ce9\" table:number-columns-repeated=\"1017\"/>";
+    const std::vector<std::string> added = {
+        text("PLZ (gepr&#252;ft)", "ce1") + text("L&#228;nge", "ce1") + text("Breite", "ce1") +
+            text("PLZ-Status", "ce1") + shorter,
+        text("01067") + number(place[1], "lokator-koordinate") + number(place[2], "lokator-koordinate") +
+            text("gefunden") + shorter,
+        text("01067") + number(place[1], "lokator-koordinate") + number(place[2], "lokator-koordinate") +
+            text("gefunden") + shorter,
+    };
+    std::map<std::string, std::string> back = zipParts(dir_.path() / "zurueck.ods");
+    // The coordinates' style joins the automatic ones.
+    EXPECT_EQ(back["content.xml"], content(added,
+                                           "<number:number-style style:name=\"lokator-koordinate-zahl\"><number:number "
+                                           "number:decimal-places=\"4\" number:min-decimal-places=\"2\" "
+                                           "number:min-integer-digits=\"1\"/></number:number-style><style:style "
+                                           "style:name=\"lokator-koordinate\" style:family=\"table-cell\" "
+                                           "style:data-style-name=\"lokator-koordinate-zahl\"/>"));
+    EXPECT_EQ(back["styles.xml"], parts["styles.xml"]);
+    EXPECT_EQ(back["mimetype"], parts["mimetype"]);
+    const Collect out = readBack(dir_.path() / "zurueck.ods");
+    ASSERT_EQ(out.rows.size(), 3u);
+    EXPECT_EQ(out.rows[1].cells, (std::vector<std::string>{"12345678901234567", "01067", "1996-03-23", "01067",
+                                                           place[1], place[2], "gefunden"}));
+    EXPECT_EQ(out.rows[2].links, (std::vector<std::pair<std::size_t, std::string>>{{0, "https://a.example/"}}));
+}
+
+// Each line of a CSV file comes back as its own bytes with the new fields
+// after them: in a Windows export and in a UTF-8 one with its mark, with
+// credit notes, "-" cells, quotes the data do not need, a line end inside
+// quotes, rows shorter and wider than the header.
+TEST_F(TableBack, EachCsvLineKeepsItsBytes)
+{
+    struct Case {
+        std::string name, start, lineEnd, comma;
+        char separator;
+    };
+    const std::vector<Case> cases = {{"windows.csv", "", "\r\n", ",", ';'},
+                                     {"utf8.csv", "\xEF\xBB\xBF", "\n", ".", ','}};
+    const std::vector<std::string> place = tableLine("01067");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string s(1, c.separator);
+        const std::string umlaut = c.start.empty() ? "\xFC" : "\xC3\xBC";
+        const std::vector<std::string> lines = {
+            "Kunde" + s + "PLZ" + s + "Umsatz" + s + "Kontakt",
+            "\"M" + umlaut + "ller\"" + s + "01067" + s + "\"-356" + c.comma + "32\"" + s + "-",
+            "=A1" + s + " 1067 " + s + "@x" + s + "\"zwei\nZeilen\"",
+            "-" + s + "01067",
+            "Breit" + s + "01067" + s + "1" + s + "2" + s + "3",
+        };
+        std::string table = c.start;
+        for (const std::string& line : lines) table += line + c.lineEnd;
+        writeFile(dir_.path() / c.name, table);
+        const Result result = run(dir_.path(), LISTE_BINARY, {"--koordinaten", c.name, "-o", "zurueck.csv"});
+        ASSERT_EQ(result.status, 0) << result.err;
+        const std::string back = readFile(dir_.path() / "zurueck.csv");
+        ASSERT_TRUE(back.starts_with(c.start));
+        const std::string lon = c.comma == "," ? comma(place[1]) : place[1];
+        const std::string lat = c.comma == "," ? comma(place[2]) : place[2];
+        const std::string found = s + "01067" + s + lon + s + lat + s + "gefunden";
+        const std::vector<std::string> after = {s +
+                                                    (c.start.empty() ? "PLZ (gepr\xFC"
+                                                                       "ft)"
+                                                                     : "PLZ (gepr\xC3\xBC"
+                                                                       "ft)") +
+                                                    s + (c.start.empty() ? "L\xE4nge" : "L\xC3\xA4nge") + s + "Breite" +
+                                                    s + "PLZ-Status",
+                                                found, found, s + s + found, s + "Spalten verschoben"};
+        std::string expected = c.start;
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            expected += lines[i] + (i == 4 ? s + s + s + after[i] : after[i]) + c.lineEnd;
+        EXPECT_EQ(back, expected);
+    }
+}
+
+// A row of 16,384 fields among short ones: no row is made as wide.
+TEST_F(TableBack, AWideRowWidensNoOther)
+{
+    std::string table = "PLZ;Name\n10117;" + std::string(16382, ';') + "\n";
+    for (int i = 0; i < 1000; ++i) table += "10117;x\n";
+    writeFile(dir_.path() / "t.csv", table);
+    const Result result = run(dir_.path(), LISTE_BINARY, {"--koordinaten", "t.csv", "-o", "zurueck.csv"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::string back = readFile(dir_.path() / "zurueck.csv");
+    EXPECT_LT(back.size(), table.size() + 1002 * 40);
+    EXPECT_NE(back.find(std::string(16382, ';') + ";10117;"), std::string::npos);
+    EXPECT_NE(back.find("\n10117;x;10117;"), std::string::npos);
+}
+
+// What covers the new columns' place cannot be kept apart from them: the
+// report names it. A table object keeps its range, the columns stand beside it.
+TEST_F(TableBack, WhatCoversTheNewColumnsIsNamed)
+{
+    const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+    std::map<std::string, std::string> parts = workbookParts(
+        "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c></row>"
+        "<row r=\"2\"><c r=\"A2\"><v>10117</v></c><c r=\"B2\" t=\"s\"><v>2</v></c></row>",
+        {"PLZ", "Ort", "Berlin"});
+    std::string& sheet = parts["xl/worksheets/sheet1.xml"];
+    sheet.replace(sheet.find("<worksheet "), 11, "<worksheet xmlns:r=\"" + rel + "\" ");
+    sheet.replace(sheet.find("</worksheet>"), 0,
+                  "<mergeCells count=\"2\"><mergeCell ref=\"B2:D2\"/><mergeCell ref=\"A5:H5\"/></mergeCells>"
+                  "<tableParts count=\"1\"><tablePart r:id=\"rId1\"/></tableParts>");
+    parts["xl/worksheets/_rels/sheet1.xml.rels"] =
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship "
+        "Id=\"rId1\" "
+        "Type=\"" +
+        rel + "/table\" Target=\"../tables/table1.xml\"/></Relationships>";
+    parts["xl/tables/table1.xml"] =
+        "<table xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" id=\"1\" name=\"Kunden\" "
+        "displayName=\"Kunden\" ref=\"A1:B2\"/>";
+    writeZip(dir_.path() / "t.xlsx", parts);
+    const Result result = run(dir_.path(), LISTE_BINARY, {"--koordinaten", "t.xlsx", "-o", "zurueck.xlsx"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.err.find("Das Tabellenobjekt „Kunden“ (A1:B2) umfasst die neuen Spalten nicht; sie stehen rechts "
+                              "daneben, ab Spalte C.\n"),
+              std::string::npos)
+        << result.err;
+    EXPECT_NE(
+        result.err.find("Der verbundene Bereich B2:D2 reicht in die neuen Spalten C:F und gilt dort auch für sie.\n"),
+        std::string::npos)
+        << result.err;
+    // A range over rows that gain nothing is no concern.
+    EXPECT_EQ(result.err.find("A5:H5"), std::string::npos) << result.err;
+    EXPECT_EQ(zipParts(dir_.path() / "zurueck.xlsx")["xl/tables/table1.xml"], parts["xl/tables/table1.xml"]);
+}
+
+// In this mode the report names rows only, and says nothing of links.
+TEST_F(TableBack, TheReportSpeaksOfTheTable)
+{
+    writeFile(dir_.path() / "t.csv", "PLZ;Ort;Homepage\n1067;Dresden;javascript:alert(1)\n");
+    const Result result =
+        run(dir_.path(), LISTE_BINARY, {"--koordinaten", "--ausfuehrlich", "t.csv", "-o", "zurueck.csv"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.err.find("Zeile 2: "), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find("Listenzeile"), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find("Link"), std::string::npos) << result.err;
+}
+
+// What a table written back adds is bounded; beyond it nothing is written.
+TEST_F(TableBack, WhatItAddsIsBounded)
+{
+    std::string table = "PLZ\n";
+    for (int i = 0; i < 100; ++i) table += "10117\n";
+    writeFile(dir_.path() / "t.csv", table);
+    liste::Options options;
+    options.table = (dir_.path() / "t.csv").string();
+    options.output = (dir_.path() / "zurueck.csv").string();
+    options.coordinates = true;
+    liste::Limits limits;
+    limits.addedBytes = 1000;
+    const fs::path before = fs::current_path();
+    fs::current_path(dir_.path());  // the base data of the working folder
+    std::FILE* report = std::tmpfile();
+    EXPECT_THROW(liste::writeTableBack(options, limits, report), liste::TableError);
+    EXPECT_FALSE(fs::exists(dir_.path() / "zurueck.csv"));
+    limits.addedBytes = 10000;
+    EXPECT_NO_THROW(liste::writeTableBack(options, limits, report));
+    std::fclose(report);
+    fs::current_path(before);
 }
 
 // A text that looks like a number (a code kept as text, a customer number)
@@ -258,16 +634,17 @@ TEST_F(TableBack, EachCellKeepsItsKind)
         const Collect in = readBack(dir_.path() / input);
         ASSERT_EQ(in.rows.size(), 3u);
         EXPECT_EQ(in.rows[1].cells, (std::vector<std::string>{"01067", "12345", "42"}));
-        const Result result = run(dir_.path(), LISTE_BINARY, {"--koordinaten", input, "-o", "zurueck.xlsx"});
+        const std::string output = std::string("zurueck") + fs::path(input).extension().string();
+        const Result result = run(dir_.path(), LISTE_BINARY, {"--koordinaten", input, "-o", output});
         ASSERT_EQ(result.status, 0) << result.err;
-        const Collect back = readBack(dir_.path() / "zurueck.xlsx");
+        const Collect back = readBack(dir_.path() / output);
         ASSERT_EQ(back.rows.size(), 3u);
         EXPECT_EQ(back.rows[1].cells[0], "01067");
         EXPECT_EQ(back.rows[2].cells[0], "80331");
-        // Columns: the three of the input, then Länge, Breite, PLZ-Status.
-        const std::vector<std::vector<bool>> kinds = {{false, false, false, false, false, false},
-                                                      {false, false, true, true, true, false},
-                                                      {true, false, false, true, true, false}};
+        // Columns: the three of the input, then the code, Länge, Breite, PLZ-Status.
+        const std::vector<std::vector<bool>> kinds = {{false, false, false, false, false, false, false},
+                                                      {false, false, true, false, true, true, false},
+                                                      {true, false, false, false, true, true, false}};
         for (std::size_t r = 0; r < kinds.size(); ++r) {
             for (std::size_t c = 0; c < kinds[r].size(); ++c) {
                 EXPECT_EQ(in.rows[r].isNumber(c), c < 3 && kinds[r][c]) << "input row " << r << " column " << c;
@@ -298,7 +675,7 @@ TEST_F(TableBack, EveryRowStaysInItsPlace)
         ASSERT_EQ(back.rows[i].number, in.rows[i].number);
         ASSERT_EQ(cell(back.rows[i], 0), cell(in.rows[i], 0));
         const std::string code = cell(in.rows[i], 1);
-        ASSERT_EQ(cell(back.rows[i], 5), code.empty()    ? "keine PLZ"
+        ASSERT_EQ(cell(back.rows[i], 6), code.empty()    ? "keine PLZ"
                                          : code == "abc" ? "keine Postleitzahl"
                                                          : "gefunden");
     }
@@ -314,24 +691,41 @@ TEST_F(TableBack, WhatCannotBeWrittenBackIsRefused)
     EXPECT_EQ(noOutput.status, 1);
     EXPECT_EQ(noOutput.err,
               "lokator-liste: --koordinaten braucht -o AUSGABE\n„lokator-liste --help“ zeigt den Aufruf.\n");
-    const Result csvName = run(dir_.path(), LISTE_BINARY, {"--koordinaten", "t.xlsx", "-o", "zurueck.csv"});
-    EXPECT_EQ(csvName.status, 1);
-    EXPECT_NE(csvName.err.find("der Name muss auf .xlsx enden"), std::string::npos) << csvName.err;
-    EXPECT_FALSE(fs::exists(dir_.path() / "zurueck.csv"));
+    // The output is of the input's kind, told before anything is read.
+    writeZip(dir_.path() / "t.ods", odsParts("<table:table-row><table:table-cell office:value-type=\"string\">"
+                                             "<text:p>PLZ</text:p></table:table-cell></table:table-row>"));
+    const std::vector<std::array<std::string, 3>> kinds = {
+        {"t.xlsx", "zurueck.csv", "-o zurueck.csv: eine .xlsx-Mappe kommt als .xlsx zurück (zurueck.xlsx)"},
+        {"t.csv", "k.xlsx", "-o k.xlsx: eine CSV-Tabelle kommt als CSV zurück (k.csv)"},
+        {"t.ods", "out/k.xlsx", "-o out/k.xlsx: eine .ods-Mappe kommt als .ods zurück (out/k.ods)"},
+        {"t.csv", "k", "-o k: eine CSV-Tabelle kommt als CSV zurück (k.csv)"},
+    };
+    for (const auto& [input, output, message] : kinds) {
+        const Result wrong = run(dir_.path(), LISTE_BINARY, {"--koordinaten", input, "-o", output});
+        EXPECT_EQ(wrong.status, 1);
+        EXPECT_EQ(wrong.err, "lokator-liste: " + message + "\n„lokator-liste --help“ zeigt den Aufruf.\n");
+        EXPECT_FALSE(fs::exists(dir_.path() / output));
+    }
+    for (const char* output : {"k.txt", "k.TSV"})
+        EXPECT_EQ(run(dir_.path(), LISTE_BINARY, {"--koordinaten", "t.csv", "-o", output}).status, 0) << output;
+
+    // A sheet that reaches column XFD has no room for the new columns.
+    writeZip(dir_.path() / "voll.xlsx",
+             workbookParts("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"
+                           "<row r=\"2\"><c r=\"A2\"><v>10117</v></c><c r=\"XFB2\"><v>1</v></c></row>",
+                           {"PLZ"}));
+    const Result full = run(dir_.path(), LISTE_BINARY, {"--koordinaten", "voll.xlsx", "-o", "zurueck.xlsx"});
+    EXPECT_EQ(full.status, 1);
+    EXPECT_NE(
+        full.err.find("voll.xlsx: das Blatt reicht bis Spalte XFB; rechts davon ist kein Platz für 4 Spalten mehr"),
+        std::string::npos)
+        << full.err;
+    EXPECT_FALSE(fs::exists(dir_.path() / "zurueck.xlsx"));
     fs::remove(dir_.path() / "LOKATOR.PLZ");
     const Result noTable = run(dir_.path(), LISTE_BINARY, {"--koordinaten", "t.csv", "-o", "zurueck.csv"});
     EXPECT_EQ(noTable.status, 1);
     EXPECT_NE(noTable.err.find("--koordinaten braucht LOKATOR.PLZ"), std::string::npos) << noTable.err;
     EXPECT_FALSE(fs::exists(dir_.path() / "zurueck.csv"));
-}
-
-TEST(TableBackBound, ASparseSheetCannotUnfoldBeyondIt)
-{
-    liste::TableBack back(64 << 10);
-    liste::Row row;
-    row.number = 1;
-    row.cells.resize(16384);  // a cell at column XFD
-    EXPECT_THROW(back.passed(row), liste::TableError);
 }
 
 TEST(GroupNames, AValueBecomesAPartOfAFileName)

@@ -15,7 +15,7 @@ std::string rows(std::size_t count) { return countText(count) + (count == 1 ? " 
 class ListMaker : public RowSink {
 public:
     ListMaker(const Options& options, LineWriter& out, RowWatcher* watcher)
-        : options_(options), out_(out), watcher_(watcher), report_(options.detailed)
+        : options_(options), out_(out), watcher_(watcher), report_(options.detailed, !options.coordinates)
     {
     }
 
@@ -110,6 +110,8 @@ private:
     void takeHeader(const Row& row)
     {
         columns_ = chooseColumns(row.cells, options_);
+        // A table written back has no use for links; their doubts would only crowd its report.
+        if (options_.coordinates) columns_.link.reset();
         if (passedOver_ != 0) {
             report_.note("Zeile " + std::to_string(row.number) + " ist die Kopfzeile: " + rows(passedOver_) +
                          " darüber übergangen.");

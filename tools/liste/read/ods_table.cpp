@@ -14,19 +14,6 @@ constexpr std::string_view kText = "urn:oasis:names:tc:opendocument:xmlns:text:1
 constexpr std::string_view kXlink = "http://www.w3.org/1999/xlink";
 constexpr std::size_t kMaxRow = 1048576;  // a spreadsheet's last row
 
-// A count as written (a repeat, a run of blanks); 1 when there is none,
-// and never more than `cap`.
-std::size_t countOf(const char* text, std::size_t cap)
-{
-    if (!text || !*text) return 1;
-    std::size_t count = 0;
-    for (const char* p = text; *p; ++p) {
-        if (*p < '0' || *p > '9') return 1;
-        count = std::min(cap, count * 10 + static_cast<std::size_t>(*p - '0'));
-    }
-    return count == 0 ? 1 : count;
-}
-
 bool isNumberType(const char* type)
 {
     if (!type) return false;
@@ -174,6 +161,17 @@ struct Content : XmlHandler {
 };
 
 }  // namespace
+
+std::size_t countOf(const char* text, std::size_t cap)
+{
+    if (!text || !*text) return 1;
+    std::size_t count = 0;
+    for (const char* p = text; *p; ++p) {
+        if (*p < '0' || *p > '9') return 1;
+        count = std::min(cap, count * 10 + static_cast<std::size_t>(*p - '0'));
+    }
+    return count == 0 ? 1 : count;
+}
 
 void readOds(Archive& archive, const Limits& limits, RowSink& sink)
 {

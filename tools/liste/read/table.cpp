@@ -89,6 +89,29 @@ std::string systemErrorText(int error)
     }
 }
 
+std::optional<TableKind> kindOfTable(const std::string& path, const Limits& limits)
+{
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+    if (!file) return std::nullopt;
+    char magic[4] = {};
+    const std::string_view start(magic, std::fread(magic, 1, sizeof magic, file.get()));
+    if (std::ferror(file.get())) return std::nullopt;  // a folder, say
+    if (start != "PK\x03\x04" && start != "PK\x05\x06") {
+        const bool namedWorkbook = lokator::endsWithIgnoringCase(path, ".xlsx") ||
+                                   lokator::endsWithIgnoringCase(path, ".xlsm") ||
+                                   lokator::endsWithIgnoringCase(path, ".ods");
+        if (namedWorkbook) return std::nullopt;
+        return TableKind::Csv;
+    }
+    file.reset();
+    try {
+        Archive archive(path, kindByName(path));
+        return isOpenDocument(archive, limits) ? TableKind::Ods : TableKind::Xlsx;
+    } catch (const std::exception&) {
+        return std::nullopt;  // readTable says what is wrong with it
+    }
+}
+
 void readTable(const std::string& path, const Limits& limits, RowSink& sink)
 {
     const std::string& name = path;

@@ -3,6 +3,7 @@
 // numbered as the spreadsheet shows the rows.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -37,8 +38,9 @@ struct Limits {
     // repeated cell counted at each of its places: what a small file may
     // unfold into.
     std::uint64_t cellBytes = 256u << 20;
-    std::size_t linkedCells = 1u << 20;    // cells that a workbook's hyperlinks cover
-    std::uint64_t listBytes = 256u << 20;  // the list written
+    std::size_t linkedCells = 1u << 20;     // cells that a workbook's hyperlinks cover
+    std::uint64_t listBytes = 256u << 20;   // the list written
+    std::uint64_t addedBytes = 256u << 20;  // what a table written back adds to the table read
 };
 
 enum class TableKind { Csv, Xlsx, Ods };
@@ -90,6 +92,10 @@ inline constexpr std::size_t kHeaderRows = 20;
 // Reads TABELLE, a CSV file, an .xlsx or an .ods workbook (told apart by
 // their contents; the name only makes a broken workbook's message clearer).
 void readTable(const std::string& path, const Limits& limits, RowSink& sink);
+
+// What readTable reads `path` as, told as it tells it; none when the file
+// cannot be opened or is a broken archive, which readTable then reports.
+std::optional<TableKind> kindOfTable(const std::string& path, const Limits& limits);
 
 // The German text of a failed system call's errno.
 std::string systemErrorText(int error);

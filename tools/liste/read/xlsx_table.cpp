@@ -18,6 +18,7 @@ constexpr std::size_t kMaxRow = 1048576;  // a spreadsheet's last row
 struct Relations : XmlHandler {
     std::map<std::string, std::string> targets;
     std::map<std::string, std::string> byType;
+    std::vector<std::pair<std::string, std::string>> all;  // type's last word, target
     void start(std::string_view element, const char** attributes) override
     {
         if (element != "Relationship") return;
@@ -29,6 +30,7 @@ struct Relations : XmlHandler {
         if (type) {
             const std::string_view t(type);
             byType.emplace(std::string(t.substr(t.rfind('/') + 1)), target);
+            all.emplace_back(std::string(t.substr(t.rfind('/') + 1)), target);
         }
     }
     void end(std::string_view) override {}
@@ -257,37 +259,58 @@ std::string unescapedCellText(std::string_view text)
     return out;
 }
 
-void readXlsx(Archive& archive, const Limits& limits, RowSink& sink)
+XlsxParts xlsxParts(Archive& archive, const Limits& limits)
 {
     const std::string& name = archive.name();
-    std::string workbook = "xl/workbook.xml";
+    XlsxParts parts;
+    parts.workbook = "xl/workbook.xml";
     if (archive.has("_rels/.rels")) {
         Relations root;
         archive.parse("_rels/.rels", limits.smallEntryBytes, root);
         if (const auto it = root.byType.find("officeDocument"); it != root.byType.end())
-            workbook = resolved("", it->second);
+            parts.workbook = resolved("", it->second);
     }
     Workbook sheets;
-    archive.parse(workbook, limits.smallEntryBytes, sheets);
+    archive.parse(parts.workbook, limits.smallEntryBytes, sheets);
     if (!sheets.found) throw TableError(name + " hat kein Tabellenblatt");
     Relations relations;
-    archive.parse(relationsOf(workbook), limits.smallEntryBytes, relations);
+    archive.parse(relationsOf(parts.workbook), limits.smallEntryBytes, relations);
     const auto sheet = relations.targets.find(sheets.firstSheet);
     if (sheet == relations.targets.end())
-        throw TableError(name + ": das erste Tabellenblatt fehlt in " + relationsOf(workbook));
+        throw TableError(name + ": das erste Tabellenblatt fehlt in " + relationsOf(parts.workbook));
+    const std::string folder = folderOf(parts.workbook);
+    parts.sheet = resolved(folder, sheet->second);
+    if (const auto it = relations.byType.find("sharedStrings"); it != relations.byType.end())
+        parts.sharedStrings = resolved(folder, it->second);
+    if (const auto it = relations.byType.find("styles"); it != relations.byType.end())
+        parts.styles = resolved(folder, it->second);
+    return parts;
+}
 
-    SharedStrings shared(limits, name + ": sharedStrings");
-    const auto sharedPart = relations.byType.find("sharedStrings");
-    if (sharedPart != relations.byType.end())
-        archive.parse(resolved(folderOf(workbook), sharedPart->second), limits.entryBytes, shared);
+std::vector<std::string> relatedParts(Archive& archive, const std::string& part, std::string_view type,
+                                      const Limits& limits)
+{
+    std::vector<std::string> found;
+    if (!archive.has(relationsOf(part))) return found;
+    Relations relations;
+    archive.parse(relationsOf(part), limits.smallEntryBytes, relations);
+    for (const auto& [kind, target] : relations.all)
+        if (kind == type) found.push_back(resolved(folderOf(part), target));
+    return found;
+}
 
-    const std::string sheetPart = resolved(folderOf(workbook), sheet->second);
-    const LinkedCells links(archive, sheetPart, limits);
+void readXlsx(Archive& archive, const Limits& limits, RowSink& sink)
+{
+    const XlsxParts parts = xlsxParts(archive, limits);
+    SharedStrings shared(limits, archive.name() + ": sharedStrings");
+    if (!parts.sharedStrings.empty()) archive.parse(parts.sharedStrings, limits.entryBytes, shared);
+
+    const LinkedCells links(archive, parts.sheet, limits);
     TableInfo info;
     info.kind = TableKind::Xlsx;
     sink.begin(info);
     Sheet rows(limits, shared.texts, links, sink);
-    archive.parse(sheetPart, limits.entryBytes, rows);
+    archive.parse(parts.sheet, limits.entryBytes, rows);
 }
 
 std::string relationsOf(const std::string& part)

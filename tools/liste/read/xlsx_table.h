@@ -2,6 +2,7 @@
 // The first sheet of an .xlsx workbook, read with libzip and expat.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "read/table.h"
 #include "read/workbook_archive.h"
@@ -15,6 +16,18 @@ namespace liste {
 // A sheet's hyperlinks to outside the workbook give the cells they cover
 // their targets (Row::links).
 void readXlsx(Archive& archive, const Limits& limits, RowSink& sink);
+
+// Where a workbook keeps its first sheet and what the sheet's cells refer
+// to; an empty name for a part it does not have.
+struct XlsxParts {
+    std::string workbook, sheet, sharedStrings, styles;
+};
+XlsxParts xlsxParts(Archive& archive, const Limits& limits);
+
+// The parts that the relations of `part` name with this type ("table"),
+// none when it has no relations.
+std::vector<std::string> relatedParts(Archive& archive, const std::string& part, std::string_view type,
+                                      const Limits& limits);
 
 // The name of the part that holds the relations of `part`.
 std::string relationsOf(const std::string& part);

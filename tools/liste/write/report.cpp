@@ -28,7 +28,7 @@ void Report::take(std::size_t row, std::size_t listLine, const RowResult& result
         }
         return;
     }
-    const std::string kept = at + " (Listenzeile " + std::to_string(listLine) + "): ";
+    const std::string kept = listLines_ ? at + " (Listenzeile " + std::to_string(listLine) + "): " : at + ": ";
     for (const std::string& flag : result.flags) flags_.push_back(kept + flag);
     std::string lastText;
     for (const Repair& repair : result.repairs) {

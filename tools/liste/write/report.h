@@ -18,7 +18,9 @@ struct Counts {
 
 class Report {
 public:
-    explicit Report(bool detailed) : detailed_(detailed) {}
+    // `listLines`: a kept row is named with its line of the list too; a
+    // table written back has rows only.
+    explicit Report(bool detailed, bool listLines = true) : detailed_(detailed), listLines_(listLines) {}
 
     void note(std::string text) { notes_.push_back(std::move(text)); }
     // A checked row of the sheet; `listLine` counts from 1, for a kept row.
@@ -33,6 +35,7 @@ private:
     };
 
     bool detailed_;
+    bool listLines_;
     std::vector<std::string> notes_, leftOut_, flags_, repairs_;
     std::vector<Kind> kinds_;
     std::size_t withoutConsent_ = 0;

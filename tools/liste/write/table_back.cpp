@@ -1,14 +1,18 @@
 #include "write/table_back.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <memory>
 
-#include "common/spreadsheet_cells.h"
+#include "common/csv_cell.h"
 #include "read/encoding.h"
-#include "write/output.h"
+#include "write/workbook_edit.h"
 
 namespace liste {
 namespace {
+
+constexpr std::size_t kChunk = 1 << 16;
 
 // The shortest text that reads back as the same single: a code of the
 // table keeps the digits LOKATOR.PLZ gives it.
@@ -24,144 +28,284 @@ public:
     void write(std::string_view) override {}
 };
 
-void appendCsvCell(std::string& out, std::string_view cell, char separator)
+std::string withComma(std::string_view number)
 {
-    const std::string guarded = lokator::readAsFormula(cell) ? "'" + std::string(cell) : std::string();
-    const std::string_view text = guarded.empty() ? cell : std::string_view(guarded);
-    // The reader drops blanks at the ends of a field without quotes.
-    const bool quote = text.find_first_of(std::string("\"\r\n") + separator) != std::string_view::npos ||
-                       text.starts_with(' ') || text.ends_with(' ');
-    if (!quote) {
-        out += text;
-        return;
-    }
-    out += '"';
-    for (const char c : text) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    out += '"';
+    std::string text(number);
+    std::replace(text.begin(), text.end(), '.', ',');
+    return text;
 }
 
-std::string withComma(std::string number)
+// What goes after a row's own bytes: the separators that fill a short row
+// to the header's width, then the four fields.
+std::string addedFields(const TableBack& back, const BackRow& row)
 {
-    std::replace(number.begin(), number.end(), '.', ',');
-    return number;
+    const TableInfo& info = back.info();
+    const AddedCells cells = back.added(row);
+    std::string text(row.width < back.headerWidth() ? back.headerWidth() - row.width : 0, info.separator);
+    const bool comma = info.separator == ';' && !cells.header;
+    const std::string lon = comma ? withComma(cells.lon) : std::string(cells.lon);
+    const std::string lat = comma ? withComma(cells.lat) : std::string(cells.lat);
+    for (const std::string_view field : {cells.code, std::string_view(lon), std::string_view(lat), cells.status}) {
+        text += info.separator;
+        tools::appendCsvCell(text, field, info.separator);
+    }
+    return info.windows1252 ? utf8ToWindows1252(text) : text;
 }
 
-bool endsWithXlsx(const std::string& name)
+// Where the CSV reader ends its rows: libcsv's states, followed byte by
+// byte, so that a line end inside quotes stays in its field and every row
+// gets the number the reader gave it.
+class CsvRowEnds {
+public:
+    explicit CsvRowEnds(char separator) : separator_(separator) {}
+
+    // Whether `c` ends a row that holds cells; then `number` is its number.
+    bool ends(char c, std::size_t& number)
+    {
+        const bool lineEnd = c == '\r' || c == '\n';
+        switch (state_) {
+        case State::RowNotBegun:
+        case State::FieldNotBegun:
+            if (c == ' ' && c != separator_) return false;
+            if (lineEnd) return rowEnd(c, number);
+            if (c == separator_) {
+                state_ = State::FieldNotBegun;
+            } else {
+                quoted_ = c == '"';
+                state_ = State::FieldBegun;
+            }
+            return false;
+        case State::FieldBegun:
+            if (c == '"' && quoted_) {
+                state_ = State::MightHaveEnded;
+            } else if (!quoted_ && c == separator_) {
+                state_ = State::FieldNotBegun;
+            } else if (!quoted_ && lineEnd) {
+                return rowEnd(c, number);
+            }
+            return false;
+        case State::MightHaveEnded:
+            if (c == separator_) {
+                state_ = State::FieldNotBegun;
+                quoted_ = false;
+            } else if (lineEnd) {
+                return rowEnd(c, number);
+            } else if (c != ' ') {
+                // Two quotes, or anything after a closing quote: the field
+                // goes on, still quoted.
+                state_ = State::FieldBegun;
+            }
+            return false;
+        }
+        return false;
+    }
+
+    // The end of the file: the number of a last row without a line end.
+    bool last(std::size_t& number) const
+    {
+        number = number_;
+        return state_ != State::RowNotBegun;
+    }
+
+private:
+    enum class State { RowNotBegun, FieldNotBegun, FieldBegun, MightHaveEnded };
+
+    bool rowEnd(char c, std::size_t& number)
+    {
+        const bool cells = state_ != State::RowNotBegun;
+        state_ = State::RowNotBegun;
+        quoted_ = false;
+        // CR LF ends one row, as CR and LF alone do.
+        const bool pair = !cells && c == '\n' && lastEnd_ == '\r';
+        lastEnd_ = pair ? '\n' : c;
+        if (pair) return false;
+        number = number_++;
+        return cells;
+    }
+
+    char separator_;
+    State state_ = State::RowNotBegun;
+    bool quoted_ = false;
+    char lastEnd_ = 0;
+    std::size_t number_ = 1;
+};
+
+std::string lowered(std::string text)
 {
-    if (name.size() < 5) return false;
-    std::string end = name.substr(name.size() - 5);
-    for (char& c : end)
+    for (char& c : text)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return end == ".xlsx";
+    return text;
+}
+
+// The name's extension, from its last dot after its last slash; empty when none.
+std::string extensionOf(const std::string& name)
+{
+    const std::size_t dot = name.rfind('.');
+    const std::size_t slash = name.rfind('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
+    return lowered(name.substr(dot));
 }
 
 }  // namespace
 
-BackRow& TableBack::add(const Row& row)
+TableBack::TableBack() : places_(1), statuses_(1) {}
+
+std::uint16_t TableBack::statusOf(const std::string& text)
 {
-    kept_ += sizeof(BackRow) + row.cells.size() * sizeof(std::string) + row.numbers.size() / 8;
-    for (const std::string& cell : row.cells) kept_ += cell.size();
-    if (kept_ > limit_) {
-        throw TableError("Zeile " + std::to_string(row.number) + ": die Tabelle wäre zurückgeschrieben größer als " +
-                         std::to_string(limit_ >> 20) + " MiB");
-    }
-    BackRow& back = rows_.emplace_back();
-    back.number = row.number;
-    back.width = row.cells.size();
-    if (info_.kind != TableKind::Csv) {
-        back.cells = row.cells;
-        back.numbers = row.numbers;
-        return back;
-    }
-    for (std::size_t i = 0; i < row.cells.size(); ++i) {
-        if (i != 0) back.text += info_.separator;
-        appendCsvCell(back.text, row.cells[i], info_.separator);
-    }
-    return back;
+    const auto found = std::find(statuses_.begin() + 1, statuses_.end(), text);
+    if (found != statuses_.end()) return static_cast<std::uint16_t>(found - statuses_.begin());
+    statuses_.push_back(text);
+    return static_cast<std::uint16_t>(statuses_.size() - 1);
 }
 
 void TableBack::header(const Row& row, const Columns& /*columns*/, const BaseData& base)
 {
     if (!base.hasCodes()) throw TableError("--koordinaten braucht LOKATOR.PLZ, im Arbeitsordner oder installiert.");
     base_ = &base;
-    BackRow& back = add(row);
-    back.lon = kAddedHeaders[0];
-    back.lat = kAddedHeaders[1];
-    back.status = kAddedHeaders[2];
+    widen(row);
+    headerRow_ = row.number;
+    headerWidth_ = row.cells.size();
+    rows_.push_back({static_cast<std::uint32_t>(row.number), static_cast<std::uint32_t>(row.cells.size()), 0, 0});
 }
-
-void TableBack::passed(const Row& row) { add(row); }
 
 void TableBack::checked(const Row& row, const RowResult& result)
 {
-    BackRow& back = add(row);
+    widen(row);
+    BackRow back{static_cast<std::uint32_t>(row.number), static_cast<std::uint32_t>(row.cells.size()), 0, 0};
     if (result.status == RowStatus::LeftOut) {
-        back.status = leftOutWords(result.why);
-        return;
+        back.status = statusOf(leftOutWords(result.why));
+    } else {
+        back.status = statusOf(result.codeKnown ? "gefunden" : "gesch\xC3\xA4tzt");
+        auto place = placeOfCode_.find(result.code);
+        if (place == placeOfCode_.end()) {
+            Place texts{result.code, "", ""};
+            if (const auto coordinates = base_->placeOf(result.code))
+                texts = {result.code, shortest(coordinates->lon), shortest(coordinates->lat)};
+            places_.push_back(std::move(texts));
+            place = placeOfCode_.emplace(result.code, static_cast<std::uint32_t>(places_.size() - 1)).first;
+        }
+        back.place = place->second;
     }
-    back.status = result.codeKnown ? "gefunden" : "gesch\xC3\xA4tzt";
-    auto place = places_.find(result.code);
-    if (place == places_.end()) {
-        const auto coordinates = base_->placeOf(result.code);
-        std::pair<std::string, std::string> texts;
-        if (coordinates) texts = {shortest(coordinates->lon), shortest(coordinates->lat)};
-        place = places_.emplace(result.code, std::move(texts)).first;
-    }
-    back.lon = place->second.first;
-    back.lat = place->second.second;
+    rows_.push_back(back);
 }
 
-std::vector<BackRow> TableBack::rows()
+void TableBack::settle()
 {
     std::stable_sort(rows_.begin(), rows_.end(),
                      [](const BackRow& a, const BackRow& b) { return a.number < b.number; });
-    return std::move(rows_);
 }
 
-std::string csvBack(const std::vector<BackRow>& rows, const TableInfo& info)
+const BackRow* TableBack::at(std::size_t number) const
 {
-    std::size_t width = 0;
-    for (const BackRow& row : rows) width = std::max(width, row.width);
-    const bool comma = info.separator == ';';
-    std::string out = info.byteOrderMark ? std::string(kUtf8ByteOrderMark) : std::string();
-    std::size_t line = 1;
-    for (const BackRow& row : rows) {
-        // The reader hands on no empty line; they stay where they were.
-        for (; line < row.number; ++line) out += info.lineEnd;
-        out += row.text;
-        if (!row.status.empty()) {
-            out.append(width - row.width, info.separator);
-            const bool named = row.status == kAddedHeaders[2];
-            for (const std::string& cell : {named || !comma ? row.lon : withComma(row.lon),
-                                            named || !comma ? row.lat : withComma(row.lat), row.status}) {
-                out += info.separator;
-                appendCsvCell(out, cell, info.separator);
+    const auto found = std::lower_bound(rows_.begin(), rows_.end(), number,
+                                        [](const BackRow& row, std::size_t n) { return row.number < n; });
+    return found != rows_.end() && found->number == number ? &*found : nullptr;
+}
+
+bool TableBack::anyIn(std::size_t first, std::size_t last) const
+{
+    const auto found = std::lower_bound(rows_.begin(), rows_.end(), first,
+                                        [](const BackRow& row, std::size_t n) { return row.number < n; });
+    return found != rows_.end() && found->number <= last;
+}
+
+AddedCells TableBack::added(const BackRow& row) const
+{
+    if (row.status == 0) return {kAddedHeaders[0], kAddedHeaders[1], kAddedHeaders[2], kAddedHeaders[3], true};
+    const Place& place = places_[row.place];
+    return {place.code, place.lon, place.lat, statuses_[row.status], false};
+}
+
+void checkOutputKind(const std::string& table, const std::string& output, const Limits& limits)
+{
+    const std::optional<TableKind> kind = kindOfTable(table, limits);
+    if (!kind) return;
+    const std::string given = extensionOf(output);
+    const std::string own = extensionOf(table);
+    std::string wanted, words;
+    if (*kind == TableKind::Csv) {
+        if (given == ".csv" || given == ".txt" || given == ".tsv") return;
+        wanted = own == ".txt" || own == ".tsv" ? own : ".csv";
+        words = "eine CSV-Tabelle kommt als CSV zurück";
+    } else {
+        wanted = *kind == TableKind::Ods ? ".ods" : own == ".xlsm" ? ".xlsm" : ".xlsx";
+        if (given == wanted) return;
+        words = "eine " + wanted + "-Mappe kommt als " + wanted + " zurück";
+    }
+    const std::string stem = given.empty() ? output : output.substr(0, output.size() - given.size());
+    throw UsageError("-o " + output + ": " + words + " (" + stem + wanted + ")");
+}
+
+void csvBack(const std::string& table, const TableBack& back, const Limits& limits, LineWriter& out)
+{
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(table.c_str(), "rb"), std::fclose);
+    if (!file) throw FileError(table + " kann nicht gelesen werden: " + systemErrorText(errno));
+    const auto buffer = std::make_unique<char[]>(kChunk);
+    CsvRowEnds ends(back.info().separator);
+    std::uint64_t added = 0;
+    const auto add = [&](const BackRow& row) {
+        const std::string fields = addedFields(back, row);
+        added += fields.size();
+        if (added > limits.addedBytes) {
+            throw TableError("Zeile " + std::to_string(row.number) +
+                             ": die Tabelle würde zurückgeschrieben um mehr als " +
+                             std::to_string(limits.addedBytes >> 20) + " MiB größer");
+        }
+        out.write(fields);
+    };
+    bool first = true;
+    while (true) {
+        const std::size_t n = std::fread(buffer.get(), 1, kChunk, file.get());
+        if (n < kChunk && std::ferror(file.get()))
+            throw FileError(table + " kann nicht gelesen werden: " + systemErrorText(errno));
+        if (n == 0) break;
+        std::string_view bytes(buffer.get(), n);
+        // The byte-order mark is no part of the first field.
+        const bool marked = back.info().byteOrderMark || back.info().markedButBroken;
+        if (first && marked && bytes.starts_with(kUtf8ByteOrderMark)) {
+            out.write(kUtf8ByteOrderMark);
+            bytes.remove_prefix(kUtf8ByteOrderMark.size());
+        }
+        first = false;
+        std::size_t from = 0;
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            std::size_t number = 0;
+            if (!ends.ends(bytes[i], number)) continue;
+            if (const BackRow* row = back.at(number)) {
+                out.write(bytes.substr(from, i - from));
+                from = i;
+                add(*row);
             }
         }
-        out += info.lineEnd;
-        line = row.number + 1;
+        out.write(bytes.substr(from));
     }
-    return info.windows1252 ? utf8ToWindows1252(out) : out;
+    std::size_t number = 0;
+    if (ends.last(number))
+        if (const BackRow* row = back.at(number)) add(*row);
 }
 
 Counts writeTableBack(const Options& options, const Limits& limits, std::FILE* report)
 {
+    checkOutputKind(options.table, *options.output, limits);
     ListOutput out(options.output);
-    TableBack back(limits.cellBytes);
+    TableBack back;
     NoLines noLines;
     const Counts counts = makeList(options, limits, noLines, report, &back);
     if (counts.written == 0) return counts;
-    if (back.info().kind == TableKind::Csv) {
-        out.write(csvBack(back.rows(), back.info()));
-    } else {
-        if (!endsWithXlsx(*options.output))
-            throw UsageError("-o " + *options.output +
-                             ": eine Mappe kommt als .xlsx zurück, der Name muss auf .xlsx enden");
-        out.write(workbookBack(back.rows(), *options.output));
+    back.settle();
+    std::vector<std::string> notes;
+    switch (back.info().kind) {
+    case TableKind::Csv:
+        csvBack(options.table, back, limits, out);
+        break;
+    case TableKind::Xlsx:
+        xlsxBack(options.table, *options.output, back, limits, out, notes);
+        break;
+    case TableKind::Ods:
+        odsBack(options.table, *options.output, back, limits, out, notes);
+        break;
     }
+    for (const std::string& note : notes) std::fprintf(report, "%s\n", note.c_str());
     out.commit();
     return counts;
 }
