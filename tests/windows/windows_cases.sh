@@ -41,7 +41,10 @@ folderWith "$work/plain"
 cp "$data/LISTE.TXT" "$work/plain/LISTE.TXT"
 folderWith "$work/umlaut"
 cp "$data/LISTE.TXT" "$work/umlaut/Mitglieder-ä.TXT"
+# The lock file a run killed outright leaves is taken over, and goes.
+: >"$work/plain/.lokator-lauf"
 (cd "$work/plain" && "${emulator[@]}" "$lokator" LISTE.TXT KARTE '{4,2}' >../plain.out 2>&1) || fail "plain name: status $?"
+[ ! -e "$work/plain/.lokator-lauf" ] || fail "a lock file left by a killed run stayed"
 status=0
 (cd "$work/umlaut" && "${emulator[@]}" "$lokator" Mitglieder-ä.TXT KARTE '{4,2}' >../umlaut.out 2>&1) || status=$?
 [ "$status" = 0 ] || fail "umlaut name: status $status: $(cat "$work/umlaut.out")"
