@@ -73,6 +73,9 @@ int errnoOf(DWORD error)
     case ERROR_NOT_ENOUGH_MEMORY:
     case ERROR_OUTOFMEMORY:
         return ENOMEM;
+    case ERROR_INVALID_FUNCTION:  // FAT and exFAT asked for a hard link
+    case ERROR_NOT_SUPPORTED:
+        return ENOTSUP;
     default:
         return EACCES;
     }

@@ -53,6 +53,13 @@ for f in LOKATOR.BMP LOKATOR.PMP LOKATOR.MAP LOKATOR2.MAP LOKATOR.KOO LOKATOR.PR
     cmp -s "$work/plain/$f" "$work/umlaut/$f" || fail "umlaut name: $f differs from the plain name's"
 done
 
+# A name with a blank, which the command line carries in quotes.
+folderWith "$work/blank"
+cp "$data/LISTE.TXT" "$work/blank/Meine Liste.txt"
+(cd "$work/blank" && "${emulator[@]}" "$lokator" "Meine Liste.txt" KARTE '{4,2}' >../blank.out 2>&1) ||
+    fail "blank in the name: status $?: $(cat "$work/blank.out")"
+cmp -s "$work/plain/LOKATOR.KOO" "$work/blank/LOKATOR.KOO" || fail "blank in the name: LOKATOR.KOO differs"
+
 # The unpacked folder, used from another one.
 cmake --install "$build" --prefix "$work/LOKATOR" >/dev/null
 mkdir "$work/installed"
