@@ -162,7 +162,7 @@ void checkClock(Io& io)
     }
 }
 
-int runSequence(Io& io, const std::vector<std::string>& arguments)
+int runSequence(Io& io, const std::vector<std::string>& arguments, RunTally* tallyOut)
 {
     printBanner(io.console);
     const FolderLock lock;
@@ -204,10 +204,11 @@ int runSequence(Io& io, const std::vector<std::string>& arguments)
     if (2 * counters.loggedCount > counters.lineCount && looksLikeTableHeader(firstLineOf(options.listName)))
         tally.tableName = options.listName.shown();
     printClosingSummary(io.console, tally);
+    if (tallyOut != nullptr) *tallyOut = tally;
     return kExitOk;
 }
 
-int runCommand(const std::vector<std::string>& arguments, Io& io)
+int runCommand(const std::vector<std::string>& arguments, Io& io, RunTally* tally)
 {
     if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h")) {
         for (const auto& line : usageText()) io.console.printLine(line);
@@ -219,7 +220,7 @@ int runCommand(const std::vector<std::string>& arguments, Io& io)
         io.console.printLine("lokator " LOKATOR_VERSION);
         return kExitOk;
     }
-    return runSequence(io, arguments);
+    return runSequence(io, arguments, tally);
 }
 
 // The exit status of `run`, and of the ways it can end early.
@@ -242,9 +243,9 @@ int statusOf(Io& io, const std::function<int()>& run)
 
 }  // namespace
 
-int runLokator(const std::vector<std::string>& arguments, Io& io)
+int runLokator(const std::vector<std::string>& arguments, Io& io, RunTally* tally)
 {
-    const int status = statusOf(io, [&] { return runCommand(arguments, io); });
+    const int status = statusOf(io, [&] { return runCommand(arguments, io, tally); });
     // A run whose console text did not reach standard output has not gone
     // through, whatever way it ended.
     return statusOf(io, [&] {

@@ -15,7 +15,8 @@ namespace lokator {
 void undoOnInterruption();
 
 // While one lives, the file at `hostPath` is removed should a signal end the
-// run. A path too long for the fixed storage throws std::length_error.
+// run; a folder made for the run's files too, once it is empty. A path too
+// long for the fixed storage throws std::length_error.
 class RemovalOnInterruption {
 public:
     explicit RemovalOnInterruption(const std::string& hostPath);
@@ -38,6 +39,20 @@ public:
 
 private:
     int slot_;
+};
+
+// While one lives, the folder at `hostPath` is emptied of its files and
+// removed should a signal end the run, after every other undo: a work folder
+// of the run's own, which holds no folder.
+class FolderRemovalOnInterruption {
+public:
+    explicit FolderRemovalOnInterruption(const std::string& hostPath);
+    ~FolderRemovalOnInterruption();
+    FolderRemovalOnInterruption(const FolderRemovalOnInterruption&) = delete;
+    FolderRemovalOnInterruption& operator=(const FolderRemovalOnInterruption&) = delete;
+
+private:
+    int slot_ = -1;
 };
 
 // Holds the three signals back while it lives, for a step that must not be

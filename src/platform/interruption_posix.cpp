@@ -1,6 +1,9 @@
+#include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 
 #include "platform/interruption.h"
@@ -33,8 +36,34 @@ thread_local sigset_t heldBefore;
 
 }  // namespace
 
-void detail::removeInHandler(const char* path) { ::unlink(path); }
+bool detail::removeInHandler(const char* path) { return ::unlink(path) == 0 || errno != EISDIR; }
+bool detail::removeFolderInHandler(const char* path) { return ::rmdir(path) == 0 || errno != ENOTEMPTY; }
 void detail::renameInHandler(const char* from, const char* to) { ::rename(from, to); }
+
+void detail::emptyAndRemoveFolderInHandler(const char* path)
+{
+    const int fd = ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        alignas(8) char buffer[4096];
+        for (bool removed = true; removed;) {
+            removed = false;
+            ::lseek(fd, 0, SEEK_SET);
+            for (;;) {
+                const ssize_t got = ::getdents64(fd, buffer, sizeof buffer);
+                if (got <= 0) break;
+                for (ssize_t at = 0; at < got;) {
+                    const auto* entry = reinterpret_cast<const struct dirent64*>(buffer + at);
+                    at += entry->d_reclen;
+                    const char* name = entry->d_name;
+                    if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
+                    if (::unlinkat(fd, name, 0) == 0) removed = true;
+                }
+            }
+        }
+        ::close(fd);
+    }
+    ::rmdir(path);
+}
 
 void undoOnInterruption()
 {

@@ -1,3 +1,5 @@
+#include <cwchar>
+#include <iterator>
 #include <mutex>
 
 #include "platform/host_windows.h"
@@ -62,9 +64,38 @@ wchar_t fromWide[32768], toWide[32768];
 
 }  // namespace
 
-void detail::removeInHandler(const char* path)
+bool detail::removeInHandler(const char* path)
 {
-    if (wideInto(path, fromWide)) DeleteFileW(fromWide);
+    if (!wideInto(path, fromWide) || DeleteFileW(fromWide)) return true;
+    const DWORD attributes = GetFileAttributesW(fromWide);
+    return attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+bool detail::removeFolderInHandler(const char* path)
+{
+    return !wideInto(path, fromWide) || RemoveDirectoryW(fromWide) || GetLastError() != ERROR_DIR_NOT_EMPTY;
+}
+
+void detail::emptyAndRemoveFolderInHandler(const char* path)
+{
+    if (!wideInto(path, fromWide)) return;
+    const std::size_t length = std::wcslen(fromWide);
+    if (length + 3 >= std::size(toWide)) return;
+    std::wmemcpy(toWide, fromWide, length);
+    std::wmemcpy(toWide + length, L"\\*", 3);
+    WIN32_FIND_DATAW entry;
+    const HANDLE search = FindFirstFileW(toWide, &entry);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) continue;
+            const std::size_t name = std::wcslen(entry.cFileName);
+            if (length + 1 + name >= std::size(toWide)) continue;
+            std::wmemcpy(toWide + length + 1, entry.cFileName, name + 1);
+            DeleteFileW(toWide);
+        } while (FindNextFileW(search, &entry));
+        FindClose(search);
+    }
+    RemoveDirectoryW(fromWide);
 }
 
 void detail::renameInHandler(const char* from, const char* to)

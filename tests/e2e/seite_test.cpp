@@ -329,7 +329,7 @@ TEST_F(SeiteMapRun, AFailedWriteLeavesThePagesOfBefore)
         {"a folder where karte.html goes", "rm karte.html && mkdir karte.html &&",
          "lokator-seite: karte.html kann nicht geschrieben werden: Zugriff verweigert\n"},
         {"a limit on the file size", "ulimit -f 3 &&",
-         "lokator-seite: orte.xlsx kann nicht geschrieben werden: Diskette/Festplatte voll\n"},
+         "lokator-seite: karte.png kann nicht geschrieben werden: Diskette/Festplatte voll\n"},
     };
     for (const Case& c : cases) {
         Workdir dir;

@@ -348,12 +348,12 @@ TEST_F(SeiteCli, AFullDiskEndsWithItsMessageAndLosesNothing)
     writeRun(bitmapWithMarker(), kFullMap, kHalfMap);
     const auto pages = earlierPages(dir_);
     const auto before = names();
-    // One block of 512 bytes: the workbook, made before the pages are
-    // written, is larger. The limit is a signal that would end the run
+    // One block of 512 bytes: karte.png, the first file written, as soon as
+    // it is made, is larger. The limit is a signal that would end the run
     // without a word.
     const Result result = run("", "ulimit -f 1 &&");
     EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(result.err, "lokator-seite: orte.xlsx kann nicht geschrieben werden: Diskette/Festplatte voll\n");
+    EXPECT_EQ(result.err, "lokator-seite: karte.png kann nicht geschrieben werden: Diskette/Festplatte voll\n");
     EXPECT_EQ(names(), before);
     for (const auto& [name, bytes] : pages) EXPECT_EQ(readFile(dir_ / name), bytes) << name;
 }

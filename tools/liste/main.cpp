@@ -56,6 +56,10 @@ int main(int argc, char** argv)
         if (options.output && isSameFile(*options.output, options.table))
             throw liste::UsageError("-o " + *options.output +
                                     " ist die Tabelle selbst; die Liste braucht einen anderen Namen");
+        if (options.reportFile && (isSameFile(*options.reportFile, options.table) ||
+                                   (options.output && isSameFile(*options.reportFile, *options.output))))
+            throw liste::UsageError("--bericht " + *options.reportFile +
+                                    " ist die Tabelle oder die Liste; der Bericht braucht einen anderen Namen");
         const liste::Limits limits;
         if (options.coordinates || options.groupColumn) {
             const liste::Counts counts = options.coordinates ? liste::writeTableBack(options, limits, stderr)

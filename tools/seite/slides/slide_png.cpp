@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 
@@ -131,17 +132,26 @@ std::string slidePng(const Slide& slide)
     if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS)
         throw std::runtime_error(std::string("cairo: ") + cairo_status_to_string(cairo_status(cr.get())));
 
-    // RGB24 keeps a pixel in a native 32-bit word, red in bits 16 to 23.
-    const unsigned char* data = cairo_image_surface_get_data(surface.get());
+    // RGB24 keeps a pixel in a native 32-bit word, red in bits 16 to 23. The
+    // rows are packed to three bytes a pixel in the surface's own memory: a
+    // pixel is read before its bytes are written, and never after a later
+    // one's, so the picture is not held twice.
+    cairo_surface_flush(surface.get());
+    unsigned char* data = cairo_image_surface_get_data(surface.get());
     const int stride = cairo_image_surface_get_stride(surface.get());
-    std::string rgb;
-    rgb.reserve(3u * Slide::kWidth * Slide::kHeight);
+    unsigned char* out = data;
     for (int y = 0; y < Slide::kHeight; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
-        for (int x = 0; x < Slide::kWidth; ++x)
-            rgb += {static_cast<char>(row[x] >> 16), static_cast<char>(row[x] >> 8), static_cast<char>(row[x])};
+        const unsigned char* row = data + static_cast<std::ptrdiff_t>(y) * stride;
+        for (int x = 0; x < Slide::kWidth; ++x) {
+            std::uint32_t pixel;
+            std::memcpy(&pixel, row + 4 * x, sizeof pixel);
+            *out++ = static_cast<unsigned char>(pixel >> 16);
+            *out++ = static_cast<unsigned char>(pixel >> 8);
+            *out++ = static_cast<unsigned char>(pixel);
+        }
     }
-    return rgbPngBytes(Slide::kWidth, Slide::kHeight, rgb);
+    return rgbPngBytes(Slide::kWidth, Slide::kHeight,
+                       std::string_view(reinterpret_cast<const char*>(data), 3u * Slide::kWidth * Slide::kHeight));
 }
 
 namespace {
