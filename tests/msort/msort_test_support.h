@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/host_system.h"
+
 namespace msort_test {
 
 // The lines of `input`, worked out the plain way, byte by byte: the first
@@ -134,13 +136,23 @@ inline void writeFile(const std::filesystem::path& path, std::string_view data)
     if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
+// A descriptor of the file as bytes, on every host (the platform's open,
+// binary on Windows); -1 when it cannot be opened.
+inline int openBytes(const std::filesystem::path& path, int flags)
+{
+    return lokator::host::openPath(path.string(), flags);
+}
+
 class TempDir {
 public:
     TempDir()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "msort-test.XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
+        std::random_device device;
+        for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+            const auto candidate = std::filesystem::temp_directory_path() / ("msort-test." + std::to_string(device()));
+            if (std::filesystem::create_directory(candidate)) path_ = candidate;
+        }
+        if (path_.empty()) throw std::runtime_error("no folder for the test");
     }
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
