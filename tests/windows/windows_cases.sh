@@ -125,6 +125,25 @@ wait "$run" || status=$?
 [ "$status" = 130 ] || fail "interrupted: status $status"
 [ "$(snapshot "$dir")" = "$before" ] || fail "interrupted: the files changed: $(diff <(echo "$before") <(snapshot "$dir"))"
 
+# A run killed outright (no handler runs) leaves its temporary files and the
+# lock file; the next run in the folder clears them and goes through.
+printf 'alt\r\n' >"$dir/LOKATOR.KOO"
+(cd "$dir" && exec "${emulator[@]}" "$lokator" GROSS.TXT KARTE '{4,2}' >"$dir.out" 2>&1) &
+run=$!
+for _ in $(seq 200); do
+    compgen -G "$dir/.LOKATOR.KOO.neu-*" >/dev/null && break
+    sleep 0.1
+done
+kill -KILL "$run"
+wait "$run" || true
+compgen -G "$dir/.LOKATOR.KOO.neu-*" >/dev/null || fail "killed: no temporary file was left to clear"
+head -3 "$dir/GROSS.TXT" >"$dir/KURZ.TXT"
+status=0
+(cd "$dir" && "${emulator[@]}" "$lokator" KURZ.TXT KARTE '{4,2}' >"$dir.after" 2>&1) || status=$?
+[ "$status" = 0 ] || fail "after the kill: status $status: $(cat "$dir.after")"
+left=$(cd "$dir" && ls -A | grep '^\.' || true)
+[ -z "$left" ] || fail "after the kill: left $left"
+
 # The sorter's temporary files.
 msort=$(dirname "$lokator")/msort.exe
 awk '{ printf "%s Kunde %d\r\n", substr($0, 1, 5), (NR * 7919) % 100003 }' "$base/LOKATOR.PLZ" >"$work/unsorted.txt"
