@@ -30,14 +30,17 @@ std::unique_ptr<RemovalOnInterruption> removalOfLockFile;
 FolderLock::FolderLock()
 {
     HANDLE handle = INVALID_HANDLE_VALUE;
+    DWORD error = 0;
     // A lock file that its run is removing refuses every open for a moment.
-    for (int attempt = 0; attempt < 20 && handle == INVALID_HANDLE_VALUE; ++attempt) {
+    for (int attempt = 0; attempt < 20; ++attempt) {
         handle = host::openHandle(kLockFile, GENERIC_READ | GENERIC_WRITE | DELETE, OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN);
-        if (handle == INVALID_HANDLE_VALUE && GetLastError() != ERROR_ACCESS_DENIED) break;
-        if (handle == INVALID_HANDLE_VALUE) Sleep(50);
+        if (handle != INVALID_HANDLE_VALUE) break;
+        error = GetLastError();
+        // Refused without a lock file there: the folder takes no new file.
+        if (error != ERROR_ACCESS_DENIED || !host::pathStatus(kLockFile, false).exists) break;
+        Sleep(50);
     }
     if (handle == INVALID_HANDLE_VALUE) {
-        const DWORD error = GetLastError();
         // Still there and still refusing: another run holds it.
         busy_ = error == ERROR_ACCESS_DENIED && host::pathStatus(kLockFile, false).exists;
         if (!busy_) error_ = host::errnoOf(error);
@@ -52,7 +55,7 @@ FolderLock::FolderLock()
             removalOfLockFile = std::make_unique<RemovalOnInterruption>(folder + "\\" + kLockFile);
         return;
     }
-    const DWORD error = GetLastError();
+    error = GetLastError();
     busy_ = error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING;
     if (!busy_) error_ = host::errnoOf(error);
     CloseHandle(handle);
