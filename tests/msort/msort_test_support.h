@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/host_system.h"
+#include "sorter.h"
 
 namespace msort_test {
 
@@ -135,6 +136,12 @@ inline void writeFile(const std::filesystem::path& path, std::string_view data)
     out.write(data.data(), static_cast<std::streamsize>(data.size()));
     if (!out) throw std::runtime_error("cannot write " + path.string());
 }
+
+// What a sort through sortStream gave.
+struct Sorted {
+    std::string output;
+    msort::Stats stats;
+};
 
 // A descriptor of the file as bytes, on every host (the platform's open,
 // binary on Windows); -1 when it cannot be opened.

@@ -20,10 +20,7 @@ namespace {
 using msort_test::referenceOutput;
 using msort_test::TempDir;
 
-struct Sorted {
-    std::string output;
-    msort::Stats stats;
-};
+using msort_test::Sorted;
 
 // Feeds `input` through a pipe in two pieces, the second only once the sorter
 // has read all of the first: the cut is a boundary between two reads.

@@ -16,10 +16,7 @@ namespace {
 using msort_test::referenceOutput;
 using msort_test::TempDir;
 
-struct Sorted {
-    std::string output;
-    msort::Stats stats;
-};
+using msort_test::Sorted;
 
 Sorted sortThrough(const TempDir& dir, const std::string& input, msort::Options options)
 {

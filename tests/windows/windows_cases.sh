@@ -105,12 +105,17 @@ awk '{ code[NR - 1] = substr($0, 1, 5) }
     "$dir/LOKATOR.PLZ" >"$dir/GROSS.TXT"
 printf 'alt\r\n' >"$dir/LOKATOR.KOO"
 before=$(snapshot "$dir")
-(cd "$dir" && exec "${emulator[@]}" "$lokator" GROSS.TXT KARTE '{4,2}' >"$dir.out" 2>&1) &
-run=$!
-for _ in $(seq 200); do
-    compgen -G "$dir/.LOKATOR.KOO.neu-*" >/dev/null && break
-    sleep 0.1
-done
+# Starts the map run of GROSS.TXT in $dir, its process in $run, and waits
+# until it has made its temporary files (20 s at most).
+startLongRun() {
+    (cd "$dir" && exec "${emulator[@]}" "$lokator" GROSS.TXT KARTE '{4,2}' >"$dir.out" 2>&1) &
+    run=$!
+    for _ in $(seq 200); do
+        compgen -G "$dir/.LOKATOR.KOO.neu-*" >/dev/null && return
+        sleep 0.1
+    done
+}
+startLongRun
 compgen -G "$dir/.LOKATOR.KOO.neu-*" >/dev/null || fail "interrupted: the run made no temporary file"
 # Meanwhile a second run in the same folder is refused, twice.
 for second in 1 2; do
@@ -128,12 +133,7 @@ wait "$run" || status=$?
 # A run killed outright (no handler runs) leaves its temporary files and the
 # lock file; the next run in the folder clears them and goes through.
 printf 'alt\r\n' >"$dir/LOKATOR.KOO"
-(cd "$dir" && exec "${emulator[@]}" "$lokator" GROSS.TXT KARTE '{4,2}' >"$dir.out" 2>&1) &
-run=$!
-for _ in $(seq 200); do
-    compgen -G "$dir/.LOKATOR.KOO.neu-*" >/dev/null && break
-    sleep 0.1
-done
+startLongRun
 kill -KILL "$run"
 wait "$run" || true
 compgen -G "$dir/.LOKATOR.KOO.neu-*" >/dev/null || fail "killed: no temporary file was left to clear"
