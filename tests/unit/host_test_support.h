@@ -11,6 +11,12 @@ namespace lokator::test {
 // and not on Windows, where the read-only mark of a folder binds nothing.
 bool readOnlyFoldersBind();
 
+// A file that goes when it is closed, for what a console writes: the C
+// runtime's tmpfile() on POSIX; on Windows its tmpfile() makes its files in
+// the drive's root under names that every process counts alike, which
+// tests run side by side take from each other.
+std::FILE* scratchStream();
+
 // Whether two names that differ in case only are two files.
 bool namesTellCaseApart();
 

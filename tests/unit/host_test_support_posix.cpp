@@ -9,6 +9,7 @@
 
 namespace lokator::test {
 
+std::FILE* scratchStream() { return std::tmpfile(); }
 bool readOnlyFoldersBind() { return ::geteuid() != 0; }
 bool namesTellCaseApart() { return true; }
 bool filesHaveModes() { return true; }

@@ -1,9 +1,27 @@
 #include <fcntl.h>
 #include <io.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
 
 #include "host_test_support.h"
 
 namespace lokator::test {
+
+std::FILE* scratchStream()
+{
+    std::random_device device;
+    const std::filesystem::path folder = std::filesystem::temp_directory_path();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::wstring name = (folder / ("lokator-scratch-" + std::to_string(device()))).wstring();
+        const int fd =
+            _wopen(name.c_str(), _O_CREAT | _O_EXCL | _O_RDWR | _O_BINARY | _O_TEMPORARY, _S_IREAD | _S_IWRITE);
+        if (fd >= 0) return _fdopen(fd, "w+b");
+    }
+    return nullptr;
+}
 
 bool readOnlyFoldersBind() { return false; }
 bool namesTellCaseApart() { return false; }

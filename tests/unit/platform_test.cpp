@@ -81,8 +81,8 @@ protected:
         for (int c; (c = std::fgetc(f)) != EOF;) text += static_cast<char>(c);
         return text;
     }
-    std::FILE* out = std::tmpfile();
-    std::FILE* err = std::tmpfile();
+    std::FILE* out = lokator::test::scratchStream();
+    std::FILE* err = lokator::test::scratchStream();
     ~ConsoleTest() override
     {
         std::fclose(out);
@@ -129,8 +129,8 @@ TEST_F(ConsoleTest, WrapsAtEightyColumnsAndConvertsToUtf8)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.terminal ? "terminal" : "file");
-        std::FILE* caseOut = std::tmpfile();
-        std::FILE* caseErr = std::tmpfile();
+        std::FILE* caseOut = lokator::test::scratchStream();
+        std::FILE* caseErr = lokator::test::scratchStream();
         {
             Console console(caseOut, caseErr, c.terminal, c.terminal);
             console.print(x79);
