@@ -1,6 +1,7 @@
 #include <clocale>
 #include <cstdio>
 #include <exception>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -16,9 +17,10 @@ namespace {
 int run(const std::vector<std::string>& arguments)
 {
     lokator::Console console(stdout, stderr, lokator::host::isTerminal(1), lokator::host::isTerminal(2));
-    lokator::SystemShell shell;
-    lokator::GraphicsScreen screen;
     try {
+        // The screen's memory too is asked for where running out of it is said.
+        lokator::SystemShell shell;
+        lokator::GraphicsScreen screen;
         lokator::SystemClock clock;
         lokator::Io io{console, shell, screen, clock};
         return lokator::runLokator(arguments, io);
@@ -26,6 +28,10 @@ int run(const std::vector<std::string>& arguments)
         console.printEnding(error.consoleText());
         console.newLineEnding();
         return error.exitStatus();
+    } catch (const std::bad_alloc&) {
+        console.printEnding(lokator::utf8ToCp437(lokator::kOutOfMemory));
+        console.newLineEnding();
+        return lokator::kExitRunError;
     } catch (const std::exception& e) {
         console.printEnding(lokator::utf8ToCp437(std::string("lokator: ") + e.what()));
         console.newLineEnding();

@@ -1,6 +1,7 @@
 #include "platform/checksum.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -91,6 +92,12 @@ bool checksumOfFile(const std::string& hostPath, std::uint64_t& size, std::strin
 {
     const int fd = host::openPath(hostPath, O_RDONLY, true);
     if (fd < 0) return false;
+    // Only a regular file: a FIFO or a device named by a record holds no result.
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
     Checksum sum;
     std::vector<char> buffer(1 << 16);
     for (;;) {

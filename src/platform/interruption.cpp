@@ -18,6 +18,7 @@ constexpr std::size_t kPathBytes = 4096;
 constexpr std::size_t kSpillChunk = 256;
 constexpr std::size_t kSpillChunks = 256;
 constexpr std::size_t kFolders = 4;
+constexpr std::size_t kLateRemovals = 4;
 
 // One entry: a removal when `to` is empty, else a rename. `used` is set last
 // on registration and cleared first on release, so the handler never sees a
@@ -44,6 +45,7 @@ struct Folder {
 std::array<Entry, kSlots> entries;
 std::array<std::atomic<Spill*>, kSpillChunks> spills{};
 std::array<Folder, kFolders> folders;
+std::array<Folder, kLateRemovals> lateRemovals;  // a file each, removed after the renames
 std::atomic<unsigned> registrations{0};
 std::array<unsigned, kSlots> order{};              // registration number, for newest first
 std::array<unsigned*, kSpillChunks> spillOrder{};  // the same for the chunks
@@ -75,12 +77,12 @@ int claimSpill(const std::string& from, const std::string& to)
             return static_cast<int>(kSlots + chunk * kSpillChunk + i);
         }
     }
-    throw std::length_error("too many files at once");
+    throw std::length_error("Zu viele Dateien auf einmal");
 }
 
 int claim(const std::string& from, const std::string& to)
 {
-    if (from.size() >= kPathBytes || to.size() >= kPathBytes) throw std::length_error("path too long: " + from);
+    if (from.size() >= kPathBytes || to.size() >= kPathBytes) throw std::length_error("Pfad zu lang: " + from);
     InterruptionsHeld held;
     for (std::size_t slot = 0; slot < kSlots; ++slot) {
         Entry& entry = entries[slot];
@@ -153,13 +155,51 @@ void detail::undoRegistered()
         renameInHandler(from, to);
         used->store(false);
     }
+    // A journal, once the files it tells of are back.
+    for (Folder& file : lateRemovals)
+        if (file.used.load()) ::unlink(file.path);
     // Last, a folder of the run's own, once nothing is renamed into it any more.
     for (Folder& folder : folders)
         if (folder.used.load()) emptyAndRemoveFolderInHandler(folder.path);
 }
 
-RemovalOnInterruption::RemovalOnInterruption(const std::string& hostPath) : slot_(claim(hostPath, "")) {}
-RemovalOnInterruption::~RemovalOnInterruption() { release(slot_); }
+namespace {
+
+// A slot of one of the small fixed tables of single paths.
+template <std::size_t count>
+std::size_t claimPath(std::array<Folder, count>& table, const std::string& hostPath, const char* tooMany)
+{
+    if (hostPath.size() >= kPathBytes) throw std::length_error("Pfad zu lang: " + hostPath);
+    InterruptionsHeld held;
+    for (std::size_t slot = 0; slot < count; ++slot) {
+        Folder& entry = table[slot];
+        if (entry.used.load()) continue;
+        std::memcpy(entry.path, hostPath.c_str(), hostPath.size() + 1);
+        entry.used.store(true);
+        return slot;
+    }
+    throw std::length_error(tooMany);
+}
+
+int claimLate(const std::string& hostPath)
+{
+    return -2 - static_cast<int>(claimPath(lateRemovals, hostPath, "Zu viele Protokolle auf einmal"));
+}
+
+}  // namespace
+
+RemovalOnInterruption::RemovalOnInterruption(const std::string& hostPath, bool afterRenames)
+    : slot_(afterRenames ? claimLate(hostPath) : claim(hostPath, ""))
+{
+}
+
+RemovalOnInterruption::~RemovalOnInterruption()
+{
+    if (slot_ <= -2)
+        lateRemovals[static_cast<std::size_t>(-2 - slot_)].used.store(false);
+    else
+        release(slot_);
+}
 
 RenameOnInterruption::RenameOnInterruption(const std::string& fromHostPath, const std::string& toHostPath)
     : slot_(claim(fromHostPath, toHostPath.empty() ? std::string(".") : toHostPath))
@@ -168,18 +208,8 @@ RenameOnInterruption::RenameOnInterruption(const std::string& fromHostPath, cons
 RenameOnInterruption::~RenameOnInterruption() { release(slot_); }
 
 FolderRemovalOnInterruption::FolderRemovalOnInterruption(const std::string& hostPath)
+    : slot_(static_cast<int>(claimPath(folders, hostPath, "Zu viele Arbeitsordner auf einmal")))
 {
-    if (hostPath.size() >= kPathBytes) throw std::length_error("path too long: " + hostPath);
-    InterruptionsHeld held;
-    for (std::size_t slot = 0; slot < kFolders; ++slot) {
-        Folder& folder = folders[slot];
-        if (folder.used.load()) continue;
-        std::memcpy(folder.path, hostPath.c_str(), hostPath.size() + 1);
-        folder.used.store(true);
-        slot_ = static_cast<int>(slot);
-        return;
-    }
-    throw std::length_error("too many folders at once");
 }
 
 FolderRemovalOnInterruption::~FolderRemovalOnInterruption()

@@ -10,16 +10,19 @@
 namespace lokator {
 
 // Installs the handlers. When a signal arrives, the registered removals are
-// made, then the registered renames, newest first; then the signal ends the
+// made, then the registered renames, newest first, then the removals that
+// come after the renames and the folders; then the signal ends the
 // process as it would have without a handler (status 128 + its number).
 void undoOnInterruption();
 
 // While one lives, the file at `hostPath` is removed should a signal end the
-// run; a folder made for the run's files too, once it is empty. A path too
-// long for the fixed storage throws std::length_error.
+// run; a folder made for the run's files too, once it is empty. With
+// `afterRenames`, only once the renames are made: the journal of a commit,
+// which must outlive the files it tells of. A path too long for the fixed
+// storage throws std::length_error.
 class RemovalOnInterruption {
 public:
-    explicit RemovalOnInterruption(const std::string& hostPath);
+    explicit RemovalOnInterruption(const std::string& hostPath, bool afterRenames = false);
     ~RemovalOnInterruption();
     RemovalOnInterruption(const RemovalOnInterruption&) = delete;
     RemovalOnInterruption& operator=(const RemovalOnInterruption&) = delete;

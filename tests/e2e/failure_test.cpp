@@ -159,7 +159,7 @@ TEST(Failures, EachEndsWithItsTextAndLeavesTheFilesOfBefore)
          [](const Workdir& dir) {
              EXPECT_EQ(dir.read("LOKATOR.PLZ"), kEarlierTable);
              EXPECT_EQ(dir.read("LOKATOR.PLG"), kBorder);
-             EXPECT_FALSE(dir.exists("LOKATOR.PLZ.ALT"));
+             EXPECT_FALSE(dir.exists("LOKATOR.BAU"));
          },
          true},
         // The command interpreter runs a sorter that writes a little of the
@@ -178,7 +178,7 @@ TEST(Failures, EachEndsWithItsTextAndLeavesTheFilesOfBefore)
              EXPECT_EQ(dir.read("LOKATOR.TMP"), "01067  ");
              EXPECT_EQ(dir.read("LOKATOR.PLZ"), kEarlierTable);
              EXPECT_EQ(dir.read("LOKATOR.PLG"), kBorder);
-             EXPECT_FALSE(dir.exists("LOKATOR.PLZ.ALT"));
+             EXPECT_FALSE(dir.exists("LOKATOR.BAU"));
          },
          true},
         {"the input list is a folder", [](const Workdir& dir) { fs::create_directory(dir.path() / "LISTE.TXT"); },

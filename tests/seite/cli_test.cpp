@@ -449,10 +449,11 @@ TEST_F(SeiteCli, SIGTERMWhileWritingLeavesThePagesOfBefore)
         }
 }
 
-// Two runs at once: the second clears what killed runs left, never the
-// temporary files of the first, which holds them. A FIFO in the place of a
-// page holds both at its open until this test reads it.
-TEST_F(SeiteCli, TwoRunsAtOnceKeepEachOthersTemporaryFiles)
+// Two runs at once never interleave: the first holds the folder from its
+// reading to its commit, and the second waits for it, touching none of the
+// first one's temporary files meanwhile, then runs. A FIFO in the place of
+// a page holds the first at its open until this test reads it.
+TEST_F(SeiteCli, TwoRunsAtOnceRunOneAfterTheOther)
 {
     writeRun(bitmapWithMarker(), kFullMap, kHalfMap);
     fs::remove(dir_ / "karte.html");
@@ -482,8 +483,8 @@ TEST_F(SeiteCli, TwoRunsAtOnceKeepEachOthersTemporaryFiles)
     const auto firstFiles = temporaries();
     ASSERT_EQ(firstFiles.size(), 1u);
     const pid_t second = start();
-    ASSERT_EQ(waitFor(2).size(), 2u) << "the second run took the first one's temporary file";
-    for (const std::string& file : firstFiles) EXPECT_TRUE(fs::exists(file)) << file;
+    ::usleep(100000);
+    EXPECT_EQ(temporaries(), firstFiles) << "the second run went on while the first held the folder";
 
     // The FIFO held open for reading lets both go on to their end.
     const int fifo = ::open((dir_ / "karte.html").c_str(), O_RDONLY | O_NONBLOCK);

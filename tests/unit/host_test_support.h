@@ -3,6 +3,7 @@
 // half (host_test_support_posix.cpp) and a Windows half, chosen by the
 // build. Where a host lacks it, the test says so and is skipped.
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 namespace lokator::test {
@@ -16,6 +17,12 @@ bool readOnlyFoldersBind();
 // the drive's root under names that every process counts alike, which
 // tests run side by side take from each other.
 std::FILE* scratchStream();
+
+// Runs `body` in a copy of this process that then ends without its
+// destructors, as a killed run does (fork on POSIX); false, having run
+// nothing, where the host makes no such copy (Windows: windows_cases.sh kills
+// whole runs instead).
+bool endedWithoutDestructors(const std::function<void()>& body);
 
 // Whether two names that differ in case only are two files.
 bool namesTellCaseApart();

@@ -1,4 +1,5 @@
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -10,6 +11,19 @@
 namespace lokator::test {
 
 std::FILE* scratchStream() { return std::tmpfile(); }
+
+bool endedWithoutDestructors(const std::function<void()>& body)
+{
+    const pid_t child = ::fork();
+    if (child < 0) return false;
+    if (child == 0) {
+        body();
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return true;
+}
 bool readOnlyFoldersBind() { return ::geteuid() != 0; }
 bool namesTellCaseApart() { return true; }
 bool filesHaveModes() { return true; }

@@ -23,6 +23,7 @@ std::FILE* scratchStream()
     return nullptr;
 }
 
+bool endedWithoutDestructors(const std::function<void()>&) { return false; }
 bool readOnlyFoldersBind() { return false; }
 bool namesTellCaseApart() { return false; }
 bool filesHaveModes() { return false; }

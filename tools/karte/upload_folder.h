@@ -15,7 +15,7 @@
 
 #include "platform/folder_lock.h"
 #include "platform/interruption.h"
-#include "platform/replacement.h"
+#include "platform/transaction.h"
 
 namespace karte {
 

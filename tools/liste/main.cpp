@@ -9,6 +9,7 @@
 
 #include "options.h"
 #include "platform/interruption.h"
+#include "platform/run_error.h"
 #include "write/groups.h"
 #include "write/list_bound.h"
 #include "write/output.h"
@@ -80,7 +81,7 @@ int main(int argc, char** argv)
     } catch (const liste::FileError& e) {
         return say(e.what(), kExitFileError);
     } catch (const std::bad_alloc&) {
-        return say("nicht genug Speicher", kExitFileError);
+        return say(lokator::kOutOfMemory, kExitFileError);
     } catch (const std::exception& e) {
         return say(e.what(), kExitFileError);
     }

@@ -3,8 +3,10 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <new>
+#include <string>
 
 #include "host.h"
 
@@ -20,11 +22,17 @@ std::string defaultTempDir()
 
 int anonymousFile(const std::string& dir)
 {
-    std::string path = dir;
-    if (path.back() != '/') path += '/';
-    path += "msort.XXXXXX";
-    const int fd = ::mkstemp(path.data());
-    if (fd >= 0) ::unlink(path.c_str());
+    // A file without a name, which nothing can leave behind, not even a
+    // kill; where the file system makes none, one whose name goes at once.
+    int fd = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    for (unsigned attempt = 0; fd < 0 && errno != EMFILE && errno != ENOSPC && attempt < 100; ++attempt) {
+        std::string path = dir;
+        if (path.back() != '/') path += '/';
+        path += "msort." + std::to_string(::getpid()) + "." + std::to_string(attempt);
+        fd = ::open(path.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0600);
+        if (fd >= 0) ::unlink(path.c_str());
+        if (fd < 0 && errno != EEXIST) break;
+    }
     return fd;
 }
 

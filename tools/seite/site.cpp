@@ -25,7 +25,7 @@
 #include "platform/folder_lock.h"
 #include "platform/host_paths.h"
 #include "platform/installed_data.h"
-#include "platform/replacement.h"
+#include "platform/transaction.h"
 #include "textio/file_names.h"
 
 namespace seite {
@@ -74,8 +74,8 @@ std::vector<std::string> placesOf(const std::vector<PlaceLine>& lines, const lok
 
 std::string namesOf(const std::vector<std::string_view>& names) { return tools::wordList(names); }
 
-// The folder's lock, waited for a while: another lokator-seite reads for a
-// moment only, and a run of lokator may be committing.
+// The folder's lock, waited for a while: another lokator-seite holds it
+// while it builds its site, and a run of lokator may be committing.
 std::unique_ptr<lokator::FolderLock> folderLock()
 {
     for (int tries = 0;; ++tries) {
@@ -102,7 +102,7 @@ Outputs openOutputs()
 }
 
 // All of them or none, with the files named in `removed` gone: see
-// platform/replacement.h. An output neither written nor removed stays as it
+// platform/transaction.h. An output neither written nor removed stays as it
 // was.
 void commitFiles(const std::vector<OutputFile>& files, const std::vector<std::string_view>& removed,
                  const Outputs& outputs)
@@ -250,11 +250,18 @@ Site buildSite(RunFiles& run, std::optional<Layout> layout, const PageStyle& sty
 
 RunFiles readRunFiles()
 {
-    RunFiles run;
     // No run of lokator commits while the run's files are read, and they
     // must all be one map run's.
     const auto lock = folderLock();
-    if (const std::string problem = lokator::mapRunProblem(); !problem.empty()) throw InputError(problem);
+    return readRunFilesLocked();
+}
+
+RunFiles readRunFilesLocked()
+{
+    RunFiles run;
+    if (const std::string problem = lokator::mapRunProblem(std::max(kImageMapLimit, kMaxRunFileBytes));
+        !problem.empty())
+        throw InputError(problem);
     run.bitmap = runFile(lokator::files::kBitmap, lokator::kBitmapFileSize);
     run.fullMap = runFile(lokator::files::kImageMap, kImageMapLimit);
     run.halfMap = runFile(lokator::files::kHalfImageMap, kImageMapLimit);
@@ -268,9 +275,13 @@ RunFiles readRunFiles()
 
 Site writeSite(std::optional<Layout> layout, const PageStyle& style, const Publishing& publishing)
 {
-    lokator::removeStaleTemporaries(std::vector<std::string>(kOutputs.begin(), kOutputs.end()));
+    // No run of lokator commits from the reading of the run's files to the
+    // commit of the site, which must be one map run's, and no other
+    // lokator-seite writes the site meanwhile.
+    const auto lock = folderLock();
+    lokator::recoverFolder({}, std::vector<std::string_view>(kOutputs.begin(), kOutputs.end()));
     const auto outputs = openOutputs();
-    RunFiles run = readRunFiles();
+    RunFiles run = readRunFilesLocked();
     Site site = buildSite(run, layout, style, publishing,
                           [&](std::string_view name, std::string bytes) { outputs.at(name)->write(bytes); });
 

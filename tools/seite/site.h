@@ -96,6 +96,8 @@ Site buildSite(RunFiles& run, std::optional<Layout> layout, const PageStyle& sty
 // The run's files from the working folder, as writeSite reads them, under
 // the folder's lock. Throws InputError as writeSite does.
 RunFiles readRunFiles();
+// The same for a caller that holds the folder's lock already.
+RunFiles readRunFilesLocked();
 
 // The run's files from the working folder (LOKATOR.PLG as lokator finds it:
 // there, else the copy installed with the program), the site written

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "check/fields.h"
-#include "platform/replacement.h"
+#include "platform/transaction.h"
 
 namespace liste {
 namespace {

@@ -3,7 +3,7 @@
 #include "check/fields.h"
 #include "common/csv_cell.h"
 #include "platform/host_paths.h"
-#include "platform/replacement.h"
+#include "platform/transaction.h"
 
 namespace liste {
 namespace {

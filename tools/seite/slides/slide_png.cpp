@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <stdexcept>
 
 #include "drawn/png_writer.h"
@@ -15,6 +16,16 @@
 
 namespace seite {
 namespace {
+
+// A drawing that cairo could not make: out of memory it is said as every
+// program of the system says it.
+void checkDrawn(cairo_t* cr)
+{
+    const cairo_status_t status = cairo_status(cr);
+    if (status == CAIRO_STATUS_NO_MEMORY) throw std::bad_alloc();
+    if (status != CAIRO_STATUS_SUCCESS)
+        throw std::runtime_error(std::string("cairo: ") + cairo_status_to_string(status));
+}
 
 using Surface = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
 using Context = std::unique_ptr<cairo_t, decltype(&cairo_destroy)>;
@@ -129,8 +140,7 @@ std::string slidePng(const Slide& slide)
     drawMap(cr.get(), slide);
     drawLegend(cr.get(), slide);
     cairo_surface_flush(surface.get());
-    if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS)
-        throw std::runtime_error(std::string("cairo: ") + cairo_status_to_string(cairo_status(cr.get())));
+    checkDrawn(cr.get());
 
     // RGB24 keeps a pixel in a native 32-bit word, red in bits 16 to 23. The
     // rows are packed to three bytes a pixel in the surface's own memory: a
@@ -182,8 +192,7 @@ std::string slidePdf(const Slide& slide)
         drawMap(cr.get(), slide);
         drawLegend(cr.get(), slide);
         cairo_show_page(cr.get());
-        if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS)
-            throw std::runtime_error(std::string("cairo: ") + cairo_status_to_string(cairo_status(cr.get())));
+        checkDrawn(cr.get());
         cr.reset();
         cairo_surface_finish(surface.get());
     }
