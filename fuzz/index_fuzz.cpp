@@ -69,7 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const seite::IndexFiles files = seite::buildIndexFiles(lines, border, {});
     fuzz::check(isUtf8(files.page), "index.html is not UTF-8");
     fuzz::check(files.page.find("<script") == std::string::npos, "a label became a script");
-    fuzz::check(count(files.geoJson, "{\"type\":\"Feature\",") == withCode, "not one point per line with a code");
-    fuzz::check(files.csv.starts_with("\xEF\xBB\xBFzeile,"), "orte.csv without its header");
+    fuzz::check(count(seite::geoJson(lines), "{\"type\":\"Feature\",") == withCode,
+                "not one point per line with a code");
+    fuzz::check(seite::csvTable(lines).starts_with("\xEF\xBB\xBFzeile,"), "orte.csv without its header");
     return 0;
 }

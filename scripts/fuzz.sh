@@ -40,6 +40,9 @@ trap 'rm -rf "$work"' EXIT
 corpusRoot=${FUZZ_CORPUS:-$work/corpus}
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# The page's slide measures its text with cairo, whose font cache keeps
+# fontconfig's patterns for the life of the program.
+export LSAN_OPTIONS=suppressions=$repo/scripts/lsan-suppressions.txt:print_suppressions=0
 
 for target in "${targets[@]}"; do
     [ -d "fuzz/corpus/$target" ] || { echo "no seed corpus fuzz/corpus/$target" >&2; exit 1; }
