@@ -193,7 +193,7 @@ echo "cairo: $((SECONDS - step)) s"
 
 # Every library here is static, so a program needs what each of them needs:
 # the private parts of the pkg-config files become public ones. What cairo
-# takes from Windows its file does not name. expat's header declares its
+# takes from Windows its file does not name, nor libssp (below). expat's header declares its
 # functions imported from a DLL unless told it is linked static.
 for pc in "$prefix"/lib/pkgconfig/*.pc; do
   sed -i -e '/^Requires.private:/{s/^Requires.private:/Requires:/;}' -e '/^Libs.private:/{s/^Libs.private:/Libs:/;}' "$pc"
@@ -202,8 +202,18 @@ for pc in "$prefix"/lib/pkgconfig/*.pc; do
        END { for (key in merged) print key merged[key] }' "$pc" >"$pc.new"
   mv "$pc.new" "$pc"
 done
-sed -i '/^Libs:/s/$/ -lgdi32 -lmsimg32 -luser32/' "$prefix/lib/pkgconfig/cairo.pc"
+# cairo's configure turns on _FORTIFY_SOURCE, whose checks MinGW keeps in libssp.
+sed -i '/^Libs:/s/$/ -lgdi32 -lmsimg32 -luser32 -lssp/' "$prefix/lib/pkgconfig/cairo.pc"
 sed -i '/^Cflags:/s/$/ -DXML_STATIC/' "$prefix/lib/pkgconfig/expat.pc"
+
+# The programs carry the libraries inside them, so the download carries
+# their licences: Debian's copyright file of each source package.
+mkdir -p "$prefix/share/licences"
+cp "/usr/share/doc/libz-mingw-w64-dev/copyright" "$prefix/share/licences/zlib.txt"
+for package in "${packages[@]}"; do
+  cp "$(ls -d "$folder/src/$package"-*/)debian/copyright" "$prefix/share/licences/$package.txt" 2>/dev/null ||
+    cp "$folder/src/$package"-*/COPYING "$prefix/share/licences/$package.txt"
+done
 
 {
   echo "recipe $recipe"
