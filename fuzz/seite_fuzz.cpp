@@ -8,15 +8,19 @@
 // with zero bytes to the size a map run writes, so that short inputs reach
 // the picture steps; bit 3: one byte beyond that size; bit 4: a border file
 // of a wide map instead of Germany's. No page holds a link that could run
-// script.
+// script. The files are recorded in LOKATOR.ERG as a map run records them,
+// so that the input reaches the pages.
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <optional>
 #include <set>
 #include <string>
 
+#include "lookup/run_record.h"
 #include "map/bitmap.h"
 #include "places/image_map.h"
+#include "platform/checksum.h"
 #include "site.h"
 #include "support.h"
 #include "textio/link_rule.h"
@@ -25,10 +29,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::set<std::string> kInputs = {"LOKATOR.BMP", "LOKATOR.MAP", "LOKATOR2.MAP",
-                                       "LOKATOR.KOO", "LOKATOR.LOG", "LOKATOR.PLG"};
-const std::set<std::string> kOutputs = {"karte.png",  "karte-klein.png", "karte.html", "karte-klein.html",
-                                        "index.html", "orte.geojson",    "orte.csv"};
+const std::set<std::string> kInputs = {"LOKATOR.BMP", "LOKATOR.MAP", "LOKATOR2.MAP", "LOKATOR.KOO",
+                                       "LOKATOR.LOG", "LOKATOR.PLG", "LOKATOR.ERG"};
 
 // index.html's inputs to go with the maps: one place in Berlin for every
 // circle area of the large map (their own readers have a target of their
@@ -40,6 +42,18 @@ std::string coordinatesFor(std::string_view fullMap)
          at = fullMap.find("<area shape=\"circle\"", at + 1))
         koo += "10117  13.39  52.52\r\n";
     return koo;
+}
+
+// LOKATOR.ERG for the files of the map run as they stand.
+void recordMapRun()
+{
+    lokator::RunRecord record{lokator::RunKind::kMap, "LISTE.TXT KARTE {4,2}", true, {}};
+    for (const char* name : {"LOKATOR.KOO", "LOKATOR.LOG", "LOKATOR.MAP", "LOKATOR2.MAP", "LOKATOR.BMP"}) {
+        lokator::RecordedFile file{name, true, 0, {}, lokator::Before::kNew, {}};
+        fuzz::check(lokator::checksumOfFile(name, file.size, file.checksum), std::string("cannot read ") + name);
+        record.files.push_back(file);
+    }
+    fuzz::writeFile("LOKATOR.ERG", lokator::recordText(record));
 }
 
 std::set<std::string> folderNames()
@@ -128,9 +142,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                               : " 5.8 \r\n 15.1 \r\n 47.2 \r\n 55.1 \r\n 0 \r\n");
     fuzz::writeFile("LOKATOR.KOO", coordinatesFor(input[0]));
     fuzz::writeFile("LOKATOR.LOG", "");
+    recordMapRun();
     std::optional<seite::Layout> taken;
+    std::set<std::string> written;
     try {
-        taken = seite::writeSite(layout).layout;
+        const seite::Site site = seite::writeSite(layout);
+        taken = site.layout;
+        for (const seite::OutputFile& file : site.files) {
+            fuzz::check(std::find(seite::kOutputs.begin(), seite::kOutputs.end(), file.name) != seite::kOutputs.end(),
+                        "a file that is none of the site's: " + std::string(file.name));
+            written.insert(std::string(file.name));
+        }
     } catch (const seite::InputError&) {
     }
     const std::set<std::string> names = folderNames();
@@ -139,8 +161,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     std::set<std::string> expected = kInputs;
-    expected.insert(kOutputs.begin(), kOutputs.end());
-    fuzz::check(names == expected, "not exactly the seven files written, or a temporary file left");
+    expected.insert(written.begin(), written.end());
+    std::string unexpected;
+    for (const std::string& name : names)
+        if (expected.count(name) == 0) unexpected += " " + name;
+    for (const std::string& name : expected)
+        if (names.count(name) == 0) unexpected += " -" + name;
+    fuzz::check(unexpected.empty(), "not exactly the site's files written, or a temporary file left:" + unexpected);
     fuzz::check(*taken == layout.value_or(wideBorder ? seite::Layout::Wide : seite::Layout::Turned),
                 "a layout other than the one asked for or the border file's");
     for (const char* file : {"karte.png", "karte-klein.png"})

@@ -18,7 +18,5 @@ cmake -S . -B "$dir" "${flags[@]}" >/dev/null
 cmake --build "$dir" -j"$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-# What libraries of the system keep for the life of a program (fontconfig's
-# font patterns under cairo) is not ours to free.
-export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan-suppressions.txt:print_suppressions=0
+# The leak sanitizer's suppressions come with each test (tests/CMakeLists.txt).
 ctest --test-dir "$dir" --output-on-failure --no-tests=error -j"$jobs"

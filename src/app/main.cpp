@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -28,9 +29,10 @@ void holdClosedStandardStreams()
 int run(const std::vector<std::string>& arguments)
 {
     lokator::Console console(stdout, stderr, ::isatty(STDOUT_FILENO) != 0, ::isatty(STDERR_FILENO) != 0);
-    lokator::SystemShell shell;
-    lokator::GraphicsScreen screen;
     try {
+        // The screen's memory too is asked for where running out of it is said.
+        lokator::SystemShell shell;
+        lokator::GraphicsScreen screen;
         lokator::SystemClock clock;
         lokator::Io io{console, shell, screen, clock};
         return lokator::runLokator(arguments, io);
@@ -38,6 +40,10 @@ int run(const std::vector<std::string>& arguments)
         console.printEnding(error.consoleText());
         console.newLineEnding();
         return error.exitStatus();
+    } catch (const std::bad_alloc&) {
+        console.printEnding(lokator::utf8ToCp437(lokator::kOutOfMemory));
+        console.newLineEnding();
+        return lokator::kExitRunError;
     } catch (const std::exception& e) {
         console.printEnding(lokator::utf8ToCp437(std::string("lokator: ") + e.what()));
         console.newLineEnding();

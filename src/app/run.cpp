@@ -1,6 +1,7 @@
 #include "app/run.h"
 
 #include <functional>
+#include <iterator>
 #include <optional>
 
 #include "app/all_or_nothing.h"
@@ -21,8 +22,9 @@
 #include "platform/installed_data.h"
 #include "platform/interruption.h"
 #include "platform/io.h"
-#include "platform/replacement.h"
 #include "platform/run_error.h"
+#include "platform/transaction.h"
+#include "textio/file_names.h"
 #include "textio/numforms.h"
 
 namespace lokator {
@@ -121,7 +123,10 @@ void endRun(Io& io, const RunOptions& options, RandomNumbers& random, const Look
     // through: it leaves the results of before.
     io.console.flush();
     const InterruptionsHeld held;  // the results take the place of those of before all at once
-    files.commit(bitmap ? &*bitmap : nullptr, call);
+    if (!files.commit(bitmap ? &*bitmap : nullptr, call))
+        io.console.printLine(
+            utf8ToCp437("Die Ergebnisse sind geschrieben, LOKATOR.ERG aber nicht abgeschlossen: "
+                        "das holt der nächste Lauf nach."));
 }
 
 LookupOptions lookupOptions(const RunOptions& options, const MapFrame& frame)
@@ -162,7 +167,31 @@ void checkClock(Io& io)
     }
 }
 
-int runSequence(Io& io, const std::vector<std::string>& arguments)
+// What runs killed outright left (SIGKILL, a power cut), cleared under the
+// folder's lock before anything else: a "create" cut off is undone first,
+// so that the table of before is back before a commit of results is
+// finished or undone; then every temporary file and file kept aside of
+// the run's files goes.
+void recoverLeftRuns(Console& console)
+{
+    std::vector<std::string_view> names(std::begin(files::kRunResults), std::end(files::kRunResults));
+    names.insert(names.end(), {files::kRunRecord, files::kBuildJournal, kProbeName});
+    const JournalKind baseData = buildJournal();
+    names.insert(names.end(), baseData.files.begin(), baseData.files.end());
+    const std::vector<Recovered> recovered = recoverFolder({baseData, runRecordJournal()}, names);
+    if (const std::string line = buildRecoveryLine(recovered[0]); !line.empty()) console.printLine(line);
+    if (recovered[1] == Recovered::kFinished)
+        console.printLine(
+            "Die abgebrochene \x9A"
+            "bergabe des letzten Laufs ist zu Ende gef\x81hrt.");
+    if (recovered[1] == Recovered::kUndone)
+        console.printLine(
+            "Die abgebrochene \x9A"
+            "bergabe des letzten Laufs ist r\x81"
+            "ckg\x84ngig gemacht.");
+}
+
+int runSequence(Io& io, const std::vector<std::string>& arguments, RunTally* tallyOut)
 {
     printBanner(io.console);
     const FolderLock lock;
@@ -177,21 +206,17 @@ int runSequence(Io& io, const std::vector<std::string>& arguments)
         io.console.newLineEnding();
         throw RunEnd(kExitRunError);
     }
-    // What a run killed between the renames of its results left.
-    if (const std::string line = finishOrUndoLeftCommit(); !line.empty()) io.console.printLine(line);
+    recoverLeftRuns(io.console);
     const RunOptions options = prepareCommandLine(io, arguments);
     if (options.drawMap) checkClock(io);
     // Every result is written beside the one it replaces: a folder that
     // takes no new file ends the run before any work.
     checkFolderTakesNewFiles("");
-    if (!options.createBaseData) putBackLeftSavedFiles(io.console);
     MapFrame frame;
     if (options.createBaseData) {
         buildAllOrNothing([&] { buildBaseData(io); });
     }
     if (options.drawMap) drawMapFrame(io, frame, baseFile(io, files::kBorder));
-    removeLeftTemporaries({files::kCoordinates, files::kSymbols, files::kMarkerPlaces, files::kLookupLog,
-                           files::kImageMap, files::kHalfImageMap, files::kBitmap, files::kRunRecord});
     LookupOptions lookup = lookupOptions(options, frame);
     lookup.tableFile = baseFile(io, files::kPostalTable);
     // One generator for the run: the markers and the palette draw from it in turn.
@@ -204,10 +229,11 @@ int runSequence(Io& io, const std::vector<std::string>& arguments)
     if (2 * counters.loggedCount > counters.lineCount && looksLikeTableHeader(firstLineOf(options.listName)))
         tally.tableName = options.listName.shown();
     printClosingSummary(io.console, tally);
+    if (tallyOut != nullptr) *tallyOut = tally;
     return kExitOk;
 }
 
-int runCommand(const std::vector<std::string>& arguments, Io& io)
+int runCommand(const std::vector<std::string>& arguments, Io& io, RunTally* tally)
 {
     if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h")) {
         for (const auto& line : usageText()) io.console.printLine(line);
@@ -219,7 +245,7 @@ int runCommand(const std::vector<std::string>& arguments, Io& io)
         io.console.printLine("lokator " LOKATOR_VERSION);
         return kExitOk;
     }
-    return runSequence(io, arguments);
+    return runSequence(io, arguments, tally);
 }
 
 // The exit status of `run`, and of the ways it can end early.
@@ -242,9 +268,9 @@ int statusOf(Io& io, const std::function<int()>& run)
 
 }  // namespace
 
-int runLokator(const std::vector<std::string>& arguments, Io& io)
+int runLokator(const std::vector<std::string>& arguments, Io& io, RunTally* tally)
 {
-    const int status = statusOf(io, [&] { return runCommand(arguments, io); });
+    const int status = statusOf(io, [&] { return runCommand(arguments, io, tally); });
     // A run whose console text did not reach standard output has not gone
     // through, whatever way it ended.
     return statusOf(io, [&] {

@@ -5,6 +5,10 @@
 #include "builder/federal_states.h"
 #include "builder/raw_import.h"
 
+#include <iterator>
+
+#include "textio/file_names.h"
+
 namespace lokator {
 
 void buildBaseData(Io& io)
@@ -13,6 +17,15 @@ void buildBaseData(Io& io)
     assignFederalStates(io);
     computePostalCodeCentres(io);
     buildBorderOutline(io);
+}
+
+JournalKind buildJournal()
+{
+    return {files::kBuildJournal,
+            1,
+            {files::kRawData, files::kStateTable, files::kBorderSource, files::kPostalTable, files::kBorder,
+             files::kSortedPlaceNames, files::kStates},
+            true};
 }
 
 }  // namespace lokator

@@ -33,7 +33,7 @@ void LookupFiles::flushOutputs()
     lists.pmp.flush();
 }
 
-void LookupFiles::commit(FileWriter* bitmap, const std::string& call)
+bool LookupFiles::commit(FileWriter* bitmap, const std::string& call)
 {
     std::vector<RunResult> results = {{files::kCoordinates, &lists.koo},
                                       {files::kSymbols, &lists.pri},
@@ -44,7 +44,7 @@ void LookupFiles::commit(FileWriter* bitmap, const std::string& call)
         results.push_back({files::kHalfImageMap, &imageMaps->half});
     }
     if (bitmap) results.push_back({files::kBitmap, bitmap});
-    commitResults(results, imageMaps ? RunKind::kMap : RunKind::kLookup, call);
+    return commitResults(results, imageMaps ? RunKind::kMap : RunKind::kLookup, call);
 }
 
 namespace {

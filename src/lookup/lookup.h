@@ -46,7 +46,9 @@ struct LookupFiles {
     // Every writer, and the bitmap's if given, takes the place of its file
     // of before, all or none, with the record of the run (run_record.h).
     // `call` is the run's command tail.
-    void commit(FileWriter* bitmap, const std::string& call);
+    // False when the results are in place but their record could not be
+    // marked done (run_record.h).
+    bool commit(FileWriter* bitmap, const std::string& call);
 };
 
 // The main loop over the input list. In map runs every place goes on to

@@ -1,23 +1,21 @@
 #pragma once
 // LOKATOR.ERG: which results belong to one run. A run writes it in the same
-// commit as its results, naming each with its size and checksum, so that a
-// reader of the results (lokator-seite) can tell one run's files from a mix
-// of two runs, and the next run can tell a commit that was cut off between
-// its renames.
+// commit as its results, as the journal of that commit (platform/
+// transaction.h), naming each with its size and checksum, so that a reader of
+// the results (lokator-seite) can tell one run's files from a mix of two
+// runs, and the next run can finish or undo a commit that was cut off.
 //
-// Its lines (CR LF, code page 437):
+// Its lines (CR LF, code page 437): the journal's, below this head:
 //   "LOKATOR-Ergebnisse 1"
 //   "Lauf: Karte" or "Lauf: Liste"        a map run, or one without the map
 //   "Aufruf: " and the run's command tail
-//   "Stand: fertig" or "Stand: Übergabe"  all results in place, or renames under way
-//   for each result: name, size, checksum, and how its file of before is
-//   kept while the renames are under way: "alt" (as NAME.ALT), "neu" (there
-//   was none) or "-" (the file system keeps no second name)
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/transaction.h"
 
 namespace lokator {
 
@@ -25,12 +23,8 @@ class FileWriter;
 
 enum class RunKind { kLookup, kMap };
 
-struct RecordedFile {
-    std::string name;
-    std::uint64_t size = 0;
-    std::string checksum;
-    std::string before = "-";  // "alt", "neu" or "-"
-};
+// A result as the record names it (its file of before as Before says).
+using RecordedFile = JournalEntry;
 
 struct RunRecord {
     RunKind kind = RunKind::kLookup;
@@ -41,8 +35,9 @@ struct RunRecord {
 
 std::string recordText(const RunRecord& record);
 std::optional<RunRecord> parseRunRecord(std::string_view bytes);
-// The working folder's record; none when it is missing or not one.
-std::optional<RunRecord> readRunRecord();
+
+// The journal kind of LOKATOR.ERG, for the recovery of a run.
+JournalKind runRecordJournal();
 
 // One result of a run: its fixed name and its writer, written and not yet
 // committed.
@@ -52,19 +47,14 @@ struct RunResult {
 };
 
 // Puts the results in place of those of before, all or none, with the
-// record: each file of before is kept aside under a second name, the record
-// says the renames are under way, the results are renamed (a failed rename
-// puts every file back), the record says they are done, and the files kept
-// aside go. Call it with the signals held.
-void commitResults(const std::vector<RunResult>& results, RunKind kind, const std::string& call);
-
-// For a run under the folder's lock, before anything else: a commit killed
-// between its renames is finished when all its results are in place, and
-// undone when not. The console line that says which, or empty.
-std::string finishOrUndoLeftCommit();
+// record. False when they are in place but the record could not be marked
+// done (the next run does it). Call it with the signals held.
+bool commitResults(const std::vector<RunResult>& results, RunKind kind, const std::string& call);
 
 // Whether the working folder's results are those of one complete map run:
-// empty, or a German message (UTF-8) that says which run to repeat.
-std::string mapRunProblem();
+// empty, or a German message (UTF-8) that says which run to repeat. A
+// result of more than `largest` bytes is left to the reader's own checks,
+// as one that is missing or no file is: it is not read for its checksum.
+std::string mapRunProblem(std::uint64_t largest);
 
 }  // namespace lokator

@@ -1,6 +1,7 @@
 #include "platform/checksum.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -89,6 +90,12 @@ bool checksumOfFile(const std::string& hostPath, std::uint64_t& size, std::strin
 {
     const int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return false;
+    // Only a regular file: a FIFO or a device named by a record holds no result.
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
     Checksum sum;
     std::vector<char> buffer(1 << 16);
     for (;;) {

@@ -6,11 +6,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "platform/checksum.h"
-#include "platform/replacement.h"
 #include "platform/run_error.h"
+#include "platform/transaction.h"
 
 namespace lokator {
 
@@ -175,25 +176,65 @@ void FileWriter::commit()
     state_.reset();
 }
 
-void FileWriter::commitAll(const std::vector<FileWriter*>& writers)
+namespace {
+
+// The replacements of `writers`, closed and complete.
+std::vector<Replacement*> replacementsOf(const std::vector<FileWriter*>& writers,
+                                         const std::function<Replacement*(FileWriter*)>& of)
 {
     std::vector<Replacement*> replacements;
-    for (FileWriter* writer : writers) {
-        writer->close();
-        if (!writer->state_) continue;
-        if (!writer->state_->complete) throw RunError(ErrorCode::IllegalFunctionCall, writer->state_->name);
-        replacements.push_back(writer->state_->replacement.get());
-    }
+    for (FileWriter* writer : writers)
+        if (Replacement* replacement = of(writer)) replacements.push_back(replacement);
+    return replacements;
+}
+
+}  // namespace
+
+Replacement* FileWriter::closedReplacement()
+{
+    close();
+    if (!state_) return nullptr;
+    if (!state_->complete) throw RunError(ErrorCode::IllegalFunctionCall, state_->name);
+    return state_->replacement.get();
+}
+
+[[noreturn]] void FileWriter::commitFailed(const std::vector<FileWriter*>& writers, const FileSystemError& error)
+{
+    for (FileWriter* writer : writers)
+        if (writer->state_ && writer->state_->replacement->target().ends_with(error.path()))
+            throw RunError(errorForOpen(error.error(), writer->state_->replacement->target()), writer->state_->name);
+    throw RunError(errorCodeOf(error.error()), error.path());
+}
+
+void FileWriter::commitAll(const std::vector<FileWriter*>& writers)
+{
+    const auto replacements = replacementsOf(writers, [](FileWriter* writer) { return writer->closedReplacement(); });
     try {
         Replacement::commitAll(replacements);
     } catch (const FileSystemError& error) {
-        for (FileWriter* writer : writers)
-            if (writer->state_ && writer->state_->replacement->target().ends_with(error.path()))
-                throw RunError(errorForOpen(error.error(), writer->state_->replacement->target()),
-                               writer->state_->name);
-        throw RunError(errorCodeOf(error.error()), error.path());
+        commitFailed(writers, error);
     }
     for (FileWriter* writer : writers) writer->state_.reset();
+}
+
+bool FileWriter::commitJournaled(const std::vector<FileWriter*>& writers, const std::vector<std::string_view>& names,
+                                 std::string_view journalName, const std::string& heading)
+{
+    std::vector<Replacement::Journaled> files;
+    for (std::size_t i = 0; i < writers.size(); ++i)
+        if (Replacement* replacement = writers[i]->closedReplacement())
+            files.push_back({replacement, std::string(names[i]), writers[i]->size(), writers[i]->checksum()});
+    bool closed = false;
+    try {
+        Replacement journal(outputPath(journalName));
+        closed = Replacement::commitJournaled(journal, heading, files);
+    } catch (const FileSystemError& error) {
+        if (error.step() == FileSystemError::Step::kJournal || error.step() == FileSystemError::Step::kForeignLink)
+            throw;
+        commitFailed(writers, error);
+    }
+    for (FileWriter* writer : writers) writer->state_.reset();
+    return closed;
 }
 
 std::uint64_t FileWriter::size() const { return state_ ? static_cast<std::uint64_t>(state_->written) : 0; }
@@ -213,13 +254,6 @@ void FileWriter::abandon() noexcept
         ::close(state_->fd);
     }
     state_.reset();
-}
-
-void removeLeftTemporaries(const std::vector<std::string_view>& names)
-{
-    std::vector<std::string> paths;
-    for (const std::string_view name : names) paths.push_back(outputPath(name));
-    removeStaleTemporaries(paths);
 }
 
 }  // namespace lokator

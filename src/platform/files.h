@@ -14,6 +14,9 @@
 
 namespace lokator {
 
+class Replacement;
+class FileSystemError;
+
 // What a reader reads and a writer holds at a time.
 inline constexpr std::size_t kFileBufferSize = 1 << 16;
 
@@ -37,7 +40,7 @@ enum class OutputKind {
     // commit per rewrite on ext4. Once closed, the file holds exactly what
     // was written. Anything but a regular file is written as kTruncated.
     kScratch,
-    // One of a run's results, all or nothing, as platform/replacement.h
+    // One of a run's results, all or nothing, as platform/transaction.h
     // says: written under a temporary name beside the file it replaces
     // (beside a link's target, which it replaces while the link stays), and
     // put in its place only by commit(). Until then the file of before stays
@@ -105,6 +108,13 @@ public:
     // order, all or none: when one cannot be put in place, those before it
     // are undone and the error is thrown.
     static void commitAll(const std::vector<FileWriter*>& writers);
+    // The same with a journal of the commit at `journalName`, which tells the
+    // next run how to finish or undo it should this run be killed half-way
+    // (platform/transaction.h); `names[i]` is the name of `writers[i]` in
+    // it. False when the results are in place but the journal could not be
+    // marked done, which the next run then does.
+    static bool commitJournaled(const std::vector<FileWriter*>& writers, const std::vector<std::string_view>& names,
+                                std::string_view journalName, const std::string& heading);
     bool isOpen() const;
     // What was written, once closed and until the commit: its size and its
     // checksum (platform/checksum.h).
@@ -115,6 +125,8 @@ private:
     struct State;
     State& state();
     void abandon() noexcept;
+    Replacement* closedReplacement();
+    [[noreturn]] static void commitFailed(const std::vector<FileWriter*>& writers, const FileSystemError& error);
     std::unique_ptr<State> state_;
 };
 
@@ -123,10 +135,5 @@ private:
 // only blanks, CR and LF are left.
 inline bool skippedBeforeNumber(char c) { return c == ' ' || c == '\r' || c == '\n'; }
 std::optional<std::string_view> numberTokenAt(std::string_view bytes, std::size_t& at);
-
-// Removes what replacing writers of the given names left in the working
-// folder when their run was killed without a chance to undo (SIGKILL, a
-// power cut); what a running run holds stays (see replacement.h).
-void removeLeftTemporaries(const std::vector<std::string_view>& names);
 
 }  // namespace lokator

@@ -10,15 +10,19 @@
 namespace lokator {
 
 // Installs the handlers. When a signal arrives, the registered removals are
-// made, then the registered renames, newest first; then the signal ends the
+// made, then the registered renames, newest first, then the removals that
+// come after the renames and the folders; then the signal ends the
 // process as it would have without a handler (status 128 + its number).
 void undoOnInterruption();
 
 // While one lives, the file at `hostPath` is removed should a signal end the
-// run. A path too long for the fixed storage throws std::length_error.
+// run; a folder made for the run's files too, once it is empty. With
+// `afterRenames`, only once the renames are made: the journal of a commit,
+// which must outlive the files it tells of. A path too long for the fixed
+// storage throws std::length_error.
 class RemovalOnInterruption {
 public:
-    explicit RemovalOnInterruption(const std::string& hostPath);
+    explicit RemovalOnInterruption(const std::string& hostPath, bool afterRenames = false);
     ~RemovalOnInterruption();
     RemovalOnInterruption(const RemovalOnInterruption&) = delete;
     RemovalOnInterruption& operator=(const RemovalOnInterruption&) = delete;
@@ -38,6 +42,20 @@ public:
 
 private:
     int slot_;
+};
+
+// While one lives, the folder at `hostPath` is emptied of its files and
+// removed should a signal end the run, after every other undo: a work folder
+// of the run's own, which holds no folder.
+class FolderRemovalOnInterruption {
+public:
+    explicit FolderRemovalOnInterruption(const std::string& hostPath);
+    ~FolderRemovalOnInterruption();
+    FolderRemovalOnInterruption(const FolderRemovalOnInterruption&) = delete;
+    FolderRemovalOnInterruption& operator=(const FolderRemovalOnInterruption&) = delete;
+
+private:
+    int slot_ = -1;
 };
 
 // Holds the three signals back while it lives, for a step that must not be

@@ -1,5 +1,7 @@
 #include "platform/progress.h"
 
+#include <cstdlib>
+
 #include <chrono>
 
 namespace lokator {
@@ -38,6 +40,13 @@ std::size_t columnsOf(std::string_view utf8)
 ProgressLine::ProgressLine(std::FILE* terminal, Seconds seconds)
     : terminal_(terminal), seconds_(seconds ? std::move(seconds) : Seconds(steadySeconds))
 {
+    // A test of the line on a terminal asks for it at once, whatever the
+    // speed of the machine it runs on.
+    if (const char* interval = std::getenv("LOKATOR_PROGRESS_INTERVAL")) {
+        char* end = nullptr;
+        const double value = std::strtod(interval, &end);
+        if (end != interval && *end == '\0' && value >= 0 && value <= 60) interval_ = value;
+    }
 }
 
 std::string ProgressLine::text(std::string_view label, std::uint64_t done, std::uint64_t total, double seconds)
@@ -68,7 +77,7 @@ void ProgressLine::start(std::string_view label, std::uint64_t total)
 void ProgressLine::look(std::uint64_t done)
 {
     const double now = seconds_();
-    if (now - drawnAt_ < kSecondsBetweenDraws) return;
+    if (now - drawnAt_ < interval_) return;
     drawnAt_ = now;
     write(std::string(kCarriageReturn) + text(label_, done, total_, now - startedAt_) + std::string(kEraseToEnd));
     standing_ = true;

@@ -15,6 +15,8 @@ class ProgressLine {
 public:
     // A steady clock in seconds; by default the system's.
     using Seconds = std::function<double()>;
+    // LOKATOR_PROGRESS_INTERVAL (seconds, 0 to 60) in the environment
+    // sets another.
     static constexpr double kSecondsBetweenDraws = 0.25;
 
     // `terminal`: standard error when it is a terminal, else nullptr.
@@ -56,6 +58,7 @@ private:
     std::uint64_t total_ = 0;
     std::uint32_t calls_ = 0;
     double startedAt_ = 0, drawnAt_ = 0;
+    double interval_ = kSecondsBetweenDraws;
 };
 
 // The progress of one loop, from its start by the console until it goes

@@ -37,6 +37,11 @@ enum class ErrorCode {
 // a longer one is no list's.
 inline constexpr std::size_t kLongestListLine = std::size_t{1} << 20;
 
+// What every program says when memory runs out (UTF-8): as at every early
+// end, nothing of the run has taken the place of the files of before.
+inline constexpr const char* kOutOfMemory =
+    "Zu wenig Arbeitsspeicher: der Lauf ist abgebrochen, die Dateien von vorher sind unver\xC3\xA4ndert.";
+
 // The console text of an error, in code page 437.
 std::string errorText(ErrorCode code);
 

@@ -30,9 +30,10 @@
 // | LOKATOR2.MAP | lookup, map runs: half-size image map      | (web pages)                          |
 // | LOKATOR.BMP  | bitmap capture at the end of a map run     | (web pages)                          |
 // | LOKATOR.ERG  | every run: its results, sizes, checksums   | lokator-seite; the next run          |
+// | LOKATOR.BAU  | "create", while it builds: the journal     | the next run                         |
 //
-// While "create" runs, the LOKATOR.PLZ and LOKATOR.PLG of before wait as
-// LOKATOR.PLZ.ALT and LOKATOR.PLG.ALT (app/all_or_nothing.h).
+// While "create" runs, the LOKATOR.PLZ and LOKATOR.PLG of before wait aside
+// under the names platform/transaction.h gives them (app/all_or_nothing.h).
 //
 // The line forms live with their writers, and the readers of the run's files
 // beside them: builder/place_line.h, builder/state_line.h,
@@ -56,9 +57,9 @@ inline constexpr std::string_view kSorted = "LOKATOR.TMP";
 inline constexpr std::string_view kGroup = "LOKATOR.ORT";
 inline constexpr std::string_view kBorderStaging = "LOKATOR.BR";
 inline constexpr std::string_view kBorder = "LOKATOR.PLG";
-// Where "create" keeps the earlier table and border file until it is done.
-inline constexpr std::string_view kPostalTableSaved = "LOKATOR.PLZ.ALT";
-inline constexpr std::string_view kBorderSaved = "LOKATOR.PLG.ALT";
+// The journal of "create", there only while it builds the files of kBaseResults.
+inline constexpr std::string_view kBuildJournal = "LOKATOR.BAU";
+inline constexpr std::string_view kBaseResults[] = {kPostalTable, kBorder};
 
 inline constexpr std::string_view kCoordinates = "LOKATOR.KOO";
 inline constexpr std::string_view kSymbols = "LOKATOR.PRI";
@@ -69,5 +70,10 @@ inline constexpr std::string_view kHalfImageMap = "LOKATOR2.MAP";
 inline constexpr std::string_view kBitmap = "LOKATOR.BMP";
 // Which results belong to one run, written with them (lookup/run_record.h).
 inline constexpr std::string_view kRunRecord = "LOKATOR.ERG";
+
+// Every result a lookup or map run may write, in the order of its commit; a
+// map run writes all of them.
+inline constexpr std::string_view kRunResults[] = {kCoordinates, kSymbols,      kMarkerPlaces, kLookupLog,
+                                                   kImageMap,    kHalfImageMap, kBitmap};
 
 }  // namespace lokator::files

@@ -16,7 +16,7 @@ import zlib from 'node:zlib';
 import { after, before, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 
-import { env, launchChromium, newContext, openRecording, requirePackage } from './support.mjs';
+import { contrast, env, launchChromium, luminance, newContext, openRecording, requirePackage } from './support.mjs';
 
 const pages = env('SEITE_PAGES');
 const require = requirePackage;
@@ -231,23 +231,30 @@ test('Tab reaches every link with a visible focus, and a label shows on focus an
       if (!a || a.dataset.n === undefined) return null;
       const marker = a.matches('svg a.ort');
       const style = getComputedStyle(marker ? a.querySelector('.hit') : a);
-      const name = marker ? getComputedStyle(a.querySelector('.name')).visibility : 'visible';
       const ring = marker ? style.stroke !== 'none' && parseFloat(style.strokeWidth) > 0 : style.outlineStyle !== 'none' && parseFloat(style.outlineWidth) > 0;
-      return { n: a.dataset.n, marker, ring, name };
+      return { n: a.dataset.n, marker, ring };
     });
     if (!focus) continue;
     reached.add(focus.n);
     sawMarker ||= focus.marker;
     assert.ok(focus.ring, `link ${focus.n}: no visible focus ring`);
-    assert.equal(focus.name, 'visible', `marker ${focus.n}: its label does not show on focus`);
   }
   assert.equal(reached.size, total, `Tab reached ${reached.size} of ${total} links`);
   assert.ok(sawMarker);
 
+  // A marker's name shows on focus and on hover, as its title says it.
   const first = page.locator('svg a.ort:visible').first();
+  const name = page.locator(`#${await first.getAttribute('interestfor')}`);
+  const title = await first.locator('title').textContent();
   await page.mouse.move(0, 0);
+  await first.focus();
+  await page.waitForFunction((id) => document.getElementById(id).matches(':popover-open'), await name.getAttribute('id'), { timeout });
+  assert.equal(await name.textContent(), title);
+  await page.keyboard.press('Escape');
+  await first.blur();
+  await page.waitForFunction((id) => !document.getElementById(id).matches(':popover-open'), await name.getAttribute('id'), { timeout });
   await first.locator('.hit').hover();
-  assert.equal(await first.locator('.name').evaluate((e) => getComputedStyle(e).visibility), 'visible');
+  await page.waitForFunction((id) => document.getElementById(id).matches(':popover-open'), await name.getAttribute('id'), { timeout });
   await context.close();
 });
 
@@ -277,7 +284,7 @@ test('in a frame 390 wide the page fits and a link opens in the window around it
 
   // A link of the list, too.
   await open(page, 'rahmen.html');
-  const listed = page.frameLocator('iframe').locator('ol.orte a[href^="https:"]').first();
+  const listed = page.frameLocator('iframe').locator('ol.orte a[href^="https:"]:not(.info a)').first();
   const listedHref = await listed.getAttribute('href');
   await listed.click();
   await page.waitForURL(listedHref, { timeout });
@@ -389,19 +396,6 @@ test('the skip link comes first and leads to the list', testTimeout, async () =>
   assert.ok(top >= 0 && top < 100, `the list is not in view: ${top}`);
   await context.close();
 });
-
-// WCAG's relative luminance of a CSS colour "rgb(r, g, b)".
-const luminance = (css) => {
-  const [r, g, b] = css.match(/\d+(\.\d+)?/g).slice(0, 3).map((v) => {
-    const c = Number(v) / 255;
-    return c <= 0.04045 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
-  });
-  return 0.2126 * r + 0.7152 * g + 0.0722 * b;
-};
-const contrast = (a, b) => {
-  const [x, y] = [luminance(a), luminance(b)].sort((p, q) => q - p);
-  return (x + 0.05) / (y + 0.05);
-};
 
 test('dark mode: a dark page with the same contrasts', testTimeout, async () => {
   const { context, page } = await newPage({ ...viewports[0], colorScheme: 'dark' });

@@ -12,7 +12,7 @@ import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 
-import { env, launchChromium, newContext, openRecording, requirePackage } from './support.mjs';
+import { contrast, env, launchChromium, luminance, newContext, openRecording, requirePackage } from './support.mjs';
 
 const grouped = env('SEITE_GROUPED');
 const pages = env('SEITE_PAGES');
@@ -53,12 +53,14 @@ test('390 px: places grouped by region, their counts, no label of the list', tes
   const url = pathToFileURL(path.join(grouped, 'index.html')).href;
   assert.deepEqual(await openRecording(page, url), [url], 'the page loads more than itself');
 
+  // A marker's count is drawn at its place, over all the markers.
   const markers = await page.$$eval('svg a.ort', (elements) =>
-    elements.map((a) => ({
-      count: Number(a.querySelector('.n')?.textContent),
-      title: a.querySelector('title').textContent,
-      href: a.getAttribute('href'),
-    })),
+    elements.map((a) => {
+      const disc = a.querySelector('circle:not(.ring)');
+      const at = (e, x, y) => `${e.getAttribute(x)} ${e.getAttribute(y)}`;
+      const figure = [...document.querySelectorAll('svg .zahlen text')].find((t) => at(t, 'x', 'y') === at(disc, 'cx', 'cy'));
+      return { count: Number(figure?.textContent), title: a.querySelector('title').textContent, href: a.getAttribute('href') };
+    }),
   );
   assert.ok(markers.length > 0, 'no marker');
   const list = fs.readFileSync(path.join(grouped, 'GEDRAENGE.TXT'), 'latin1').split('\r\n').filter((l) => l);
@@ -87,6 +89,46 @@ test('390 px: places grouped by region, their counts, no label of the list', tes
   const fit = await page.evaluate(() => document.documentElement.scrollWidth <= document.documentElement.clientWidth);
   assert.ok(fit, 'the page scrolls sideways');
   await page.screenshot({ path: path.join(grouped, 'index-390.png') });
+  await context.close();
+});
+
+test('390 px, dark mode: the grouped page is dark with the contrasts of the light one', testTimeout, async () => {
+  const context = await newContext(browser, { ...phone, colorScheme: 'dark' }, timeout);
+  const page = await context.newPage();
+  await page.goto(pathToFileURL(path.join(grouped, 'index.html')).href, { waitUntil: 'load' });
+  const colours = await page.evaluate(() => {
+    const style = (selector, property) => getComputedStyle(document.querySelector(selector))[property];
+    return {
+      ground: style('body', 'backgroundColor'),
+      text: style('body', 'color'),
+      link: style('ol.orte a', 'color'),
+      count: style('svg .zahlen .n', 'fill'),
+      disc: style('svg a.ort circle:not(.ring)', 'fill'),
+      outline: style('path.grenze', 'stroke'),
+      name: style('.nm', 'color'),
+      nameGround: style('.nm', 'backgroundColor'),
+    };
+  });
+  assert.ok(luminance(colours.ground) < 0.05, `the ground is not dark: ${colours.ground}`);
+  for (const what of ['text', 'link']) {
+    assert.ok(contrast(colours[what], colours.ground) >= 4.5, `${what}: ${colours[what]} on ${colours.ground}`);
+  }
+  assert.ok(contrast(colours.count, colours.disc) >= 4.5, `a count: ${colours.count} on ${colours.disc}`);
+  assert.ok(contrast(colours.name, colours.nameGround) >= 4.5, `a name: ${colours.name} on ${colours.nameGround}`);
+  for (const what of ['disc', 'outline']) {
+    assert.ok(contrast(colours[what], colours.ground) >= 3, `${what}: ${colours[what]} on ${colours.ground}`);
+  }
+
+  // axe agrees, past the page's policy that lets no script run.
+  const checked = await newContext(browser, { ...phone, colorScheme: 'dark', bypassCSP: true }, timeout);
+  const axePage = await checked.newPage();
+  await axePage.goto(pathToFileURL(path.join(grouped, 'index.html')).href, { waitUntil: 'load' });
+  await axePage.addScriptTag({ path: requirePackage.resolve('axe-core/axe.min.js') });
+  const result = await axePage.evaluate(() =>
+    window.axe.run(document, { runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22aa'] } }),
+  );
+  assert.deepEqual(result.violations.map((v) => `${v.id}: ${v.nodes.length} (${v.nodes[0].target})`), []);
+  await checked.close();
   await context.close();
 });
 

@@ -90,3 +90,21 @@ cd "$grouped"
 
 SEITE_GROUPED="$grouped" SEITE_PAGES="$crowd" SEITE_LIST=GEDRAENGE.TXT SEITE_DEPS="$work/deps" \
   SEITE_CHROMIUM="$browser" node --test --test-reporter=spec "$here/publish.test.mjs"
+
+# A long list: 20,000 members, a third of them in the big cities; the page
+# folds its entries' lines.
+long="$work/mitglieder"
+rm -rf "$long"
+mkdir -p "$long"
+cp "$pages/LOKATOR.PLZ" "$pages/LOKATOR.PLG" "$pages/LOKATOR.STT" "$long/"
+cd "$long"
+awk -v lines=20000 -f "$here/../fixtures/seite/mitglieder.awk" LOKATOR.PLZ >MITGLIEDER.TXT
+if ! LOKATOR_TIME=4523100 "$lokator" MITGLIEDER.TXT KARTE '{4,2}' >lokator.out 2>&1; then
+  echo "the map run of the long list failed:" >&2
+  cat lokator.out >&2
+  exit 1
+fi
+"$seite" --titel Mitglieder >seite.out
+
+SEITE_PAGES="$long" SEITE_LIST=MITGLIEDER.TXT SEITE_DEPS="$work/deps" SEITE_CHROMIUM="$browser" \
+  node --test --test-reporter=spec "$here/long.test.mjs"

@@ -3,6 +3,7 @@
 import assert from 'node:assert/strict';
 import { createRequire } from 'node:module';
 import path from 'node:path';
+import { after, before } from 'node:test';
 
 export const env = (name) => {
   const value = process.env[name];
@@ -32,6 +33,19 @@ export const launchChromium = () =>
     ],
   });
 
+// One browser for all the tests of a file: started before the first,
+// closed after the last; `holder.browser` is it.
+export function browserForTests(testOptions) {
+  const holder = {};
+  before(async () => {
+    holder.browser = await launchChromium();
+  }, testOptions);
+  after(async () => {
+    await holder.browser?.close();
+  }, testOptions);
+  return holder;
+}
+
 // A context whose outside links are answered here, since the places' links
 // lead off the machine.
 export async function newContext(browser, options, timeout) {
@@ -52,3 +66,16 @@ export async function openRecording(page, url) {
   page.off('request', listener);
   return requested;
 }
+
+// WCAG's relative luminance of a CSS colour "rgb(r, g, b)".
+export const luminance = (css) => {
+  const [r, g, b] = css.match(/\d+(\.\d+)?/g).slice(0, 3).map((v) => {
+    const c = Number(v) / 255;
+    return c <= 0.04045 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
+  });
+  return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+};
+export const contrast = (a, b) => {
+  const [x, y] = [luminance(a), luminance(b)].sort((p, q) => q - p);
+  return (x + 0.05) / (y + 0.05);
+};

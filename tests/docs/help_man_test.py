@@ -16,6 +16,7 @@ PROGRAMS = [
     ("lokator", "lokator.1"),
     ("lokator-seite", "lokator-seite.1"),
     ("lokator-liste", "lokator-liste.1"),
+    ("lokator-karte", "lokator-karte.1"),
     ("lokator-daten", "lokator-daten.1"),
     ("msort", "lokator-msort.1"),
 ]

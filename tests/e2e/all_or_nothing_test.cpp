@@ -428,9 +428,8 @@ TEST(AllOrNothing, AResultThatCannotBeReplacedLeavesEveryFileOfBefore)
 }
 
 // A run killed between the renames of its commit leaves its record saying
-// so, the files of before kept under second names, and some results in
-// place. The next run finishes the commit when all of them are, and undoes
-// it when not.
+// so, the files of before kept aside, and some results in place. The next
+// run finishes the commit when all of them are, and undoes it when not.
 TEST(AllOrNothing, ACommitKilledBetweenItsRenamesIsFinishedOrUndone)
 {
     for (const bool allRenamed : {false, true}) {
@@ -444,15 +443,15 @@ TEST(AllOrNothing, ACommitKilledBetweenItsRenamesIsFinishedOrUndone)
         const auto later = folderState(dir);
         // The folder as the second run's commit left it when killed.
         std::string record = later.at("LOKATOR.ERG");
-        record.replace(record.find("Stand: fertig"), 13,
+        record.replace(record.find("Stand: fertig  "), 15,
                        "Stand: \x9A"
                        "bergabe");
-        for (std::size_t at = 0; (at = record.find(" -\r\n", at)) != std::string::npos;)
-            record.replace(at, 4, " alt\r\n");
+        for (std::size_t at = 0; (at = record.find("------", at)) != std::string::npos;)
+            record.replace(at, 6, "Kept01");
         dir.write("LOKATOR.ERG", record);
-        dir.write("LOKATOR.ERG.ALT", earlier.at("LOKATOR.ERG"));
+        dir.write(".LOKATOR.ERG.neu-Kept01.alt", earlier.at("LOKATOR.ERG"));
         for (const char* name : {"LOKATOR.KOO", "LOKATOR.PRI", "LOKATOR.PMP", "LOKATOR.LOG"}) {
-            dir.write(std::string(name) + ".ALT", earlier.at(name));
+            dir.write("." + std::string(name) + ".neu-Kept01.alt", earlier.at(name));
             const bool renamed = allRenamed || std::string(name) == "LOKATOR.KOO";
             dir.write(name, (renamed ? later : earlier).at(name));
         }
@@ -473,35 +472,49 @@ TEST(AllOrNothing, ACommitKilledBetweenItsRenamesIsFinishedOrUndone)
     }
 }
 
-// A "create" killed without a chance to undo leaves the raw import under the
-// table's name and the table of before saved beside it; the next lookup or
-// map run puts the saved files back first and says so, instead of guessing
-// from the raw import.
+// A "create" killed outright leaves the raw import under the table's name,
+// the table of before kept aside and its journal saying so; the next lookup
+// or map run puts both base files of before back first and says so. Killed
+// once its journal was gone, between the removals of the files of before,
+// the new base files stay, both of them.
 TEST(AllOrNothing, ALookupAfterAKilledCreatePutsTheSavedFilesBack)
 {
+    const std::string journal =
+        "LOKATOR-Basisdaten 1\r\nStand: \x9A"
+        "bergabe\r\nVorher: neu\r\nLOKATOR.PLZ - - alt Kept01\r\nLOKATOR.PLG - - alt Kept01\r\n";
+    const std::string rawImport = "10117 Berlin Mitte 52.52 13.39 BE\r\n";
     for (const bool map : {false, true}) {
         SCOPED_TRACE(map ? "map run" : "lookup");
         Workdir dir;
         lookupFiles(dir);
-        dir.write("LOKATOR.PLZ.ALT", kTable);
-        dir.write("LOKATOR.PLZ", "10117 Berlin Mitte 52.52 13.39 BE\r\n");  // a raw import's place line
-        if (map) {
-            dir.write("LOKATOR.PLG.ALT", kBorder);
-            dir.write("LOKATOR.PLG", "halb\r\n");
-        }
+        dir.write("LOKATOR.BAU", journal);
+        dir.write(".LOKATOR.PLZ.neu-Kept01.alt", kTable);
+        dir.write(".LOKATOR.PLG.neu-Kept01.alt", kBorder);
+        dir.write("LOKATOR.PLZ", rawImport);
+        fs::remove(dir.path() / "LOKATOR.PLG");
         const e2e::Result result = map ? dir.lokator({"LISTE.TXT", "KARTE", "{4,2}"}, {{"LOKATOR_TIME", "4523100"}})
                                        : dir.lokator({"LISTE.TXT"});
         EXPECT_EQ(result.status, 0) << result.err;
-        EXPECT_NE(result.out.find("Abgebrochener create-Lauf: LOKATOR.PLZ.ALT ist wieder LOKATOR.PLZ\n"),
+        EXPECT_NE(result.out.find("Abgebrochene \xC3\x84nderung der Basisdaten: LOKATOR.PLZ und LOKATOR.PLG sind "
+                                  "wieder die von vorher.\n"),
                   std::string::npos)
             << result.out;
-        EXPECT_EQ(result.out.find("LOKATOR.PLG.ALT") != std::string::npos, map) << result.out;
         EXPECT_EQ(dir.read("LOKATOR.PLZ"), kTable);
-        EXPECT_FALSE(dir.exists("LOKATOR.PLZ.ALT"));
-        EXPECT_FALSE(dir.exists("LOKATOR.PLG.ALT"));
+        EXPECT_EQ(dir.read("LOKATOR.PLG"), kBorder);
+        for (const char* left : {"LOKATOR.BAU", ".LOKATOR.PLZ.neu-Kept01.alt", ".LOKATOR.PLG.neu-Kept01.alt"})
+            EXPECT_FALSE(dir.exists(left)) << left;
         EXPECT_EQ(dir.read("LOKATOR.KOO"), "10117  13.39  52.52\r\n20095  10.00  53.55\r\n");
-        EXPECT_FALSE(dir.exists("LOKATOR.LOG") && !dir.read("LOKATOR.LOG").empty());
     }
+    Workdir dir;
+    lookupFiles(dir);
+    const std::string newBorder = " 6 \r\n 15 \r\n 47 \r\n 55 \r\n 0 \r\n";
+    dir.write("LOKATOR.PLG", newBorder);
+    dir.write(".LOKATOR.PLG.neu-Kept01.alt", kBorder);
+    const e2e::Result result = dir.lokator({"LISTE.TXT"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out.find("Basisdaten"), std::string::npos) << result.out;
+    EXPECT_EQ(dir.read("LOKATOR.PLG"), newBorder);
+    EXPECT_FALSE(dir.exists(".LOKATOR.PLG.neu-Kept01.alt"));
 }
 
 // A name is tried as its bytes were typed before it is upper-cased, so a

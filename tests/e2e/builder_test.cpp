@@ -247,15 +247,15 @@ TEST(Builder, ACreateThatEndsEarlyLeavesTableAndBorderAsBefore)
                 EXPECT_FALSE(dir.exists("LOKATOR.PLZ"));
                 EXPECT_FALSE(dir.exists("LOKATOR.PLG"));
             }
-            EXPECT_FALSE(dir.exists("LOKATOR.PLZ.ALT"));
-            EXPECT_FALSE(dir.exists("LOKATOR.PLG.ALT"));
+            EXPECT_FALSE(dir.exists("LOKATOR.BAU"));
         }
     }
 }
 
-// A create that goes through replaces the table and keeps no saved copy. A
-// saved table that is there already was left by a create that was killed:
-// it, not the half-built table beside it, is what a failed create puts back.
+// A create that goes through replaces the table and keeps nothing aside. A
+// create killed before it was done left its journal and the table of before
+// aside: the next create puts that back before it begins, and it, not the
+// half-built table, is what a failed create leaves.
 TEST(Builder, SavedCopiesGoWhenTheCreateIsDone)
 {
     const std::string earlierTable = "10117  13.39 52.52\r\n";
@@ -263,7 +263,7 @@ TEST(Builder, SavedCopiesGoWhenTheCreateIsDone)
     const std::string rebuilt = "01067 13.74 51.05\r\n";
     struct Case {
         const char* what;
-        bool killedBefore;  // the earlier table waits under its saved name
+        bool killedBefore;  // the earlier table waits aside, with the journal
         bool fails;
         std::string table;  // LOKATOR.PLZ afterwards
     };
@@ -276,15 +276,23 @@ TEST(Builder, SavedCopiesGoWhenTheCreateIsDone)
         SCOPED_TRACE(c.what);
         Workdir dir;
         prepare(dir, {"common"}, c.fails ? std::vector<std::string>{"LOKATOR.BUL"} : std::vector<std::string>{});
-        dir.write(c.killedBefore ? "LOKATOR.PLZ.ALT" : "LOKATOR.PLZ", earlierTable);
-        if (c.killedBefore) dir.write("LOKATOR.PLZ", halfBuilt);
+        dir.write(c.killedBefore ? ".LOKATOR.PLZ.neu-Kept01.alt" : "LOKATOR.PLZ", earlierTable);
+        if (c.killedBefore) {
+            dir.write("LOKATOR.PLZ", halfBuilt);
+            dir.write("LOKATOR.BAU",
+                      "LOKATOR-Basisdaten 1\r\nStand: \x9A"
+                      "bergabe\r\nVorher: neu\r\nLOKATOR.PLZ - - alt Kept01\r\nLOKATOR.PLG - - neu Kept01\r\n");
+        }
         dir.write("LOKATOR.PLG", " 0 \r\n");
         const e2e::Result result = dir.lokator({"LISTE.TXT", "create"});
         EXPECT_EQ(result.status, c.fails ? 2 : 0) << result.err;
         EXPECT_EQ(dir.read("LOKATOR.PLZ"), c.table);
-        EXPECT_EQ(dir.read("LOKATOR.PLG") == " 0 \r\n", c.fails);
-        EXPECT_FALSE(dir.exists("LOKATOR.PLZ.ALT"));
-        EXPECT_FALSE(dir.exists("LOKATOR.PLG.ALT"));
+        // The journal's border file was new to the folder: the one there went with the undo.
+        EXPECT_EQ(dir.exists("LOKATOR.PLG"), !c.fails || !c.killedBefore);
+        EXPECT_EQ(dir.exists("LOKATOR.PLG") && dir.read("LOKATOR.PLG") == " 0 \r\n", c.fails && !c.killedBefore);
+        for (const auto& entry : fs::directory_iterator(dir.path()))
+            EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();
+        EXPECT_FALSE(dir.exists("LOKATOR.BAU"));
     }
 }
 

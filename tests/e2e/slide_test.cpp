@@ -87,25 +87,31 @@ SvgRead readSvg(const std::string& bytes)
     return read;
 }
 
-// The markers of index.html's map: in each <a class="ort">, the circle that
-// is no ring and the count, 1 where it shows none.
+// The markers of index.html's map: in each <a class="ort"> of the first
+// set, the circle that is no ring; and the count drawn at its place over the
+// markers, 1 where it shows none.
 std::vector<Mark> pageMarks(const std::string& page)
 {
     std::vector<Mark> marks;
     const std::string number = "=\"";
-    const auto value = [&](const std::string& text, const std::string& key) {
-        const std::size_t at = text.find(" " + key + number);
-        return std::stod(text.substr(at + key.size() + 3));
+    const auto text = [&](const std::string& in, const std::string& key) {
+        const std::size_t at = in.find(" " + key + number) + key.size() + 3;
+        return in.substr(at, in.find('"', at) - at);
     };
+    const std::size_t group = page.find("zahlen\"");
+    const std::string counts = page.substr(group, page.find("</g>", group) - group);
+    std::map<std::string, std::size_t> countAt;
+    for (std::size_t at = counts.find("<text "); at != std::string::npos; at = counts.find("<text ", at + 1)) {
+        const std::string figure = counts.substr(at, counts.find("</text>", at) - at);
+        countAt[text(figure, "x") + " " + text(figure, "y")] = std::stoul(figure.substr(figure.find('>') + 1));
+    }
     for (std::size_t at = page.find("<a id=\"k"); at != std::string::npos; at = page.find("<a id=\"k", at + 1)) {
         const std::string marker = page.substr(at, page.find("</a>", at) - at);
         const std::size_t circle = marker.find("<circle cx=");
         const std::string shape = marker.substr(circle, marker.find("/>", circle) - circle);
-        std::size_t figure = marker.find("<text class=\"n\"");
-        if (figure == std::string::npos) figure = marker.find("<text class=\"n d");
-        const std::size_t count =
-            figure == std::string::npos ? 1 : std::stoul(marker.substr(marker.find('>', figure) + 1));
-        marks.push_back({value(shape, "cx"), value(shape, "cy"), count});
+        const auto count = countAt.find(text(shape, "cx") + " " + text(shape, "cy"));
+        marks.push_back(
+            {std::stod(text(shape, "cx")), std::stod(text(shape, "cy")), count == countAt.end() ? 1 : count->second});
     }
     return marks;
 }

@@ -23,11 +23,11 @@ plain_gzip() { [ "$(od -An -tx1 -j3 -N5 "$1" | tr -d ' \n')" = 0000000000 ] && g
 prefix="$tmp/Łukasz €/prefix"
 shown="$tmp/?ukasz ?/prefix"
 cmake --install "$build" --prefix "$prefix" >/dev/null
-for f in bin/lokator bin/lokator-seite bin/lokator-liste bin/lokator-daten lib/lokator/msort share/lokator/LOKATOR.PLZ \
+for f in bin/lokator bin/lokator-seite bin/lokator-liste bin/lokator-karte bin/lokator-daten lib/lokator/msort share/lokator/LOKATOR.PLZ \
          share/lokator/LOKATOR.PLG share/lokator/LOKATOR.STT share/lokator/LOKATOR.DAT share/lokator/LOKATOR.BUL share/lokator/LOKATOR.BRD \
          share/lokator/LISTE.TXT share/man/man1/lokator.1.gz share/man/man1/lokator-msort.1.gz \
-         share/man/man1/lokator-seite.1.gz share/man/man1/lokator-liste.1.gz share/man/man1/lokator-daten.1.gz \
-         share/man/man5/lokator-dateien.5.gz \
+         share/man/man1/lokator-seite.1.gz share/man/man1/lokator-liste.1.gz share/man/man1/lokator-karte.1.gz \
+         share/man/man1/lokator-daten.1.gz share/man/man5/lokator-dateien.5.gz \
          share/doc/lokator/copyright \
          share/doc/lokator/changelog.gz; do
     [ -e "$prefix/$f" ] || fail "$f not installed"
@@ -159,5 +159,11 @@ printf 'Name;PLZ;Ort\r\nA;1067;Dresden\r\nB;80331;M\xfcnchen\r\n' >mitglieder.cs
 [ "$(cat LISTE.TXT)" = "$(printf '01067 Dresden\n80331 M\xc3\xbcnchen')" ] || fail "LISTE.TXT: $(cat LISTE.TXT)"
 "$prefix/bin/lokator" LISTE.TXT >out.log 2>&1 || fail "lookup of the made list: $(cat out.log)"
 grep -q '^80331  11.57  48.13' LOKATOR.KOO || fail "LOKATOR.KOO of the made list: $(cat LOKATOR.KOO)"
+
+# lokator-karte, installed: the same sheet into a folder to upload, with
+# the installed base data and nothing on standard output.
+"$prefix/bin/lokator-karte" mitglieder.csv -o hochladen >karte.out 2>karte.log || fail "lokator-karte: $(cat karte.log)"
+[ ! -s karte.out ] && [ -s hochladen/index.html ] && [ -s hochladen/.lokator-karte ] || fail "lokator-karte wrote no folder"
+ls hochladen | grep -q LOKATOR && fail "lokator-karte put a LOKATOR file into the folder"
 
 echo "install, use and package: ok"

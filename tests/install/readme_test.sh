@@ -66,7 +66,11 @@ mkdir "$home"
 end=$(cat "$tmp/end")
 [ -s "$end/LISTE.TXT" ] && [ -s "$end/LOKATOR.KOO" ] || fail "no list and no coordinates in $end"
 grep -q "<title>Unsere Mitglieder</title>" "$end/index.html" || fail "the page has not the README's title"
-for f in index.html karte.html orte.csv; do [ -s "$end/hochladen/$f" ] || fail "$f not ready to upload"; done
+# The folder to upload as lokator-karte --mindestens 3 left it: the grouped
+# files, and no drawn page of the run before.
+for f in index.html orte.csv .lokator-karte; do [ -s "$end/hochladen/$f" ] || fail "$f not ready to upload"; done
+[ ! -e "$end/hochladen/karte.html" ] || fail "hochladen/ still holds the drawn page with every line"
+grep -q "<title>Unsere Mitglieder</title>" "$end/hochladen/index.html" || fail "hochladen/index.html has not the README's title"
 [ -s "$copy/work/LOKATOR.BMP" ] || fail "the quick start drew no map"
 "$home/.local/bin/lokator" --version | grep -qx "lokator [0-9.]*" || fail "nothing installed in ~/.local"
 

@@ -196,8 +196,10 @@ TEST_F(TableBack, AWorkbookComesBackAsXlsxRowForRow)
     const Result result = run(dir_.path(), LISTE_BINARY, {"--koordinaten", "-o", "zurueck.xlsx", "t.xlsx"});
     ASSERT_EQ(result.status, 0) << result.err;
 
-    // The same table gives the same bytes, and no scratch file stays.
+    // The same table gives the same bytes, and no scratch file stays, nor
+    // one that a run killed outright left.
     const std::string first = readFile(dir_.path() / "zurueck.xlsx");
+    writeFile(dir_.path() / ".zurueck.xlsx.neu-Left01", "left by a killed run");
     ASSERT_EQ(run(dir_.path(), LISTE_BINARY, {"--koordinaten", "-o", "zurueck.xlsx", "t.xlsx"}).status, 0);
     EXPECT_EQ(readFile(dir_.path() / "zurueck.xlsx"), first);
     for (const auto& entry : fs::directory_iterator(dir_.path()))
@@ -808,6 +810,23 @@ TEST_F(Groups, AllListsOrNone)
     EXPECT_EQ(readFile(dir_.path() / "LISTE-Nord.TXT"), "10117 \n");
     EXPECT_EQ(readFile(dir_.path() / "LISTE-nord-2.TXT"), "20095 \n");
     EXPECT_EQ(readFile(dir_.path() / "LISTE-Sued.TXT"), "80331 \n");
+}
+
+// A thousand groups are a thousand lists in one commit, however many
+// files the process may hold open at first.
+TEST_F(Groups, AThousandListsInOneCommit)
+{
+    std::string table = "PLZ;Gruppe\n";
+    for (int group = 0; group < 1000; ++group) table += "10117;G" + std::to_string(group) + "\n";
+    writeFile(dir_.path() / "t.csv", table);
+    const Result result =
+        run(dir_.path(), "/bin/sh", {"-c", "ulimit -Sn 256; exec '" LISTE_BINARY "' --gruppe 2 -o LISTE.TXT t.csv"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    std::size_t lists = 0;
+    for (const auto& entry : fs::directory_iterator(dir_.path()))
+        lists += entry.path().filename().string().starts_with("LISTE-");
+    EXPECT_EQ(lists, 1000u);
+    EXPECT_EQ(readFile(dir_.path() / "LISTE-G999.TXT"), "10117 \n");
 }
 
 }  // namespace

@@ -400,6 +400,43 @@ TEST_F(Unfolding, ARepeatedRowMakesAListBeyondItsBound)
                   fatal("Die Liste würde größer als 256 MiB: abgebrochen."), 2);
 }
 
+// XML nested deeper than any workbook's, or a cell of more elements than
+// any holds: refused at the bound, before the parser has taken the memory
+// such a file unfolds into.
+TEST_F(Unfolding, DeepOrCrowdedXmlIsRefusedAtItsBound)
+{
+    std::string nested, crowded;
+    for (int i = 0; i < 100000; ++i) nested += "<x>";
+    for (int i = 0; i < 100000; ++i) crowded += "<x/>";
+    struct Case {
+        const char* what;
+        std::string file;
+        std::map<std::string, std::string> parts;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"nested .xlsx", "t.xlsx", workbookParts("<row><c><v>1</v></c></row>" + nested, {"PLZ"}),
+         "xl/worksheets/sheet1.xml ist tiefer verschachtelt als die 256 Ebenen, die eine .xlsx-Mappe haben kann"},
+        {"nested .ods", "t.ods", odsParts(table(row(text("PLZ")) + nested)),
+         "content.xml ist tiefer verschachtelt als die 256 Ebenen, die eine .ods-Mappe haben kann"},
+        {"crowded .xlsx cell", "t.xlsx",
+         workbookParts("<row><c t=\"inlineStr\"><is>" + crowded + "</is></c></row>", {}),
+         "xl/worksheets/sheet1.xml: eine Zelle mit mehr als 10000 Elementen, wie sie keine .xlsx-Mappe hat"},
+        {"crowded .ods cell", "t.ods", odsParts(table(row(text("PLZ" + crowded)))),
+         "content.xml: eine Zelle mit mehr als 10000 Elementen, wie sie keine .ods-Mappe hat"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir_.path());
+        fs::create_directories(dir_.path());
+        writeZip(dir_.path() / c.file, c.parts);
+        const Result result = run(dir_.path(), LISTE_BINARY, {"-o", "LISTE.TXT", c.file});
+        EXPECT_NE(result.err.find(c.said), std::string::npos) << result.err;
+        EXPECT_NE(result.status, 0);
+        EXPECT_FALSE(fs::exists(dir_.path() / "LISTE.TXT"));
+    }
+}
+
 // Cells far to the right of the header: one with a value makes its row one
 // to report, empty ones are nothing.
 TEST(SparseRows, CellsBeyondTheHeaderCountOnlyAsSomething)

@@ -348,12 +348,12 @@ TEST_F(SeiteCli, AFullDiskEndsWithItsMessageAndLosesNothing)
     writeRun(bitmapWithMarker(), kFullMap, kHalfMap);
     const auto pages = earlierPages(dir_);
     const auto before = names();
-    // One block of 512 bytes: the workbook, made before the pages are
-    // written, is larger. The limit is a signal that would end the run
+    // One block of 512 bytes: karte.png, the first file written, as soon as
+    // it is made, is larger. The limit is a signal that would end the run
     // without a word.
     const Result result = run("", "ulimit -f 1 &&");
     EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(result.err, "lokator-seite: orte.xlsx kann nicht geschrieben werden: Diskette/Festplatte voll\n");
+    EXPECT_EQ(result.err, "lokator-seite: karte.png kann nicht geschrieben werden: Diskette/Festplatte voll\n");
     EXPECT_EQ(names(), before);
     for (const auto& [name, bytes] : pages) EXPECT_EQ(readFile(dir_ / name), bytes) << name;
 }
@@ -449,10 +449,11 @@ TEST_F(SeiteCli, SIGTERMWhileWritingLeavesThePagesOfBefore)
         }
 }
 
-// Two runs at once: the second clears what killed runs left, never the
-// temporary files of the first, which holds them. A FIFO in the place of a
-// page holds both at its open until this test reads it.
-TEST_F(SeiteCli, TwoRunsAtOnceKeepEachOthersTemporaryFiles)
+// Two runs at once never interleave: the first holds the folder from its
+// reading to its commit, and the second waits for it, touching none of the
+// first one's temporary files meanwhile, then runs. A FIFO in the place of
+// a page holds the first at its open until this test reads it.
+TEST_F(SeiteCli, TwoRunsAtOnceRunOneAfterTheOther)
 {
     writeRun(bitmapWithMarker(), kFullMap, kHalfMap);
     fs::remove(dir_ / "karte.html");
@@ -482,8 +483,8 @@ TEST_F(SeiteCli, TwoRunsAtOnceKeepEachOthersTemporaryFiles)
     const auto firstFiles = temporaries();
     ASSERT_EQ(firstFiles.size(), 1u);
     const pid_t second = start();
-    ASSERT_EQ(waitFor(2).size(), 2u) << "the second run took the first one's temporary file";
-    for (const std::string& file : firstFiles) EXPECT_TRUE(fs::exists(file)) << file;
+    ::usleep(100000);
+    EXPECT_EQ(temporaries(), firstFiles) << "the second run went on while the first held the folder";
 
     // The FIFO held open for reading lets both go on to their end.
     const int fifo = ::open((dir_ / "karte.html").c_str(), O_RDONLY | O_NONBLOCK);

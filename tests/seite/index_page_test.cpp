@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "options.h"
+#include "page/place_list.h"
 #include "page/sha256.h"
 
 namespace seite {
@@ -99,13 +100,24 @@ TEST(IndexPage, MarkersShowCardsHeadedByTheirPlace)
             const std::string id = between(page, at, start, "\"");
             const std::string classes = between(page, at, " class=\"ort", "\"");
             const std::string href = between(page, at, " href=\"", "\"");
-            const std::string target = between(page, at, " target=\"", "\">");
+            const std::string target = between(page, at, " target=\"", "\"");
+            const std::string interest = between(page, at, " interestfor=\"", "\">");
             const std::string title = between(page, at, "<title>", "</title>");
             const std::string card = std::string(set) == "k" ? "p" + id : "q" + id;
             EXPECT_EQ(href, "#" + card) << title;
             EXPECT_EQ(target, "_self") << "SVG links take no base target: " << title;
+            // Its interest shows its name, as its title says it.
+            EXPECT_EQ(interest, "n" + std::string(set) + id) << title;
             std::size_t from = 0;
-            const std::string body = between(page, from, "<div class=\"info\" id=\"" + card + "\"", "</div>");
+            EXPECT_EQ(between(page, from, "<div id=\"" + interest + "\" popover=\"hint\" class=\"nm\">", "</div>"),
+                      title);
+            from = 0;
+            // A wide screen's card stands beside its marker, drawn by an
+            // element of its own.
+            const std::string body =
+                std::string(set) == "k"
+                    ? between(page, from, "<div class=\"info\" id=\"" + card + "\"", "</div>")
+                    : between(page, from, "<div class=\"info b\" id=\"" + card + "\"", "</div></div>");
             EXPECT_NE(body.find("<a class=\"zu\" href=\"#" + std::string(set) + id + "\" target=\"_self\""),
                       std::string::npos)
                 << title;
@@ -114,7 +126,17 @@ TEST(IndexPage, MarkersShowCardsHeadedByTheirPlace)
                 ++phone;
                 classesByTitle[title] = classes;
                 cardByTitle[title] = body;
-                EXPECT_NE(page.find("<li id=\"m" + id + "\"><a class=\"k\" href=\"#p" + id + "\""), std::string::npos);
+                // The entry's own card is that of its marker, and closes
+                // back onto the entry, where it was opened.
+                EXPECT_NE(page.find("<li id=\"m" + id + "\"><a class=\"k\" href=\"#l" + id + "\""), std::string::npos);
+                std::size_t in = 0;
+                const std::string own = between(page, in, "<div class=\"info\" id=\"l" + id + "\"", "</div>");
+                EXPECT_NE(own.find("<a class=\"zu\" href=\"#m" + id + "\""), std::string::npos) << title;
+                const auto facts = [](const std::string& card, const std::string& end) {
+                    const auto from = card.find("</h2>");
+                    return card.substr(from, card.find(end) - from);
+                };
+                EXPECT_EQ(facts(own, "<a class=\"zu\""), facts(body, "<p><a href=\"#m")) << title;
             } else {
                 ++wide;
             }
@@ -132,7 +154,8 @@ TEST(IndexPage, MarkersShowCardsHeadedByTheirPlace)
     ASSERT_EQ(cardByTitle.count(berlin), 1u) << "the first of a code's names";
     EXPECT_NE(cardByTitle[berlin].find("<li><bdi>Berlin Zwei</bdi> (2\xC3\x97)</li>"), std::string::npos)
         << "once, with its count";
-    EXPECT_NE(page.find("<li><bdi>Berlin Zwei</bdi> (2\xC3\x97)</li>"), std::string::npos) << "in the list too";
+    EXPECT_NE(page.find("\n<bdi>Berlin Zwei</bdi> (2\xC3\x97)"), std::string::npos)
+        << "in the list too, a line of its own";
     const std::string munich = "\xE2\x81\xA8M\xC3\xBCnchen\xE2\x81\xA9 \xC2\xB7 80331 M\xC3\xBCnchen";
     ASSERT_EQ(cardByTitle.count(munich), 1u);
     EXPECT_NE(cardByTitle[munich].find("<span class=\"u\" dir=\"auto\">javascript:alert(1)</span>"), std::string::npos);
@@ -145,12 +168,49 @@ TEST(IndexPage, MarkersShowCardsHeadedByTheirPlace)
     EXPECT_EQ(classesByTitle[dresden], " c gg");
     EXPECT_NE(cardByTitle[dresden].find("3 Eintr\xC3\xA4ge \xC2\xB7 PLZ 01067 bis 01099 \xC2\xB7 1 gesch\xC3\xA4tzt"),
               std::string::npos);
-    EXPECT_NE(page.find(">Dresden und Umgebung</a> \xC2\xB7 3 Eintr\xC3\xA4ge, 1 gesch\xC3\xA4tzt<ul>"),
-              std::string::npos);
+    EXPECT_NE(page.find("</div> \xC2\xB7 3 Eintr\xC3\xA4ge, 1 gesch\xC3\xA4tzt<ul><li>01067 <a "), std::string::npos);
 
     // Without names the code heads the marker.
     EXPECT_NE(buildIndexFiles(lines, germany(), {}).page.find("<title>PLZ 01067 und Umgebung"), std::string::npos);
     EXPECT_EQ(page.find("<a class=\"skip\" href=\"#orte\""), page.find("<a "));
+}
+
+TEST(IndexPage, ALongListFoldsTheLinesOfEachEntryAndTheCardsOpenThem)
+{
+    // Berlin's crowd of many lines and a code of two, Kiel alone; one line
+    // more than a list is laid out whole for, and then exactly as many.
+    std::vector<PlaceLine> lines;
+    for (std::size_t i = 1; i + 3 <= kFoldAbove; ++i)
+        lines.push_back(line(i, i % 2 ? "10117" : "10119", "Berlin " + std::to_string(i),
+                             "https://b.test/" + std::to_string(i), 13.39, 52.52));
+    lines.push_back(line(kFoldAbove - 2, "80331", "M\xC3\xBCnchen A", "", 11.57, 48.13));
+    lines.push_back(line(kFoldAbove - 1, "80331", "M\xC3\xBCnchen B", "https://m.test/", 11.57, 48.13));
+    lines.push_back(line(kFoldAbove, "24103", "Kiel", "https://kiel.test/", 10.13, 54.32));
+    lines.push_back(line(kFoldAbove + 1, "24103", "Kiel", "https://kiel.test/", 10.13, 54.32));
+    const std::string folded = buildIndexFiles(lines, germany(), {}).page;
+    lines.pop_back();
+    const std::string whole = buildIndexFiles(lines, germany(), {}).page;
+
+    EXPECT_EQ(whole.find("<details"), std::string::npos);
+    // Markers by code: Berlin, Kiel, Munich.
+    EXPECT_NE(folded.find(" \xC2\xB7 997 Eintr\xC3\xA4ge<details><summary>Alle 997 Eintr\xC3\xA4ge</summary><ul "
+                          "id=\"e1\"><li>10117\n<a "),
+              std::string::npos);
+    EXPECT_NE(folded.find("<details><summary>Alle 2 Eintr\xC3\xA4ge</summary><p id=\"e2\"><a "
+                          "href=\"https://kiel.test/\">Kiel</a> (2\xC3\x97)</p></details>"),
+              std::string::npos)
+        << "a code's lines start at once";
+    EXPECT_NE(folded.find("<p id=\"e3\"><bdi>M\xC3\xBCnchen A</bdi>\n<a href=\"https://m.test/\">"), std::string::npos);
+    for (const std::string& page : {folded, whole})
+        for (const char* text : {">Berlin 1<", ">Berlin 996<", ">M\xC3\xBCnchen A<", ">Kiel<"})
+            EXPECT_NE(page.find(text), std::string::npos) << text;
+    // A card's link to the list opens the folded lines.
+    std::size_t at = 0;
+    const std::string card = between(folded, at, "<div class=\"info\" id=\"p1\"", "</div>");
+    EXPECT_NE(card.find("<a href=\"#e1\" target=\"_self\">Alle 997 Eintr\xC3\xA4ge in der Liste</a>"),
+              std::string::npos);
+    at = 0;
+    EXPECT_NE(between(whole, at, "<div class=\"info\" id=\"p1\"", "</div>").find("<a href=\"#m1\""), std::string::npos);
 }
 
 TEST(IndexPage, TheStyleSheetIsAllowedByItsHashAndNothingElseIs)

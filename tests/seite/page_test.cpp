@@ -65,6 +65,11 @@ TEST(MapPage, GivesEveryAreaItsLabelAsTitle)
          "<area shape=\"rect\" coords=\"1,1,240,320\" alt=\"Klick\" title=\"Karte der Orte\" href=\"karte.html\">"},
         {"code page 437 label", " <area shape=\"circle\" coords=\"1,2,2\" alt=\"M\x81nchen\" href=\"m\">",
          "<area shape=\"circle\" coords=\"1,2,2\" alt=\"M\xC3\xBCnchen\" title=\"M\xC3\xBCnchen\" href=\"m\">"},
+        // A reference to no character reads as U+FFFD, as on the list page.
+        {"references to no character",
+         " <area shape=\"circle\" coords=\"1,2,2\" alt=\"a&#xD800;b&#x110000;c&#99999999999;d&#0;&#65;\" href=\"m\">",
+         "<area shape=\"circle\" coords=\"1,2,2\" alt=\"a&#xFFFD;b&#xFFFD;c&#xFFFD;d\xEF\xBF\xBD&#65;\" "
+         "title=\"a&#xFFFD;b&#xFFFD;c&#xFFFD;d\xEF\xBF\xBD&#65;\" href=\"m\">"},
     };
     for (const Case& c : cases) {
         const std::string page = pageFor(c.line + "\r\n");

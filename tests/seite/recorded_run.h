@@ -25,7 +25,14 @@ inline void recordMapRun(const std::filesystem::path& dir)
         std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::toupper(c); });
         std::error_code error;
         if (results.count(name) == 0 || !std::filesystem::is_regular_file(entry.path(), error)) continue;
-        lokator::RecordedFile file{name, 0, {}, "-"};
+        lokator::RecordedFile file{name, true, 0, {}, lokator::Before::kNew, {}};
+        // Beyond what lokator-seite reads, a file is never checked against the
+        // record, and is not read for it here either (a sparse one of gigabytes).
+        if (std::filesystem::file_size(entry.path(), error) > (std::uint64_t{64} << 20)) {
+            record.files.push_back(
+                {name, true, std::filesystem::file_size(entry.path()), "0000000000000000", lokator::Before::kNew, {}});
+            continue;
+        }
         if (lokator::checksumOfFile(entry.path().string(), file.size, file.checksum)) record.files.push_back(file);
     }
     std::ofstream(dir / "LOKATOR.ERG", std::ios::binary) << lokator::recordText(record);

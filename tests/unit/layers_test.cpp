@@ -1,7 +1,8 @@
 // The layers of src/ run one way: a file includes headers of its own folder
 // and of the layers its library links only, as CMake links them (the link
 // guard fails the build on a call the other way). No layer uses a tool, and
-// no tool another tool; what the tools share, tools/common, is theirs alone.
+// no tool another tool but lokator-karte, which is made of the others; what
+// the tools share, tools/common, is theirs alone.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -131,6 +132,11 @@ TEST(Layers, TheRuleRejectsIncludesThatRunUpwards)
         {"tools/common", "platform/run_error.h", true},
         {"tools/common", "liste/read/table.h", false},
         {"tools/liste", "seite/places/places.h", false},
+        {"tools/karte", "liste/liste.h", true},
+        {"tools/karte", "seite/site.h", true},
+        {"tools/karte", "app/run.h", true},
+        {"tools/seite", "karte/karte.h", false},
+        {"app", "karte/karte.h", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(layerViolation(c.folder, c.included).empty(), c.allowed) << c.folder << " -> " << c.included;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
@@ -19,7 +20,7 @@
 #include "platform/files.h"
 #include "platform/host_paths.h"
 #include "platform/run_error.h"
-#include "platform/scratch_file.h"
+#include "platform/transaction.h"
 #include "textio/reading.h"
 
 namespace lokator {
@@ -482,7 +483,7 @@ TEST_F(FileTest, AReplacingWriterTakesThePlaceOfTheFileOfBeforeWhenCommitted)
     // What a killed run left, and what only looks like it.
     write(".OUT.TXT.neu-abcdef", "left");
     write(".OUT.TXT.neu-abc", "other");
-    removeLeftTemporaries({"OUT.TXT"});
+    removeStaleTemporaries({"OUT.TXT"});
     EXPECT_FALSE(fs::exists(dir / ".OUT.TXT.neu-abcdef"));
     EXPECT_TRUE(fs::exists(dir / ".OUT.TXT.neu-abc"));
 }
@@ -564,24 +565,39 @@ TEST_F(FileTest, ScratchOutputHoldsExactlyWhatWasWrittenOnceClosed)
     }
 }
 
-// A library's file beside the output, under a name the next run clears;
-// gone when done, and a folder that is not there is told by its errno.
-TEST(ScratchFileTest, MadeBesideTheOutputAndGoneAfter)
+// A library's file beside the output, under the name of the output's
+// temporary files: locked while its run lives, so that a cleaning run leaves
+// it alone, and cleared once a run killed outright left it. Gone when done;
+// a folder that is not there is told by its errno.
+TEST(ScratchFileTest, MadeBesideTheOutputAndClearedOnceLeft)
 {
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("lokator-scratch-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
+    const std::string output = (dir / "orte.xlsx").string();
     std::string made;
     {
-        const ScratchFile file((dir / "orte.xlsx").string());
+        const ScratchFile file(output);
         made = file.path();
-        EXPECT_TRUE(std::filesystem::exists(made));
         const std::string name = std::filesystem::path(made).filename().string();
-        EXPECT_TRUE(name.starts_with(".orte.xlsx.")) << name;
-        EXPECT_EQ(name.size(), std::string(".orte.xlsx.XXXXXX").size());
+        EXPECT_TRUE(name.starts_with(".orte.xlsx.neu-")) << name;
+        EXPECT_EQ(name.size(), std::string(".orte.xlsx.neu-XXXXXX").size());
         EXPECT_EQ(std::filesystem::path(made).parent_path(), dir);
+        removeStaleTemporaries({output});
+        EXPECT_TRUE(std::filesystem::exists(made));
     }
     EXPECT_FALSE(std::filesystem::exists(made));
+    // A run that ends without its destructors, as a killed one does.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        new ScratchFile(output);
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
+    removeStaleTemporaries({output});
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 0);
     try {
         const ScratchFile missing((dir / "nicht-da" / "orte.xlsx").string());
         ADD_FAILURE() << "made in a folder that is not there";

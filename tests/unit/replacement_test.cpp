@@ -1,15 +1,20 @@
 // The one replacing writer of all three programs: all or nothing across
 // files, and what it leaves for the next run to clear.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
-#include "platform/replacement.h"
+#include "platform/transaction.h"
 
 namespace {
 
@@ -181,6 +186,79 @@ TEST_F(ReplacementTest, ALinkIsFollowedWhereTheKernelWouldFollowIt)
             EXPECT_EQ(read("target"), "before") << c.what;
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A new file takes the permission bits of the file it replaces, never its
+// set-uid, set-gid or sticky bit; where that file is another user's in a
+// shared sticky folder, none of its mode: a new file's 0666 less the umask.
+TEST_F(ReplacementTest, ANewFileNeverTakesSpecialBitsOrAnotherUsersMode)
+{
+    struct Case {
+        const char* what;
+        fs::perms before;
+        bool othersFile;  // another user's, in a shared sticky folder
+        fs::perms after;
+    };
+    const fs::perms fresh = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                            fs::perms::others_read;  // 0666 less the umask 022
+    const Case cases[] = {
+        {"the user's own, 0640", fs::perms(0640), false, fs::perms(0640)},
+        {"the user's own, 06777", fs::perms(06777), false, fs::perms(0777)},
+        {"another user's, 0666", fs::perms(0666), true, fresh},
+        {"another user's, 06777", fs::perms(06777), true, fresh},
+    };
+    const mode_t mask = ::umask(022);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.othersFile && ::geteuid() != 0) continue;  // another user's file needs root to make
+        fs::permissions(dir_, fs::perms::all);
+        write("index.html", "before");
+        fs::permissions(dir_ / "index.html", c.before);
+        if (c.othersFile) {
+            ASSERT_EQ(::chown(path("index.html").c_str(), 65534, 65534), 0);
+            fs::permissions(dir_ / "index.html", c.before);  // chown drops set-uid and set-gid
+            fs::permissions(dir_, fs::perms::all | fs::perms::sticky_bit);
+        }
+        lokator::Replacement page(path("index.html"));
+        page.write("after");
+        page.commit();
+        EXPECT_EQ(fs::status(dir_ / "index.html").permissions(), c.after);
+        EXPECT_EQ(read("index.html"), "after");
+    }
+    ::umask(mask);
+    fs::permissions(dir_, fs::perms::all);
+}
+
+}  // namespace
+
+namespace {
+
+// A signal undoes the temporary files of a commit of any size: a thousand
+// new files go, and none of the files of before is touched.
+TEST_F(ReplacementTest, ASignalRemovesTheTemporaryFilesOfAThousandFiles)
+{
+    write("alt.txt", "before");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        lokator::undoOnInterruption();
+        std::vector<std::unique_ptr<lokator::Replacement>> files;
+        for (int i = 0; i < 1000; ++i) {
+            files.push_back(std::make_unique<lokator::Replacement>(path("liste-" + std::to_string(i) + ".txt")));
+            files.back()->write("new");
+        }
+        files.push_back(std::make_unique<lokator::Replacement>(path("alt.txt")));
+        ::raise(SIGTERM);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    EXPECT_EQ(names(), (std::set<std::string>{"alt.txt"}));
+    EXPECT_EQ(read("alt.txt"), "before");
 }
 
 }  // namespace

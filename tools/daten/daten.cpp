@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -21,8 +22,8 @@
 #include "platform/host_paths.h"
 #include "platform/installed_data.h"
 #include "platform/io.h"
-#include "platform/replacement.h"
 #include "platform/run_error.h"
+#include "platform/transaction.h"
 #include "replace_files.h"
 #include "table_changes.h"
 #include "textio/file_names.h"
@@ -197,23 +198,31 @@ void adopt(lokator::Io& io, const Target& target, const Built& built)
         if (lock->busy()) fail(io, "LOKATOR l\u00E4uft gerade in diesem Ordner; nichts ersetzt.", kExitFileError);
     }
     std::vector<NewFile> replaced;
+    std::vector<std::string> names;
     for (const auto& [name, bytes] : built.files) {
         // The state names by code are made for outside use in the working
         // folder; an install carries none.
         if (target.installed && name == files::kStates) continue;
         replaced.push_back({target.installed ? target.folder + std::string(name) : lokator::outputPath(name), bytes});
+        names.emplace_back(name);
     }
-    // What a killed create left aside would come back over the new table at
-    // the next run: it goes with the same commit.
-    if (!target.installed)
-        for (const auto saved : {files::kPostalTableSaved, files::kBorderSaved})
-            if (lokator::fileExists(saved)) replaced.push_back({lokator::outputPath(saved), {}, true});
-    replaceAll(replaced);
-    std::string names;
+    // A create killed outright is undone first, under the lock, so that
+    // nothing of it comes back over the new base data later.
+    if (!target.installed) {
+        const lokator::JournalKind journal = lokator::buildJournal();
+        std::vector<std::string_view> left = journal.files;
+        left.push_back(files::kBuildJournal);
+        lokator::recoverFolder({journal}, left);
+    }
+    if (target.installed)
+        replaceAll(replaced);
+    else
+        replaceAllJournaled(replaced, names);
+    std::string shownNames;
     for (const auto& file : built.files)
         if (!target.installed || file.first != files::kStates)
-            names += (names.empty() ? "" : ", ") + std::string(file.first);
-    say(io, "Ersetzt " + target.shown + ": " + names + ".");
+            shownNames += (shownNames.empty() ? "" : ", ") + std::string(file.first);
+    say(io, "Ersetzt " + target.shown + ": " + shownNames + ".");
 }
 
 }  // namespace

@@ -12,8 +12,8 @@
 #include "platform/cp437.h"
 #include "platform/interruption.h"
 #include "platform/io.h"
-#include "platform/replacement.h"
 #include "platform/run_error.h"
+#include "platform/transaction.h"
 
 namespace {
 

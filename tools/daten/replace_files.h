@@ -16,5 +16,9 @@ struct NewFile {
 // failure or a signal before leaves every file of before as it was.
 // Throws lokator::FileSystemError.
 void replaceAll(const std::vector<NewFile>& files);
+// The same for the working folder's base data, with the journal of base
+// data kept meanwhile (builder/base_data.h), so that the next run finishes
+// or undoes a commit killed half-way; `names[i]` names `files[i]` in it.
+void replaceAllJournaled(const std::vector<NewFile>& files, const std::vector<std::string>& names);
 
 }  // namespace daten

@@ -6,6 +6,7 @@
 #include "check/country.h"
 #include "check/fields.h"
 #include "check/row_check.h"
+#include "write/report_table.h"
 
 namespace liste {
 namespace {
@@ -174,10 +175,13 @@ private:
 
 Counts makeList(const Options& options, const Limits& limits, LineWriter& out, std::FILE* report, RowWatcher* watcher)
 {
-    ListMaker maker(options, out, watcher);
+    std::optional<ReportTable> table;
+    if (options.reportFile) table.emplace(watcher);
+    ListMaker maker(options, out, table ? &*table : watcher);
     readTable(options.table, limits, maker);
     maker.finish();
     maker.report().print(report, maker.counts());
+    if (table) writeReportTable(*options.reportFile, *table);
     return maker.counts();
 }
 

@@ -9,6 +9,7 @@
 
 #include "options.h"
 #include "platform/interruption.h"
+#include "platform/run_error.h"
 #include "write/groups.h"
 #include "write/list_bound.h"
 #include "write/output.h"
@@ -56,6 +57,10 @@ int main(int argc, char** argv)
         if (options.output && isSameFile(*options.output, options.table))
             throw liste::UsageError("-o " + *options.output +
                                     " ist die Tabelle selbst; die Liste braucht einen anderen Namen");
+        if (options.reportFile && (isSameFile(*options.reportFile, options.table) ||
+                                   (options.output && isSameFile(*options.reportFile, *options.output))))
+            throw liste::UsageError("--bericht " + *options.reportFile +
+                                    " ist die Tabelle oder die Liste; der Bericht braucht einen anderen Namen");
         const liste::Limits limits;
         if (options.coordinates || options.groupColumn) {
             const liste::Counts counts = options.coordinates ? liste::writeTableBack(options, limits, stderr)
@@ -76,7 +81,7 @@ int main(int argc, char** argv)
     } catch (const liste::FileError& e) {
         return say(e.what(), kExitFileError);
     } catch (const std::bad_alloc&) {
-        return say("nicht genug Speicher", kExitFileError);
+        return say(lokator::kOutOfMemory, kExitFileError);
     } catch (const std::exception& e) {
         return say(e.what(), kExitFileError);
     }

@@ -82,6 +82,10 @@ Options parseOptions(const std::vector<std::string>& arguments)
         } else if (auto v = value("--gruppe")) {
             once(options.groupColumn, "--gruppe");
             options.groupColumn = *v;
+        } else if (auto v = value("--bericht")) {
+            once(options.reportFile, "--bericht");
+            if (v->empty()) throw UsageError("Option --bericht ohne Dateinamen");
+            options.reportFile = *v;
         } else if (auto v = value("-o")) {
             once(options.output, "-o");
             if (v->empty()) throw UsageError("Option -o ohne Dateinamen");
@@ -104,7 +108,7 @@ namespace {
 constexpr std::string_view kCallHelp =
     "Aufruf: lokator-liste [--plz SPALTE] [--text SPALTE[,SPALTE...]]\n"
     "                     [--link SPALTE] [--zustimmung SPALTE] [--kopfzeile N]\n"
-    "                     [--ausfuehrlich] [-o LISTE] TABELLE\n"
+    "                     [--ausfuehrlich] [--bericht DATEI.csv] [-o LISTE] TABELLE\n"
     "       lokator-liste --koordinaten [OPTIONEN] -o AUSGABE TABELLE\n"
     "       lokator-liste --gruppe SPALTE [OPTIONEN] -o LISTE TABELLE\n"
     "Macht aus einer Tabelle (CSV, .xlsx oder .ods) eine Eingabeliste für lokator:\n"
@@ -135,6 +139,11 @@ constexpr std::string_view kCallHelp =
     "                   werden ausgelassen und nur gezählt\n"
     "  --kopfzeile N    Zeile N der Tabelle ist die Kopfzeile\n"
     "  --ausfuehrlich   jede Reparatur einzeln melden, nicht je Art zusammengefasst\n"
+    "  --bericht DATEI.csv\n"
+    "                   den Bericht auch als Tabelle: je genannte Zeile\n"
+    "                   Zeile;Art;PLZ;Ort;Meldung (Art: ausgelassen, gemeldet\n"
+    "                   oder repariert; ohne die Zeilen ohne Zustimmung),\n"
+    "                   UTF-8 mit BOM, Trenner ;\n"
     "  --koordinaten    statt der Liste die Tabelle zurück, wie sie kam: jede\n"
     "                   Zeile einer CSV-Datei mit ihren Bytes, eine .xlsx- oder\n"
     "                   .ods-Mappe mit allem, was sie hat (nur das gelesene\n"

@@ -24,6 +24,7 @@ struct Options {
     bool coordinates = false;                  // --koordinaten: the table back, with the places
     std::optional<std::string> groupColumn;    // --gruppe: a list per value of this column
     std::optional<std::string> output;         // none: standard output
+    std::optional<std::string> reportFile;     // --bericht: the rows the report names, as a table
     std::string table;
 };
 

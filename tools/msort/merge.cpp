@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include <fcntl.h>
@@ -101,12 +102,18 @@ private:
 Writer& RunFile::writer()
 {
     if (!writer_) {
-        std::string path = dir_;
-        if (path.back() != '/') path += '/';
-        path += "msort.XXXXXX";
-        const int fd = ::mkstemp(path.data());
+        // A file without a name, which nothing can leave behind, not even a
+        // kill; where the file system makes none, one whose name goes at once.
+        int fd = ::open(dir_.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+        for (unsigned attempt = 0; fd < 0 && errno != EMFILE && errno != ENOSPC && attempt < 100; ++attempt) {
+            std::string path = dir_;
+            if (path.back() != '/') path += '/';
+            path += "msort." + std::to_string(::getpid()) + "." + std::to_string(attempt);
+            fd = ::open(path.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0600);
+            if (fd >= 0) ::unlink(path.c_str());
+            if (fd < 0 && errno != EEXIST) break;
+        }
         if (fd < 0) throwIo("cannot create a temporary file in " + quoted(dir_), errno);
-        ::unlink(path.c_str());
         fd_ = std::make_unique<Fd>(fd);
         writer_ = std::make_unique<Writer>(fd, ioBuffer_, "cannot write temporary file");
     }

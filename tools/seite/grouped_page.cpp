@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "data/exports.h"
 #include "drawn/page.h"
 #include "page/index_content.h"
 #include "page/page_text.h"
@@ -41,14 +40,18 @@ std::string markerTitle(const RegionGrouping& grouping, const Marker& marker)
     return (marker.groups.size() > 1 ? name + " und Umgebung" : name) + " · " + entries(marker.count);
 }
 
+std::string markerLabel(const RegionGrouping& grouping, const Marker& marker)
+{
+    return escapeText(shortened(markerTitle(grouping, marker), 60));
+}
+
 void appendMarker(std::string& svg, const RegionGrouping& grouping, const Marker& marker, std::size_t id,
-                  double hitSize, double width)
+                  double hitSize)
 {
     const std::string n = std::to_string(id);
-    const std::string label = escapeText(shortened(markerTitle(grouping, marker), 60));
     svg += "<a id=\"k" + n + "\" class=\"ort" + (marker.groups.size() > 1 ? " c" : "") + "\" href=\"#m" + n +
-           "\" target=\"_self\"><title>" + label + "</title>" + markerShapes(marker, hitSize) +
-           markerName(marker, label, hitSize, width) + "</a>\n";
+           "\" target=\"_self\" interestfor=\"nk" + n + "\"><title>" + markerLabel(grouping, marker) + "</title>" +
+           markerShapes(marker, hitSize) + "</a>\n";
 }
 
 void appendEntry(std::string& html, const RegionGrouping& grouping, const Marker& marker, std::size_t id)
@@ -75,7 +78,7 @@ std::string groupLegend()
            legendSymbol("c",
                         "<circle class=\"ring\" cx=\"17\" cy=\"17\" r=\"13.5\"/><circle cx=\"17\" cy=\"17\" "
                         "r=\"10.5\"/><text class=\"n\" x=\"17\" y=\"17\">9</text>") +
-           " nahe beieinander, zusammengefasst</li></ul>\n";
+           " nahe beieinander, zusammengefasst</li><li>" + legendScale() + "</li></ul>\n";
 }
 
 }  // namespace
@@ -90,18 +93,33 @@ IndexFiles buildGroupedIndexFiles(const RegionGrouping& grouping, std::size_t li
     const std::vector<Marker> markers = clusterGroups(groups, hitSize);
     const std::string title = escapeText(style.title.empty() ? std::string(kDefaultTitle) : style.title);
 
-    std::string html = pageHead(title, styleSheet(pageColours(style), frame, hitSize)) + "<body>\n<header><h1>" +
-                       title + "</h1></header>\n";
+    std::string rules, names;
+    for (std::size_t i = 0; i < markers.size(); ++i) {
+        const std::string id = "k" + std::to_string(i + 1);
+        rules += markerPlaces(id, {}, markers[i], hitSize, frame, false);
+        names += nameHint(id, markerLabel(grouping, markers[i]));
+    }
+    rules += "\n";
+    // Dark too where the reader asks for it, as the page of every line is.
+    const std::string css =
+        styleSheet({pageColours(style), darkColours(style), frame, hitSize, hitSize, std::move(rules)});
+    std::string html = pageHead(title, css) + "<body>\n<header><h1>" + title + "</h1></header>\n";
     html += "<main>\n<figure class=\"karte\">\n<svg viewBox=\"0 0 " + pixels(width) + " " + pixels(height) +
             "\" role=\"group\" aria-label=\"Karte: " + std::to_string(markers.size()) +
             (markers.size() == 1 ? " Markierung" : " Markierungen") + "\">\n";
     html += "<path class=\"grenze\" d=\"" + outlinePath(border) + "\"/>\n";
+    std::string counts;
+    for (std::size_t i = 0; i < markers.size(); ++i) {
+        appendMarker(html, grouping, markers[i], i + 1, hitSize);
+        counts += markerCount(markers[i], false);
+    }
+    html += countsGroup(counts, "");
     html += townNamesGroup(towns, frame, markers, hitSize, kPhoneTowns, 13, "");
-    for (std::size_t i = 0; i < markers.size(); ++i) appendMarker(html, grouping, markers[i], i + 1, hitSize, width);
-    html += "</svg>\n</figure>\n" + groupLegend();
+    html += "</svg>\n</figure>\n<div class=\"namen\">\n" + names + "</div>\n" + groupLegend();
     html += "<p>Orte mit weniger als " + std::to_string(minimum) +
             " Eintr\xC3\xA4gen sind mit ihrer Region zusammengefasst. Eine Markierung f\xC3\xBChrt zu ihrem Eintrag "
-            "in der Liste; der Name zeigt sich, wenn der Zeiger auf ihr ruht oder sie den Fokus hat.</p>\n";
+            "in der Liste; der Name zeigt sich, wenn der Zeiger auf ihr ruht oder sie den Fokus hat, Esc blendet ihn "
+            "aus.</p>\n";
 
     html += "<section aria-labelledby=\"orte\">\n<h2 id=\"orte\">Alle Orte</h2>\n<p>" + entries(lines) +
             " in der Liste, " + std::to_string(lines - grouping.unplaced) + " davon auf der Karte.</p>\n";
@@ -119,7 +137,7 @@ IndexFiles buildGroupedIndexFiles(const RegionGrouping& grouping, std::size_t li
         "</ul>\n</nav>\n"
         "</main>\n";
     html += kPageFooter;
-    return {std::move(html), groupGeoJson(grouping), groupCsvTable(grouping),
+    return {std::move(html),
             slideOf(border, groups, markers, hitSize, style.title.empty() ? kDefaultTitle : style.title,
                     pageColours(style), true, towns)};
 }

@@ -1,6 +1,5 @@
 #include "index_page.h"
 
-#include "data/exports.h"
 #include "data/workbook.h"
 #include "drawn/page.h"
 #include "page/cards.h"
@@ -59,21 +58,21 @@ std::string moreFiles()
            " (Arbeitsmappe)</li>\n" + "</ul>\n</nav>\n";
 }
 
-std::string pageBody(const IndexContent& content, const std::string& title)
+void appendBody(std::string& html, const IndexContent& content, const std::string& title)
 {
-    std::string html =
-        "<body>\n<a class=\"skip\" href=\"#orte\" target=\"_self\">Zur Liste der Orte</a>\n<header><h1>" + title +
-        "</h1></header>\n<main>\n<figure class=\"karte\">\n" + mapSvg(content) + "</figure>\n";
+    html += "<body>\n<a class=\"skip\" href=\"#orte\" target=\"_self\">Zur Liste der Orte</a>\n<header><h1>" + title +
+            "</h1></header>\n<main>\n<figure class=\"karte\">\n" + mapSvg(content) + "</figure>\n" + nameHints(content);
     html += markerCards(content);
     html += legend();
     html +=
         "<p>Eine Markierung zeigt ihre Karte mit Ort, PLZ und Links; von dort führt sie zu ihrem Eintrag in der "
-        "Liste. Der Name zeigt sich auch, wenn der Zeiger auf ihr ruht oder sie den Fokus hat.</p>\n";
-    html += placeList(content);
+        "Liste. Der Name zeigt sich auch, wenn der Zeiger auf ihr ruht oder sie den Fokus hat; Esc blendet ihn "
+        "aus.</p>\n";
+    appendPlaceList(html, content);
     html += linesWithoutCode(content.lines);
     html += moreFiles();
     html += "</main>\n";
-    return html + std::string(kPageFooter);
+    html += kPageFooter;
 }
 
 }  // namespace
@@ -92,8 +91,12 @@ IndexFiles buildIndexFiles(const std::vector<PlaceLine>& lines, const BorderFram
         lines, groups, border, {markers, hitSize, "k", "p", "s1"}, {wideMarkers, wideHitSize, "w", "q", "s2"},
         names, towns};
     const std::string title = escapeText(style.title.empty() ? std::string(kDefaultTitle) : style.title);
-    const std::string css = styleSheet({pageColours(style), darkColours(style), border.frame, hitSize, wideHitSize});
-    return {pageHead(title, css) + pageBody(content, title), geoJson(lines), csvTable(lines),
+    const std::string css =
+        styleSheet({pageColours(style), darkColours(style), border.frame, hitSize, wideHitSize, markerRules(content)});
+    // The page grows in one string: a long list is not copied.
+    std::string page = pageHead(title, css);
+    appendBody(page, content, title);
+    return {std::move(page),
             slideOf(border, groups, markers, hitSize, style.title.empty() ? kDefaultTitle : style.title,
                     pageColours(style), false, towns)};
 }

@@ -17,8 +17,10 @@
 
 namespace seite {
 
+// The page and its slide; the data files beside it are made on their own
+// (data/exports.h), so that a long list is not held in all of them at once.
 struct IndexFiles {
-    std::string page, geoJson, csv;
+    std::string page;
     Slide slide;  // the page's map alone
 };
 

@@ -10,6 +10,7 @@
 #include "options.h"
 #include "places/file_io.h"
 #include "platform/interruption.h"
+#include "platform/run_error.h"
 #include "site.h"
 
 namespace {
@@ -51,6 +52,9 @@ int main(int argc, char** argv)
     } catch (const seite::InputError& e) {
         std::fprintf(stderr, "lokator-seite: %s\n", e.what());
         return kExitBadInput;
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "lokator-seite: %s\n", lokator::kOutOfMemory);
+        return kExitFileError;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "lokator-seite: %s\n", e.what());
         return kExitFileError;

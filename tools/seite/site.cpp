@@ -6,6 +6,8 @@
 #include <memory>
 #include <thread>
 
+#include "common/word_list.h"
+#include "data/exports.h"
 #include "drawn/page.h"
 #include "drawn/png_writer.h"
 #include "grouped_page.h"
@@ -23,7 +25,7 @@
 #include "platform/folder_lock.h"
 #include "platform/host_paths.h"
 #include "platform/installed_data.h"
-#include "platform/replacement.h"
+#include "platform/transaction.h"
 #include "textio/file_names.h"
 
 namespace seite {
@@ -70,18 +72,10 @@ std::vector<std::string> placesOf(const std::vector<PlaceLine>& lines, const lok
     return places;
 }
 
-std::string namesOf(const std::vector<std::string_view>& names)
-{
-    std::string text;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (i > 0) text += i + 1 == names.size() ? " und " : ", ";
-        text += names[i];
-    }
-    return text;
-}
+std::string namesOf(const std::vector<std::string_view>& names) { return tools::wordList(names); }
 
-// The folder's lock, waited for a while: another lokator-seite reads for a
-// moment only, and a run of lokator may be committing.
+// The folder's lock, waited for a while: another lokator-seite holds it
+// while it builds its site, and a run of lokator may be committing.
 std::unique_ptr<lokator::FolderLock> folderLock()
 {
     for (int tries = 0;; ++tries) {
@@ -108,17 +102,13 @@ Outputs openOutputs()
 }
 
 // All of them or none, with the files named in `removed` gone: see
-// platform/replacement.h. An output neither written nor removed stays as it
+// platform/transaction.h. An output neither written nor removed stays as it
 // was.
-void writeFiles(const std::vector<OutputFile>& files, const std::vector<std::string_view>& removed,
-                const Outputs& outputs)
+void commitFiles(const std::vector<OutputFile>& files, const std::vector<std::string_view>& removed,
+                 const Outputs& outputs)
 {
     std::vector<lokator::Replacement*> all;
-    for (const OutputFile& file : files) {
-        lokator::Replacement& output = *outputs.at(file.name);
-        output.write(file.bytes);
-        all.push_back(&output);
-    }
+    for (const OutputFile& file : files) all.push_back(outputs.at(file.name).get());
     // Before index.html: a page that names no line never stands beside
     // pages that name them all.
     for (const std::string_view name : removed) {
@@ -142,12 +132,16 @@ std::vector<PlaceLine> groupPlaces(const RegionGrouping& grouping)
     return places;
 }
 
-void addSlides(Site& site, const Slide& slide, const Publishing& publishing)
+void addSlides(const FilePut& put, const Slide& slide, const Publishing& publishing)
 {
-    site.files.push_back({kSlideSvg, slideSvg(slide)});
-    site.files.push_back({kSlidePng, slidePng(slide)});
-    if (publishing.printedMap) site.files.push_back({kPrintedMap, slidePdf(slide)});
+    if (!publishing.slides) return;
+    put(kSlideSvg, slideSvg(slide));
+    put(kSlidePng, slidePng(slide));
+    if (publishing.printedMap) put(kPrintedMap, slidePdf(slide));
 }
+
+// What a run read and no longer needs, given back at once.
+void release(std::string& bytes) { std::string().swap(bytes); }
 
 // The towns named on the map: the country's largest, or on a cropped map
 // the largest of the part it shows.
@@ -159,29 +153,62 @@ std::vector<Town> townsShown(const RunFiles& run, const lokator::MapFrame& frame
 
 }  // namespace
 
-Site buildSite(const RunFiles& run, std::optional<Layout> layout, const PageStyle& style, const Publishing& publishing)
+Site buildSite(RunFiles& run, std::optional<Layout> layout, const PageStyle& style, const Publishing& publishing,
+               const FilePut& written)
 {
-    const Picture screen = readBitmap(run.bitmap);
-    ImageMap large = parseImageMap(run.fullMap, "LOKATOR.MAP");
-    ImageMap small = parseImageMap(run.halfMap, "LOKATOR2.MAP");
-    const std::size_t places = large.circles().size(), smallPlaces = small.circles().size();
-    if (smallPlaces != places)
-        throw InputError("LOKATOR.MAP hat " + std::to_string(places) + " Orte und LOKATOR2.MAP " +
-                         std::to_string(smallPlaces) + ": sie sind nicht vom selben Kartenlauf");
-    const BorderFrame border = readBorderFrame(run.border);
-
     Site site;
-    site.layout = layout ? *layout : border.frame.wideLayout ? Layout::Wide : Layout::Turned;
-    Picture full = northUp(screen, site.layout);
-    takeDrawnRadii(large, small, full, site.layout);
-    // The pictures carry the colours of index.html, so that all of them match.
-    applyColours(full, style);
-    const Picture half = halved(full);
-    fitFallbackArea(small, half.width, half.height);
+    // Each file goes as soon as it is made, so that no two of the larger
+    // ones are held at once; the site names them in the order they are put
+    // in place.
+    const FilePut put = [&](std::string_view name, std::string bytes) {
+        site.files.push_back({name});
+        written(name, std::move(bytes));
+    };
+    const BorderFrame border = readBorderFrame(run.border);
+    std::vector<PlaceLine> lines;
+    {
+        // The image maps are needed for the lines and the drawn pages alone,
+        // and are held one at a time.
+        const Picture screen = readBitmap(run.bitmap);
+        const std::size_t smallPlaces = parseImageMap(run.halfMap, "LOKATOR2.MAP").circles().size();
+        ImageMap large = parseImageMap(run.fullMap, "LOKATOR.MAP");
+        release(run.fullMap);
+        const std::size_t places = large.circles().size();
+        if (smallPlaces != places)
+            throw InputError("LOKATOR.MAP hat " + std::to_string(places) + " Orte und LOKATOR2.MAP " +
+                             std::to_string(smallPlaces) + ": sie sind nicht vom selben Kartenlauf");
 
-    site.minimum = publishing.minimum;
-    const std::vector<PlaceLine> lines = readPlaces(run.coordinates, run.lookupLog, large);
-    checkPlacesInFrame(lines, border.frame);
+        site.layout = layout ? *layout : border.frame.wideLayout ? Layout::Wide : Layout::Turned;
+        Picture full = northUp(screen, site.layout);
+        const std::vector<double> radii = takeDrawnRadii(large, full, site.layout);
+        // The pictures carry the colours of index.html, so that all of them match.
+        applyColours(full, style);
+        const Picture half = halved(full);
+
+        site.minimum = publishing.minimum;
+        lines = readPlaces(run.coordinates, run.lookupLog, large);
+        release(run.coordinates);
+        release(run.lookupLog);
+        checkPlacesInFrame(lines, border.frame);
+        if (publishing.minimum == 0) {
+            put(kLargePicture, pngBytes(full));
+            put(kSmallPicture, pngBytes(half));
+            const std::string title = style.title.empty() ? std::string(kPageTitle) : style.title;
+            put(kLargePage, mapPage(large, {kLargePicture, full.width, full.height}, title,
+                                    "<p>Der Name eines Ortes zeigt sich, wenn der Zeiger auf ihm ruht; "
+                                    "ein Klick folgt seinem Link.</p>\n"));
+            large = {};
+            ImageMap small = parseImageMap(run.halfMap, "LOKATOR2.MAP");
+            halveRadii(small, radii);
+            fitFallbackArea(small, half.width, half.height);
+            put(kSmallPage, mapPage(small, {kSmallPicture, half.width, half.height}, title,
+                                    "<p><a href=\"" + std::string(kLargePage) +
+                                        "\">Zur gro\xC3\x9F"
+                                        "en interaktiven Karte</a></p>\n"));
+        }
+        release(run.halfMap);
+    }
+
     if (publishing.minimum > 0) {
         const RegionGrouping grouping = groupByRegion(lines, publishing.minimum, firstPlaceNames(run.placeNames));
         // Framed around what is published: a line not placed does not
@@ -189,65 +216,80 @@ Site buildSite(const RunFiles& run, std::optional<Layout> layout, const PageStyl
         const BorderFrame framed = publishing.cropToPlaces ? aroundPlaces(border, groupPlaces(grouping)) : border;
         IndexFiles index = buildGroupedIndexFiles(grouping, lines.size(), publishing.minimum, framed, style,
                                                   townsShown(run, framed.frame, publishing.cropToPlaces));
-        addSlides(site, index.slide, publishing);
-        site.files.push_back({kGeoJson, std::move(index.geoJson)});
-        site.files.push_back({kCsv, std::move(index.csv)});
-        site.files.push_back({kWorkbook, groupWorkbookBytes(grouping)});
-        site.files.push_back({kIndexPage, std::move(index.page)});
-        return site;
+        put(kIndexPage, std::move(index.page));
+        put(kGeoJson, groupGeoJson(grouping));
+        put(kCsv, groupCsvTable(grouping));
+        put(kWorkbook, groupWorkbookBytes(grouping));
+        addSlides(put, index.slide, publishing);
+    } else {
+        // The drawn pages stay as the run drew them; index.html may show a
+        // part, named by its own towns, not the country's largest.
+        const BorderFrame shown = publishing.cropToPlaces ? aroundPlaces(border, lines) : border;
+        if (publishing.cropToPlaces) checkPlacesInFrame(lines, shown.frame);
+        Slide slide;
+        {
+            IndexFiles index = buildIndexFiles(lines, shown, style, run.placeNames,
+                                               townsShown(run, shown.frame, publishing.cropToPlaces));
+            put(kIndexPage, std::move(index.page));
+            slide = std::move(index.slide);
+        }
+        put(kGeoJson, geoJson(lines));
+        put(kCsv, csvTable(lines));
+        put(kWorkbook, workbookBytes(lines, placesOf(lines, run.placeNames)));
+        std::vector<PlaceLine>().swap(lines);
+        run.placeNames = {};
+        release(run.postalTable);
+        addSlides(put, slide, publishing);
     }
-
-    site.files.push_back({kLargePicture, pngBytes(full)});
-    site.files.push_back({kSmallPicture, pngBytes(half)});
-    const std::string title = style.title.empty() ? std::string(kPageTitle) : style.title;
-    site.files.push_back({kLargePage, mapPage(large, {kLargePicture, full.width, full.height}, title,
-                                              "<p>Der Name eines Ortes zeigt sich, wenn der Zeiger auf ihm ruht; "
-                                              "ein Klick folgt seinem Link.</p>\n")});
-    site.files.push_back({kSmallPage, mapPage(small, {kSmallPicture, half.width, half.height}, title,
-                                              "<p><a href=\"" + std::string(kLargePage) +
-                                                  "\">Zur gro\xC3\x9F"
-                                                  "en interaktiven Karte</a></p>\n")});
-
-    // The drawn pages stay as the run drew them; index.html may show a part,
-    // named by its own towns, not the country's largest.
-    const BorderFrame shown = publishing.cropToPlaces ? aroundPlaces(border, lines) : border;
-    if (publishing.cropToPlaces) checkPlacesInFrame(lines, shown.frame);
-    IndexFiles index =
-        buildIndexFiles(lines, shown, style, run.placeNames, townsShown(run, shown.frame, publishing.cropToPlaces));
-    addSlides(site, index.slide, publishing);
-    site.files.push_back({kGeoJson, std::move(index.geoJson)});
-    site.files.push_back({kCsv, std::move(index.csv)});
-    site.files.push_back({kWorkbook, workbookBytes(lines, placesOf(lines, run.placeNames))});
-    site.files.push_back({kIndexPage, std::move(index.page)});
+    std::sort(site.files.begin(), site.files.end(), [](const OutputFile& a, const OutputFile& b) {
+        return std::find(kOutputs.begin(), kOutputs.end(), a.name) <
+               std::find(kOutputs.begin(), kOutputs.end(), b.name);
+    });
     return site;
+}
+
+RunFiles readRunFiles()
+{
+    // No run of lokator commits while the run's files are read, and they
+    // must all be one map run's.
+    const auto lock = folderLock();
+    return readRunFilesLocked();
+}
+
+RunFiles readRunFilesLocked()
+{
+    RunFiles run;
+    if (const std::string problem = lokator::mapRunProblem(std::max(kImageMapLimit, kMaxRunFileBytes));
+        !problem.empty())
+        throw InputError(problem);
+    run.bitmap = runFile(lokator::files::kBitmap, lokator::kBitmapFileSize);
+    run.fullMap = runFile(lokator::files::kImageMap, kImageMapLimit);
+    run.halfMap = runFile(lokator::files::kHalfImageMap, kImageMapLimit);
+    run.border = runFile(lokator::files::kBorder, kBorderFileLimit, true);
+    run.coordinates = runFile(lokator::files::kCoordinates, kMaxRunFileBytes);
+    run.lookupLog = runFile(lokator::files::kLookupLog, kMaxRunFileBytes);
+    run.placeNames = lokator::readPlaceNames();
+    run.postalTable = runFile(lokator::files::kPostalTable, kBaseFileLimit, true, true);
+    return run;
 }
 
 Site writeSite(std::optional<Layout> layout, const PageStyle& style, const Publishing& publishing)
 {
-    lokator::removeStaleTemporaries(std::vector<std::string>(kOutputs.begin(), kOutputs.end()));
+    // No run of lokator commits from the reading of the run's files to the
+    // commit of the site, which must be one map run's, and no other
+    // lokator-seite writes the site meanwhile.
+    const auto lock = folderLock();
+    lokator::recoverFolder({}, std::vector<std::string_view>(kOutputs.begin(), kOutputs.end()));
     const auto outputs = openOutputs();
-    RunFiles run;
-    {
-        // No run of lokator commits while the run's files are read, and they
-        // must all be one map run's.
-        const auto lock = folderLock();
-        if (const std::string problem = lokator::mapRunProblem(); !problem.empty()) throw InputError(problem);
-        run.bitmap = runFile(lokator::files::kBitmap, lokator::kBitmapFileSize);
-        run.fullMap = runFile(lokator::files::kImageMap, kImageMapLimit);
-        run.halfMap = runFile(lokator::files::kHalfImageMap, kImageMapLimit);
-        run.border = runFile(lokator::files::kBorder, kBorderFileLimit, true);
-        run.coordinates = runFile(lokator::files::kCoordinates, kMaxRunFileBytes);
-        run.lookupLog = runFile(lokator::files::kLookupLog, kMaxRunFileBytes);
-        run.placeNames = lokator::readPlaceNames();
-        run.postalTable = runFile(lokator::files::kPostalTable, kBaseFileLimit, true, true);
-    }
-    Site site = buildSite(run, layout, style, publishing);
+    RunFiles run = readRunFilesLocked();
+    Site site = buildSite(run, layout, style, publishing,
+                          [&](std::string_view name, std::string bytes) { outputs.at(name)->write(bytes); });
 
     if (site.minimum > 0) {
         for (const std::string_view name : kDrawnPages)
             if (readWholeFile(std::string(name), 0).found) site.removed.push_back(name);
     }
-    writeFiles(site.files, site.removed, outputs);
+    commitFiles(site.files, site.removed, outputs);
     return site;
 }
 

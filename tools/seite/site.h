@@ -2,6 +2,7 @@
 // The files of the web page, made from the files of a map run.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,6 +50,7 @@ struct Publishing {
     std::size_t minimum = 0;
     bool cropToPlaces = false;  // the map around the run's places, not all the border
     bool printedMap = false;    // karte.pdf beside the slides
+    bool slides = true;         // karte.svg and karte-gross.png
 };
 
 // The bytes of the run's files.
@@ -68,8 +70,10 @@ inline constexpr std::array kDrawnPages = {kLargePicture, kSmallPicture, kLargeP
 
 struct OutputFile {
     std::string_view name;  // one of kOutputs
-    std::string bytes;
 };
+
+// Takes a file of the site as soon as it is made.
+using FilePut = std::function<void(std::string_view name, std::string bytes)>;
 
 struct Site {
     Layout layout = Layout::Turned;
@@ -82,11 +86,18 @@ struct Site {
     std::vector<std::string_view> removed;
 };
 
-// From the run's files; the layout as given, else the one the map run took
-// from the border file; index.html and its data files in the style given.
+// From the run's files, which it empties as it goes; the layout as given,
+// else the one the map run took from the border file; index.html and its
+// data files in the style given. Each file goes to `put` as it is made.
 // Input that a complete map run does not leave throws InputError.
-Site buildSite(const RunFiles& run, std::optional<Layout> layout, const PageStyle& style = {},
-               const Publishing& publishing = {});
+Site buildSite(RunFiles& run, std::optional<Layout> layout, const PageStyle& style, const Publishing& publishing,
+               const FilePut& put);
+
+// The run's files from the working folder, as writeSite reads them, under
+// the folder's lock. Throws InputError as writeSite does.
+RunFiles readRunFiles();
+// The same for a caller that holds the folder's lock already.
+RunFiles readRunFilesLocked();
 
 // The run's files from the working folder (LOKATOR.PLG as lokator finds it:
 // there, else the copy installed with the program), the site written

@@ -64,6 +64,11 @@ struct Content : XmlHandler {
     std::string written, link;  // the cell's paragraphs, its hyperlink
     int paragraphs = 0, inParagraph = 0, skipped = 0;
 
+    bool countsAsCell(std::string_view element) const override
+    {
+        return element == "table-cell" || element == "covered-table-cell";
+    }
+
     void start(std::string_view element, const char** attributes) override
     {
         if (element == "table") {

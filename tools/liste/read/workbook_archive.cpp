@@ -80,12 +80,29 @@ void XmlParser::guarded(void* data, Call call)
 
 void XmlParser::onStart(void* data, const char* name, const char** attributes)
 {
-    guarded(data, [&](XmlParser& p) { p.handler_.start(localName(name), attributes); });
+    guarded(data, [&](XmlParser& p) {
+        const std::string_view element = localName(name);
+        if (++p.depth_ > kDeepestNesting)
+            throw TableError(p.part_ + " ist tiefer verschachtelt als die " + std::to_string(kDeepestNesting) +
+                             " Ebenen, die eine " + p.kind_ + "-Mappe haben kann");
+        if (p.cellDepth_ != 0 && ++p.inCell_ > kMostElementsInACell)
+            throw TableError(p.part_ + ": eine Zelle mit mehr als " + std::to_string(kMostElementsInACell) +
+                             " Elementen, wie sie keine " + p.kind_ + "-Mappe hat");
+        if (p.cellDepth_ == 0 && p.handler_.countsAsCell(element)) {
+            p.cellDepth_ = p.depth_;
+            p.inCell_ = 0;
+        }
+        p.handler_.start(element, attributes);
+    });
 }
 
 void XmlParser::onEnd(void* data, const char* name)
 {
-    guarded(data, [&](XmlParser& p) { p.handler_.end(localName(name)); });
+    guarded(data, [&](XmlParser& p) {
+        if (p.depth_ == p.cellDepth_) p.cellDepth_ = 0;
+        --p.depth_;
+        p.handler_.end(localName(name));
+    });
 }
 
 void XmlParser::onText(void* data, const char* text, int size)

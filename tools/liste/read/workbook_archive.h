@@ -30,7 +30,16 @@ public:
     virtual void start(std::string_view element, const char** attributes) = 0;
     virtual void end(std::string_view element) = 0;
     virtual void text(std::string_view) {}
+    // Whether `element` is a cell (or a shared string), within which the
+    // parser bounds the count of elements.
+    virtual bool countsAsCell(std::string_view) const { return false; }
 };
+
+// How deep a workbook's XML may nest, and how many elements one cell may
+// hold: a real workbook stays far below both, and a crafted one beyond them
+// is refused at once instead of taking the memory of the machine.
+inline constexpr std::size_t kDeepestNesting = 256;
+inline constexpr std::size_t kMostElementsInACell = 10000;
 
 // Expat with namespaces, without any document type: a workbook has none,
 // and entities are the way XML blows up. `kind` names the workbook's kind
@@ -57,6 +66,9 @@ private:
     std::string kind_;
     XML_ParserStruct* parser_ = nullptr;
     std::exception_ptr failure_;
+    std::size_t depth_ = 0;
+    std::size_t cellDepth_ = 0;  // 0: in no cell
+    std::size_t inCell_ = 0;     // elements in the cell so far
 };
 
 class Archive {

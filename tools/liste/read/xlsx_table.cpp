@@ -86,6 +86,7 @@ struct SharedStrings : XmlHandler {
     std::string current;
     int inText = 0, inRuby = 0;
     bool inItem = false;
+    bool countsAsCell(std::string_view element) const override { return element == "si"; }
     void start(std::string_view element, const char**) override
     {
         if (element == "si") {
@@ -125,6 +126,7 @@ struct Sheet : XmlHandler {
     const Limits& limits;
     const std::vector<std::string>& shared;
     const LinkedCells& links;
+    bool countsAsCell(std::string_view element) const override { return element == "c"; }
     SheetRows rows;
 
     bool inRow = false, inCell = false;

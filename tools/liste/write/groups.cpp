@@ -7,16 +7,12 @@
 #include <vector>
 
 #include "check/fields.h"
-#include "platform/replacement.h"
+#include "platform/transaction.h"
 
 namespace liste {
 namespace {
 
-struct Group {
-    std::string value;
-    std::string lines;
-    std::size_t rows = 0;
-};
+using Group = GroupList;
 
 // The kept rows' lines by the value of the group column, in the order
 // the values first come.
@@ -42,6 +38,7 @@ public:
     }
 
     const std::vector<Group>& groups() const { return groups_; }
+    std::vector<Group> takeGroups() { return std::move(groups_); }
 
 private:
     std::uint64_t limit_;
@@ -63,21 +60,6 @@ std::string folded(std::string_view name)
     for (char& c : small)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return small;
-}
-
-// A file name for each group, none twice.
-std::vector<std::string> fileNames(const std::string& list, const std::vector<Group>& groups)
-{
-    std::vector<std::string> names;
-    std::unordered_map<std::string, int> taken;
-    for (const Group& group : groups) {
-        const std::string part = safeFileNamePart(group.value);
-        std::string name = groupFileName(list, part);
-        for (int n = 2; taken.count(folded(name)) != 0; ++n) name = groupFileName(list, part + "-" + std::to_string(n));
-        taken.emplace(folded(name), 0);
-        names.push_back(name);
-    }
-    return names;
 }
 
 // A list that would take the place of the table it is made from.
@@ -112,6 +94,29 @@ std::string safeFileNamePart(std::string_view value)
     return part;
 }
 
+std::vector<std::string> groupNames(const std::vector<GroupList>& groups,
+                                    const std::function<std::string(const std::string&)>& named)
+{
+    std::vector<std::string> names;
+    std::unordered_map<std::string, int> taken;
+    for (const Group& group : groups) {
+        const std::string part = safeFileNamePart(group.value);
+        std::string name = named(part);
+        for (int n = 2; taken.count(folded(name)) != 0; ++n) name = named(part + "-" + std::to_string(n));
+        taken.emplace(folded(name), 0);
+        names.push_back(name);
+    }
+    return names;
+}
+
+std::vector<GroupList> splitIntoGroups(const Options& options, const Limits& limits, std::FILE* report, Counts& counts)
+{
+    GroupSplit split(limits.listBytes);
+    NoLines noLines;
+    counts = makeList(options, limits, noLines, report, &split);
+    return split.takeGroups();
+}
+
 std::string groupFileName(const std::string& list, const std::string& part)
 {
     const std::size_t slash = list.rfind('/');
@@ -123,11 +128,11 @@ std::string groupFileName(const std::string& list, const std::string& part)
 
 Counts writeGroupLists(const Options& options, const Limits& limits, std::FILE* report)
 {
-    GroupSplit split(limits.listBytes);
-    NoLines noLines;
-    const Counts counts = makeList(options, limits, noLines, report, &split);
+    Counts counts;
+    const std::vector<GroupList> groups = splitIntoGroups(options, limits, report, counts);
     if (counts.written == 0) return counts;
-    const std::vector<std::string> names = fileNames(*options.output, split.groups());
+    const std::vector<std::string> names =
+        groupNames(groups, [&](const std::string& part) { return groupFileName(*options.output, part); });
     for (const std::string& name : names)
         if (isSameFile(name, options.table))
             throw UsageError(name + " ist die Tabelle selbst; die Listen brauchen einen anderen Namen");
@@ -137,7 +142,7 @@ Counts writeGroupLists(const Options& options, const Limits& limits, std::FILE* 
         lokator::removeStaleTemporaries(names);
         for (std::size_t i = 0; i < names.size(); ++i) {
             files.push_back(std::make_unique<lokator::Replacement>(names[i]));
-            files.back()->write(split.groups()[i].lines);
+            files.back()->write(groups[i].lines);
             all.push_back(files.back().get());
         }
         lokator::Replacement::commitAll(all);
@@ -145,7 +150,7 @@ Counts writeGroupLists(const Options& options, const Limits& limits, std::FILE* 
         throw FileError(error.what());
     }
     for (std::size_t i = 0; i < names.size(); ++i) {
-        const Group& group = split.groups()[i];
+        const Group& group = groups[i];
         std::fprintf(report, "%s: %s (%s „%s“)\n", names[i].c_str(), rows(group.rows).c_str(),
                      options.groupColumn->c_str(), shown(group.value).c_str());
     }

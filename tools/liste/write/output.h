@@ -6,14 +6,14 @@
 #include <string>
 
 #include "liste.h"
-#include "platform/replacement.h"
+#include "platform/transaction.h"
 
 namespace liste {
 
 class ListOutput : public LineWriter {
 public:
     // No path: standard output. A path: replaced by commit() as
-    // platform/replacement.h says, and left as it was when there is none.
+    // platform/transaction.h says, and left as it was when there is none.
     explicit ListOutput(const std::optional<std::string>& path);
     ListOutput(const ListOutput&) = delete;
     ListOutput& operator=(const ListOutput&) = delete;

@@ -9,7 +9,7 @@
 #include <ctime>
 #include <system_error>
 
-#include "platform/scratch_file.h"
+#include "platform/transaction.h"
 #include "platform/utf8.h"
 #include "read/workbook_archive.h"
 

@@ -8,7 +8,7 @@
 
 #include "places/file_io.h"
 #include "places/picture.h"
-#include "platform/scratch_file.h"
+#include "platform/transaction.h"
 
 namespace seite {
 namespace {

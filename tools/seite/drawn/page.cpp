@@ -1,16 +1,37 @@
 #include "drawn/page.h"
 
 #include "page/page_text.h"
+#include "places/char_references.h"
 
 namespace seite {
 namespace {
+
+// A numeric reference to no character (NUL, a surrogate, beyond U+10FFFF)
+// is an error of the page; it stands as the browser would read it, U+FFFD.
+// Every other reference stays as the image map writes it.
+std::string withCharactersReferenced(std::string_view value)
+{
+    std::string text;
+    for (std::size_t i = 0; i < value.size();) {
+        const auto reference =
+            value[i] == '&' && value.substr(i + 1).starts_with('#') ? referenceAt(value.substr(i)) : std::nullopt;
+        const char32_t cp = reference ? reference->first : 0;
+        if (reference && (cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) {
+            text += "&#xFFFD;";
+            i += reference->second;
+        } else {
+            text += value[i++];
+        }
+    }
+    return text;
+}
 
 std::string attribute(std::string_view name, std::string_view value)
 {
     std::string text = " ";
     text += name;
     text += "=\"";
-    text += value;
+    text += withCharactersReferenced(value);
     text += '"';
     return text;
 }

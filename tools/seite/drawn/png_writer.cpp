@@ -44,7 +44,7 @@ std::string pngBytes(const Picture& picture)
     return bytes;
 }
 
-std::string rgbPngBytes(int width, int height, const std::string& rgb)
+std::string rgbPngBytes(int width, int height, std::string_view rgb)
 {
     if (rgb.size() != 3 * static_cast<std::size_t>(width) * height)
         throw std::logic_error("picture size does not match its pixels");

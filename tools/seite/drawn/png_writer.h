@@ -1,6 +1,7 @@
 #pragma once
 // Pictures as indexed PNG with the picture's own 16 colours.
 #include <string>
+#include <string_view>
 
 #include "places/picture.h"
 
@@ -11,6 +12,6 @@ std::string pngBytes(const Picture& picture);
 
 // A true-colour picture: `rgb` holds three bytes a pixel, row by row from
 // the top left.
-std::string rgbPngBytes(int width, int height, const std::string& rgb);
+std::string rgbPngBytes(int width, int height, std::string_view rgb);
 
 }  // namespace seite

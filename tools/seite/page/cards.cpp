@@ -54,12 +54,16 @@ std::string heading(const IndexContent& content, const Marker& marker)
     return line.label.empty() ? (line.link.empty() ? "(ohne Namen)" : line.link) : line.label;
 }
 
-std::string card(const IndexContent& content, const MarkerSet& set, std::size_t i, std::size_t entry)
+// A marker's card "<id>": it leads to list entry `entry` (none for 0) and
+// closes onto `back`; `beside` its marker on a wide screen.
+std::string card(const IndexContent& content, const Marker& marker, const std::string& id, std::size_t entry,
+                 const std::string& back, bool beside = false)
 {
-    const Marker& marker = set.markers[i];
-    const std::string id = std::string(set.card) + std::to_string(i + 1);
-    std::string html = "<div class=\"info\" id=\"" + id + "\" tabindex=\"-1\" role=\"group\" aria-labelledby=\"" + id +
-                       "h\"><h2 id=\"" + id + "h\">" +
+    // Beside its marker the card is drawn by an element of its own: the
+    // target then has no box, and the page does not scroll to it.
+    std::string html = std::string(beside ? "<div class=\"info b\"" : "<div class=\"info\"") + " id=\"" + id +
+                       "\" tabindex=\"-1\" role=\"group\" aria-labelledby=\"" + id + "h\">" +
+                       (beside ? "<div class=\"neben\">" : "") + "<h2 id=\"" + id + "h\">" +
                        (marker.count > 1 ? escapeText(heading(content, marker))
                                          : "<bdi>" + escapeText(heading(content, marker)) + "</bdi>") +
                        "</h2><p>" + facts(content, marker) + "</p>";
@@ -74,11 +78,22 @@ std::string card(const IndexContent& content, const MarkerSet& set, std::size_t 
         }
         html += "</ul>";
     }
-    html += "<p><a href=\"#m" + std::to_string(entry) + "\" target=\"_self\">" +
-            (marker.count > 1 ? "Alle " + entries(marker.count) : std::string("Der Eintrag")) +
-            " in der Liste</a></p><a class=\"zu\" href=\"#" + std::string(set.marker) + std::to_string(i + 1) +
-            "\" target=\"_self\" aria-label=\"Schließen\">×</a></div>\n";
-    return html;
+    if (entry > 0)
+        html += "<p><a href=\"#" + entryTarget(content, entry) + "\" target=\"_self\">" +
+                (marker.count > 1 ? "Alle " + entries(marker.count) : std::string("Der Eintrag")) +
+                " in der Liste</a></p>";
+    html += "<a class=\"zu\" href=\"#" + back + "\" target=\"_self\" aria-label=\"Schließen\">×</a>";
+    // The mark on the marker's box while the card is open, out of the card
+    // that is moved beside it.
+    return html + (beside ? "</div>" : "") + "<span class=\"wo\"></span></div>";
+}
+
+std::string markerCard(const IndexContent& content, const MarkerSet& set, std::size_t i, std::size_t entry)
+{
+    const std::string n = std::to_string(i + 1);
+    return card(content, set.markers[i], std::string(set.card) + n, entry, std::string(set.marker) + n,
+                &set == &content.wide) +
+           "\n";
 }
 
 }  // namespace
@@ -91,12 +106,18 @@ std::string markerCards(const IndexContent& content)
     for (std::size_t i = 0; i < content.phone.markers.size(); ++i)
         for (std::size_t g : content.phone.markers[i].groups) entryOf[g] = i + 1;
     std::string html = "<div class=\"karten\">\n";
-    for (std::size_t i = 0; i < content.phone.markers.size(); ++i) html += card(content, content.phone, i, i + 1);
+    for (std::size_t i = 0; i < content.phone.markers.size(); ++i) html += markerCard(content, content.phone, i, i + 1);
     for (std::size_t i = 0; i < content.wide.markers.size(); ++i) {
         const Group& lead = leadGroup(content, content.wide.markers[i]);
-        html += card(content, content.wide, i, entryOf[static_cast<std::size_t>(&lead - content.groups.data())]);
+        html += markerCard(content, content.wide, i, entryOf[static_cast<std::size_t>(&lead - content.groups.data())]);
     }
     return html + "</div>\n";
+}
+
+std::string listCard(const IndexContent& content, std::size_t entry)
+{
+    const std::string n = std::to_string(entry);
+    return card(content, content.phone.markers[entry - 1], "l" + n, 0, "m" + n);
 }
 
 }  // namespace seite

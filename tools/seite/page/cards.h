@@ -16,4 +16,9 @@ inline constexpr std::size_t kCardLines = 4;
 // The cards of both sets, each "<card><i>" for marker "<marker><i>".
 std::string markerCards(const IndexContent& content);
 
+// The card of the list's entry i (from 1), "l<i>": the phone's marker i
+// as its own card shows it, placed in the entry, so that Tab goes on from
+// it into the entry and it closes back onto the entry.
+std::string listCard(const IndexContent& content, std::size_t entry);
+
 }  // namespace seite

@@ -13,10 +13,20 @@ namespace seite {
 // sheet), so that no direction mark in them turns the text around them.
 std::string lineHtml(const PlaceLine& line);
 
+// A list of more lines than this folds each entry's lines, which the
+// browser's find, a link to them and a press on the entry's summary open:
+// laying out every line at once would keep a long page from showing.
+inline constexpr std::size_t kFoldAbove = 1000;
+bool foldedList(const IndexContent& content);
+
+// Where a link to list entry i (from 1) leads: the entry, or in a folded
+// list its lines, which opens them.
+std::string entryTarget(const IndexContent& content, std::size_t entry);
+
 // The section "Alle Orte": how many lines, how many on the map and
-// guessed, and entry i (from 1) as "m<i>", headed by its place and leading to the card of
-// the phone's marker i.
-std::string placeList(const IndexContent& content);
+// guessed, and entry i (from 1) as "m<i>", headed by its place and leading to
+// its own card "l<i>".
+void appendPlaceList(std::string& html, const IndexContent& content);
 
 // The section of the lines without a code; empty when every line has one.
 std::string linesWithoutCode(const std::vector<PlaceLine>& lines);

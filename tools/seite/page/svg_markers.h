@@ -21,17 +21,44 @@ inline constexpr std::size_t kPhoneTowns = 12, kWideTowns = 24;
 // and both sets of markers, each marker leading to its card.
 std::string mapSvg(const IndexContent& content);
 
-// The legend: a marker of each kind and what it stands for.
+// The legend: a marker of each kind and what it stands for, and how the
+// markers' size grows with their count.
 std::string legend();
+std::string legendScale();
+
+// The names shown on hover and focus: a hint popover "n<marker id>" per
+// marker of both sets, each shown by its marker's interest; and the rules
+// that place them and the wide screen's cards by their markers, and mark
+// the marker whose card is open.
+std::string nameHints(const IndexContent& content);
+std::string markerRules(const IndexContent& content);
 
 // The pieces both kinds of index.html draw with: the border's rings as a
-// path in the north-up picture's pixels; a marker's hit box, circles and
-// count; its label above it (below it at the picture's top), kept within
-// the picture's sides; and a marker of the legend.
+// path in the north-up picture's pixels; a marker's hit box and circles;
+// its name's hint; the rules that place the name over the marker
+// (under it at the picture's top), within the picture's sides, and give
+// the marker's `cards` (a selector, or empty) the marker's box to mark and,
+// with `beside`, their place beside the marker on a wide screen; and a
+// marker of the legend.
 std::string outlinePath(const BorderFrame& border);
 std::string markerShapes(const Marker& marker, double hitSize);
-std::string markerName(const Marker& marker, const std::string& label, double hitSize, double width);
+// A marker's count (none for one line), drawn apart from the marker in a
+// group of them all over the markers: `guessed` in the colours of a guessed
+// marker's disc.
+std::string markerCount(const Marker& marker, bool guessed);
+std::string countsGroup(const std::string& texts, std::string_view cls);
+std::string nameHint(std::string_view id, const std::string& label);
+std::string markerPlaces(std::string_view id, std::string_view cards, const Marker& marker, double hitSize,
+                         const lokator::MapFrame& frame, bool beside);
 std::string legendSymbol(std::string_view cls, std::string_view inner);
+
+// Picture pixels per CSS pixel where a set of markers with boxes of
+// `hitSize` is drawn narrowest.
+double cssPixel(double hitSize);
+// A marker's radius in picture pixels: a dot for one line, and for more a
+// circle whose area grows with the logarithm of the count, so that a few
+// thousand stand out from a hundred and their figures fit.
+double markerRadius(std::size_t count, double hitSize);
 
 // The first `most` of the towns (largest first) named beneath the markers,
 // clear of their hit boxes and of each other, fewer where the markers are

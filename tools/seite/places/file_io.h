@@ -1,5 +1,5 @@
 #pragma once
-// Reading the run's files; they are written as platform/replacement.h says.
+// Reading the run's files; they are written as platform/transaction.h says.
 #include <cstdint>
 #include <stdexcept>
 #include <string>

@@ -40,6 +40,11 @@ std::pair<int, int> centrePixel(const Picture& northUp, Layout layout, double x,
 
 void takeDrawnRadii(ImageMap& fullMap, ImageMap& halfMap, const Picture& northUp, Layout layout)
 {
+    halveRadii(halfMap, takeDrawnRadii(fullMap, northUp, layout));
+}
+
+std::vector<double> takeDrawnRadii(ImageMap& fullMap, const Picture& northUp, Layout layout)
+{
     std::vector<double> radii;
     for (Area& area : fullMap.areas) {
         if (area.shape != Shape::Circle) continue;
@@ -54,6 +59,11 @@ void takeDrawnRadii(ImageMap& fullMap, ImageMap& halfMap, const Picture& northUp
         area.coords[2] = std::max(radius, 1.0);
         radii.push_back(area.coords[2]);
     }
+    return radii;
+}
+
+void halveRadii(ImageMap& halfMap, const std::vector<double>& radii)
+{
     std::size_t next = 0;
     for (Area& area : halfMap.areas)
         if (area.shape == Shape::Circle && next < radii.size())

@@ -21,5 +21,10 @@ using lokator::textAsUtf8;
 // as their hit area, at least 1: an image map's radius is smaller than the
 // ring, and is 1 for every marker of radius 3 and less.
 void takeDrawnRadii(ImageMap& fullMap, ImageMap& halfMap, const Picture& northUp, Layout layout);
+// The same in two steps, so that the maps need not be held at once: the
+// full map's radii, in the order of its circles, and the half map's from
+// them.
+std::vector<double> takeDrawnRadii(ImageMap& fullMap, const Picture& northUp, Layout layout);
+void halveRadii(ImageMap& halfMap, const std::vector<double>& radii);
 
 }  // namespace seite

@@ -5,7 +5,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <new>
 #include <stdexcept>
 
 #include "drawn/png_writer.h"
@@ -14,6 +16,16 @@
 
 namespace seite {
 namespace {
+
+// A drawing that cairo could not make: out of memory it is said as every
+// program of the system says it.
+void checkDrawn(cairo_t* cr)
+{
+    const cairo_status_t status = cairo_status(cr);
+    if (status == CAIRO_STATUS_NO_MEMORY) throw std::bad_alloc();
+    if (status != CAIRO_STATUS_SUCCESS)
+        throw std::runtime_error(std::string("cairo: ") + cairo_status_to_string(status));
+}
 
 using Surface = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
 using Context = std::unique_ptr<cairo_t, decltype(&cairo_destroy)>;
@@ -128,20 +140,28 @@ std::string slidePng(const Slide& slide)
     drawMap(cr.get(), slide);
     drawLegend(cr.get(), slide);
     cairo_surface_flush(surface.get());
-    if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS)
-        throw std::runtime_error(std::string("cairo: ") + cairo_status_to_string(cairo_status(cr.get())));
+    checkDrawn(cr.get());
 
-    // RGB24 keeps a pixel in a native 32-bit word, red in bits 16 to 23.
-    const unsigned char* data = cairo_image_surface_get_data(surface.get());
+    // RGB24 keeps a pixel in a native 32-bit word, red in bits 16 to 23. The
+    // rows are packed to three bytes a pixel in the surface's own memory: a
+    // pixel is read before its bytes are written, and never after a later
+    // one's, so the picture is not held twice.
+    cairo_surface_flush(surface.get());
+    unsigned char* data = cairo_image_surface_get_data(surface.get());
     const int stride = cairo_image_surface_get_stride(surface.get());
-    std::string rgb;
-    rgb.reserve(3u * Slide::kWidth * Slide::kHeight);
+    unsigned char* out = data;
     for (int y = 0; y < Slide::kHeight; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
-        for (int x = 0; x < Slide::kWidth; ++x)
-            rgb += {static_cast<char>(row[x] >> 16), static_cast<char>(row[x] >> 8), static_cast<char>(row[x])};
+        const unsigned char* row = data + static_cast<std::ptrdiff_t>(y) * stride;
+        for (int x = 0; x < Slide::kWidth; ++x) {
+            std::uint32_t pixel;
+            std::memcpy(&pixel, row + 4 * x, sizeof pixel);
+            *out++ = static_cast<unsigned char>(pixel >> 16);
+            *out++ = static_cast<unsigned char>(pixel >> 8);
+            *out++ = static_cast<unsigned char>(pixel);
+        }
     }
-    return rgbPngBytes(Slide::kWidth, Slide::kHeight, rgb);
+    return rgbPngBytes(Slide::kWidth, Slide::kHeight,
+                       std::string_view(reinterpret_cast<const char*>(data), 3u * Slide::kWidth * Slide::kHeight));
 }
 
 namespace {
@@ -172,8 +192,7 @@ std::string slidePdf(const Slide& slide)
         drawMap(cr.get(), slide);
         drawLegend(cr.get(), slide);
         cairo_show_page(cr.get());
-        if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS)
-            throw std::runtime_error(std::string("cairo: ") + cairo_status_to_string(cairo_status(cr.get())));
+        checkDrawn(cr.get());
         cr.reset();
         cairo_surface_finish(surface.get());
     }
