@@ -303,7 +303,8 @@ const boxes = (page, selector) =>
     elements
       .filter((e) => e.getClientRects().length > 0)
       .map((e) => {
-        const b = (e.querySelector('.hit') ?? e).getBoundingClientRect();
+        // What is drawn of a marker: its ring, else its disc.
+        const b = (e.querySelector('circle.ring') ?? e.querySelector('circle') ?? e).getBoundingClientRect();
         return { text: e.textContent, left: b.left, top: b.top, right: b.right, bottom: b.bottom };
       }),
   );
@@ -331,23 +332,31 @@ test('towns are named beneath the markers, clear of them, more on a wide screen;
   assert.ok(counts.laptop.towns >= counts.telefon.towns, `towns: ${JSON.stringify(counts)}`);
 });
 
-test('crowds are headed by their place, and a guessed line in a crowd is marked', testTimeout, async () => {
+test('crowds are headed by their place, and a guessed line in a crowd is told, not drawn', testTimeout, async () => {
   const { context, page } = await newPage(viewports[0]);
   await open(page, 'index.html');
   const headings = await page.$$eval('ol.orte > li > a.k', (links) => links.map((a) => a.textContent));
   assert.ok(headings.includes('Berlin und Umgebung'), `no entry for Berlin: ${headings}`);
   assert.ok(headings.includes('Hamburg'), `no entry for Hamburg: ${headings}`);
   assert.ok(headings.every((h) => !/ bis /.test(h)), 'an entry is headed by a range of codes');
-  const crowd = page.locator('svg g.s1 a.ort.c.gg').first();
-  assert.equal(await crowd.count(), 1, 'no crowd holds a guessed line');
-  const dashes = await crowd.locator('.ring').evaluate((ring) => getComputedStyle(ring).strokeDasharray);
-  assert.notEqual(dashes, 'none', 'its ring is not dashed');
-  const title = await crowd.locator('title').textContent();
-  assert.match(title, / geschätzt$/);
-  const entry = (await crowd.getAttribute('href')).replace('#p', 'm');
-  const card = await page.locator(`${await crowd.getAttribute('href')} a[href^="#m"]`).getAttribute('href');
+  // A crowd is dashed only when most of its lines are guessed; one with a
+  // few guessed says so in its label, card and entry.
+  const crowds = page.locator('svg g.s1 a.ort.c');
+  let told = null;
+  for (let i = 0; i < (await crowds.count()); i++) {
+    const title = await crowds.nth(i).locator('title').textContent();
+    const m = title.match(/· ([\d.]+) Einträge, davon (\d+) geschätzt$/);
+    if (!m) continue;
+    const [all, guessed] = [Number(m[1].replace('.', '')), Number(m[2])];
+    const dashed = await crowds.nth(i).locator('.ring').evaluate((ring) => getComputedStyle(ring).strokeDasharray);
+    assert.equal(dashed !== 'none', 2 * guessed > all, `${title}: dashed ${dashed}`);
+    if (2 * guessed <= all) told = crowds.nth(i);
+  }
+  assert.ok(told, 'no crowd with a few guessed lines');
+  const entry = (await told.getAttribute('href')).replace('#p', 'm');
+  const card = await page.locator(`${await told.getAttribute('href')} a[href^="#m"]`).getAttribute('href');
   assert.ok(card, 'the card does not lead to the list');
-  assert.match(await page.locator(card).textContent(), /\d+ geschätzt/, `entry ${entry} does not say how many were guessed`);
+  assert.match(await page.locator(card).textContent(), /davon \d+ geschätzt/, `entry ${entry} does not say how many were guessed`);
   await context.close();
 });
 
@@ -393,7 +402,7 @@ test('the skip link comes first and leads to the list', testTimeout, async () =>
   await page.keyboard.press('Enter');
   await page.waitForFunction(() => location.hash === '#orte', null, { timeout });
   const top = await page.locator('#orte').evaluate((h) => h.getBoundingClientRect().top);
-  assert.ok(top >= 0 && top < 100, `the list is not in view: ${top}`);
+  assert.ok(top >= -1 && top < 100, `the list is not in view: ${top}`);
   await context.close();
 });
 

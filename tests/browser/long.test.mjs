@@ -8,7 +8,8 @@
 // legible at 390 px; axe finds nothing against WCAG 2.2 AA at 390 and 1440
 // px, light and dark.
 //
-// Set by run.sh: SEITE_PAGES (the folder of the run), SEITE_LIST (its list),
+// Set by run.sh: SEITE_PAGES (the folder of the run), SEITE_ALL (its page
+// with --druck alle), SEITE_LIST (its list),
 // SEITE_DEPS, SEITE_CHROMIUM.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
@@ -107,16 +108,30 @@ test('every label is in its folded entry, one press opens it to a screen reader,
   await context.close();
 });
 
-test('on paper every folded entry prints open', testTimeout, async () => {
+test('on paper a line per place, and with --druck alle every folded entry prints open', testTimeout, async () => {
   const { context, page } = await open(laptop);
   await page.emulateMedia({ media: 'print' });
-  const shown = await page.$$eval('ol.orte details:not([open]) a[href^="https:"]', (links) => [
+  const printed = await page.evaluate(() => ({
+    places: document.querySelectorAll('ol.orte > li').length,
+    lines: [...document.querySelectorAll('.druckliste li')].filter((li) => li.checkVisibility()).length,
+    links: [...document.querySelectorAll('ol.orte a[href^="https:"]')].filter((a) => a.checkVisibility()).length,
+  }));
+  assert.ok(printed.places > 10, `${printed.places} places`);
+  assert.equal(printed.lines, printed.places, 'not a line per place');
+  assert.equal(printed.links, 0, 'the lines of the list print');
+  await context.close();
+
+  const every = await newContext(shared.browser, laptop, timeout);
+  const all = await every.newPage();
+  await all.goto(pathToFileURL(path.join(env('SEITE_ALL'), 'index.html')).href, { waitUntil: 'load' });
+  await all.emulateMedia({ media: 'print' });
+  const shown = await all.$$eval('ol.orte details:not([open]) a[href^="https:"]', (links) => [
     links.length,
     links.filter((a) => a.checkVisibility()).length,
   ]);
   assert.ok(shown[0] > 10000);
   assert.equal(shown[1], shown[0], 'folded lines do not print');
-  await context.close();
+  await every.close();
 });
 
 test('390 px: with a card open, Tab never leaves the focus behind it', testTimeout, async () => {

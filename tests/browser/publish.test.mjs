@@ -70,7 +70,7 @@ test('390 px: places grouped by region, their counts, no label of the list', tes
   });
   for (const marker of markers) {
     assert.ok(marker.count >= 3, `a marker of ${marker.count}: ${marker.title}`);
-    assert.match(marker.title, / · \d+ Einträge$/);
+    assert.match(marker.title, / · \d+ Einträge(, davon \d+ geschätzt)?$/);
     assert.match(marker.href, /^#m\d+$/, 'a marker leads to its entry, nowhere else');
   }
   assert.equal(markers.reduce((sum, m) => sum + m.count, 0) + unplaced, list.length, 'the counts add up');

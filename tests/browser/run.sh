@@ -105,6 +105,47 @@ if ! LOKATOR_TIME=4523100 "$lokator" MITGLIEDER.TXT KARTE '{4,2}' >lokator.out 2
   exit 1
 fi
 "$seite" --titel Mitglieder >seite.out
+# The same printed with every line.
+every="$work/mitglieder-alle"
+rm -rf "$every"
+mkdir -p "$every"
+cp "$long"/LOKATOR* "$every/"
+(cd "$every" && "$seite" --titel Mitglieder --druck alle >seite.out)
 
-SEITE_PAGES="$long" SEITE_LIST=MITGLIEDER.TXT SEITE_DEPS="$work/deps" SEITE_CHROMIUM="$browser" \
+SEITE_PAGES="$long" SEITE_ALL="$every" SEITE_LIST=MITGLIEDER.TXT SEITE_DEPS="$work/deps" SEITE_CHROMIUM="$browser" \
   node --test --test-reporter=spec "$here/long.test.mjs"
+# A handout: 20,000 lines over the country, a slide with a title of 80
+# characters, its print; and a region whose list holds a few strays.
+handout="$work/handout"
+rm -rf "$handout"
+mkdir -p "$handout"
+cp "$pages/LOKATOR.PLZ" "$pages/LOKATOR.PLG" "$pages/LOKATOR.STT" "$handout/"
+cd "$handout"
+# Every code of the table in turn, the first ones of each thousand more often.
+awk 'NR > 0 { code[n++] = $1 } END { for (i = 0; i < 20000; i++) { c = code[(i * 7919) % n]; if (i % 3 == 0) c = code[int(i / 3) % 40 * 37 % n]; printf "%s Kunde %d\r\n", c, i } }' \
+  LOKATOR.PLZ >KUNDEN.TXT
+if ! LOKATOR_TIME=4523100 "$lokator" KUNDEN.TXT KARTE '{4,2}' >lokator.out 2>&1; then
+  echo "the map run of the handout failed:" >&2
+  cat lokator.out >&2
+  exit 1
+fi
+"$seite" --druck --titel "Kunden 2025 – alle Vertriebsgebiete in Deutschland, Stand 04.01.2025, ohne Lager" >seite.out
+
+region="$work/region"
+rm -rf "$region"
+mkdir -p "$region"
+cp "$pages/LOKATOR.PLZ" "$pages/LOKATOR.PLG" "$pages/LOKATOR.STT" "$region/"
+cd "$region"
+{
+  awk '$1 ~ /^[789]/ && NR % 5 == 0 { printf "%s Kunde Süd %d\r\n", $1, NR }' LOKATOR.PLZ
+  printf '20095 Kunde in Hamburg\r\n24103 Kunde in Kiel\r\n10117 Kunde in Berlin\r\n'
+} >SUED.TXT
+if ! LOKATOR_TIME=4523100 "$lokator" SUED.TXT KARTE '{4,2}' >lokator.out 2>&1; then
+  echo "the map run of the region failed:" >&2
+  cat lokator.out >&2
+  exit 1
+fi
+"$seite" --ausschnitt --titel "Kunden Süd" >seite.out
+
+SEITE_HANDOUT="$handout" SEITE_REGION="$region" SEITE_DEPS="$work/deps" SEITE_CHROMIUM="$browser" \
+  node --test --test-reporter=spec "$here/handout.test.mjs"

@@ -99,6 +99,45 @@ TEST(PublishRun, NothingStandsForFewerThanTheMinimumOrNamesALine)
     }
 }
 
+// The coordinates of a code as LOKATOR.KOO gives them, blanks dropped.
+std::string kooPlace(const std::string& koo, const std::string& code)
+{
+    const std::size_t at = koo.find(code);
+    std::istringstream line(koo.substr(at + code.size(), koo.find("\r\n", at) - at - code.size()));
+    std::string lon, lat;
+    line >> lon >> lat;
+    return lon + "," + lat;
+}
+
+TEST(PublishRun, AGroupStandsAtItsTownNotAtAMembersCodeAndAnEarlierPrintedMapGoes)
+{
+    Workdir dir;
+    dir.copyBuiltBaseData();
+    dir.write("LOKATOR.STT", e2e::readFile(std::filesystem::path(BASE_DATA_DIR) / "LOKATOR.STT"));
+    dir.write("LISTE.TXT", "01067 " + labelOf(0) + "\r\n01067 " + labelOf(1) + "\r\n01328 " + labelOf(2) + "\r\n");
+    ASSERT_EQ(dir.lokator({"LISTE.TXT", "KARTE", "{4,2}"}, {{"LOKATOR_TIME", "4523100"}}).status, 0);
+    ASSERT_EQ(dir.seite({"--druck"}).status, 0);
+    ASSERT_TRUE(dir.exists("karte.pdf"));
+
+    const e2e::Result result = dir.seite({"--mindestens", "3"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_FALSE(dir.exists("karte.pdf")) << "it showed every place";
+    EXPECT_NE(result.out.find("karte.pdf eines fr\xC3\xBCheren Laufs entfernt"), std::string::npos) << result.out;
+
+    const std::string csv = dir.read("orte.csv"), koo = dir.read("LOKATOR.KOO");
+    const std::size_t row = csv.find("Region Dresden,3,");
+    ASSERT_NE(row, std::string::npos) << csv;
+    const std::string place = csv.substr(row + 17, csv.find("\r\n", row) - row - 17);
+    for (const std::string code : {"01067", "01328"}) {
+        EXPECT_NE(place, kooPlace(koo, code)) << "the group stands at " << code;
+        EXPECT_EQ(dir.read("index.html").find(kooPlace(koo, code)), std::string::npos);
+        EXPECT_EQ(dir.read("orte.geojson").find(kooPlace(koo, code)), std::string::npos);
+    }
+
+    ASSERT_EQ(dir.seite({"--mindestens", "3", "--druck"}).status, 0);
+    EXPECT_TRUE(dir.exists("karte.pdf")) << "drawn anew from the groups";
+}
+
 // The numbers of an attribute's values in the text, in order: "cx", "cy".
 std::vector<double> attributeNumbers(const std::string& text, const std::string& name)
 {
@@ -165,6 +204,43 @@ TEST(PublishRun, ACropShowsTheRegionOfItsPlacesAndLeavesTheDrawnPages)
         EXPECT_GT(numbers, 10u) << "some of the border is in the frame";
         EXPECT_NE(page, whole);
     }
+}
+
+TEST(PublishRun, AFrameByHandNamesTheLinesOutsideIt)
+{
+    Workdir dir;
+    dir.copyBuiltBaseData();
+    for (const char* file : {"LOKATOR.BND", "LOKATOR.STT"})
+        dir.write(file, e2e::readFile(std::filesystem::path(BASE_DATA_DIR) / file));
+    dir.write("LOKATOR.BUL", e2e::readFile(std::filesystem::path(DATA_DIR) / "LOKATOR.BUL"));
+    dir.write("LISTE.TXT", "80331 A\r\n80331 B\r\n90402 C\r\n86150 D\r\n20095 E\r\n10117 F\r\n");
+    ASSERT_EQ(dir.lokator({"LISTE.TXT", "KARTE", "{4,2}"}, {{"LOKATOR_TIME", "4523100"}}).status, 0);
+    struct Case {
+        const char* option;
+        const char* said;
+    } const cases[] = {
+        {"--ausschnitt=BY",
+         "2 Eintr\xC3\xA4ge au\xC3\x9F"
+         "erhalb des Ausschnitts: 10117, 20095\n"},
+        {"--ausschnitt=Bayern",
+         "2 Eintr\xC3\xA4ge au\xC3\x9F"
+         "erhalb des Ausschnitts: 10117, 20095\n"},
+        {"--ausschnitt=80-87",
+         "3 Eintr\xC3\xA4ge au\xC3\x9F"
+         "erhalb des Ausschnitts: 10117, 20095, 90402\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.option);
+        const e2e::Result result = dir.seite({c.option});
+        ASSERT_EQ(result.status, 0) << result.err;
+        EXPECT_NE(result.out.find(c.said), std::string::npos) << result.out;
+    }
+    const e2e::Result grouped = dir.seite({"--ausschnitt=BY", "--mindestens", "2"});
+    ASSERT_EQ(grouped.status, 0) << grouped.err;
+    EXPECT_EQ(grouped.out.find("10117"), std::string::npos) << "no code of a line below the minimum";
+    const e2e::Result bad = dir.seite({"--ausschnitt=Atlantis"});
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.err.find("--ausschnitt=Atlantis ist weder ein PLZ-Bereich"), std::string::npos) << bad.err;
 }
 
 TEST(PublishRun, TheMinimumIsRefusedOutsideItsRange)

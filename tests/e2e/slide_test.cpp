@@ -187,4 +187,66 @@ TEST(SlideRun, PrintedTheSlideIsOnePageOfA4AcrossTheSameEachRun)
     EXPECT_EQ(dir.read("karte.pdf"), pdf) << "nothing of the clock in it";
 }
 
+// The texts of the elements of a class in an SVG, in order.
+std::vector<std::string> texts(const std::string& svg, const std::string& cls)
+{
+    std::vector<std::string> found;
+    const std::string start = "class=\"" + cls + "\"";
+    for (std::size_t at = svg.find(start); at != std::string::npos; at = svg.find(start, at + 1)) {
+        const std::size_t from = svg.find('>', at) + 1;
+        found.push_back(svg.substr(from, svg.find('<', from) - from));
+    }
+    return found;
+}
+
+TEST(SlideRun, ALongTitleIsWholeTheTotalIsGivenAndFiguresAreLegible)
+{
+    // 80 characters, the longest title a slide is tried with.
+    const std::string title =
+        "Kunden 2025 \xE2\x80\x93 alle Vertriebsgebiete Deutschland, Stand 04.01.2025, ohne Filialen S\xC3\xBC"
+        "d und Lager";
+    Workdir dir;
+    dir.copyBuiltBaseData();
+    dir.copyFixture("seite/GEDRAENGE.TXT", "GEDRAENGE.TXT");
+    ASSERT_EQ(dir.lokator({"GEDRAENGE.TXT", "KARTE", "{4,2}"}, {{"LOKATOR_TIME", "4523100"}}).status, 0);
+    for (const std::vector<std::string>& options :
+         {std::vector<std::string>{"--titel", title, "--druck", "hoch"}, {"--titel", title, "--mindestens", "2"}}) {
+        SCOPED_TRACE(options.back());
+        const e2e::Result result = dir.seite(options);
+        ASSERT_EQ(result.status, 0) << result.err;
+        const std::string svg = dir.read("karte.svg");
+        readSvg(svg);
+        const std::vector<std::string> lines = texts(svg, "titel");
+        ASSERT_FALSE(lines.empty());
+        EXPECT_LE(lines.size(), 2u);
+        std::string whole;
+        for (const std::string& line : lines) whole += (whole.empty() ? "" : " ") + line;
+        EXPECT_EQ(whole, title) << "never cut";
+        const std::vector<std::string> total = texts(svg, "summe");
+        ASSERT_EQ(total.size(), 1u);
+        EXPECT_NE(total[0].find(" Eintr\xC3\xA4ge, "), std::string::npos) << total[0];
+        EXPECT_NE(total[0].find(" auf der Karte"), std::string::npos) << total[0];
+
+        // The map's scale on the canvas, and every figure at least 18 pixels there.
+        const std::size_t karte = svg.find("<g class=\"karte\"");
+        const std::size_t scaleAt = svg.find("scale(", karte);
+        const double scale = std::stod(svg.substr(scaleAt + 6));
+        const std::size_t mapEnd = svg.find("</g>\n</g>\n", karte);
+        std::size_t figures = 0;
+        for (std::size_t at = svg.find("<text class=\"n\"", karte); at < mapEnd;
+             at = svg.find("<text class=\"n\"", at + 1)) {
+            const std::size_t size = svg.find("font-size=\"", at);
+            EXPECT_GE(scale * std::stod(svg.substr(size + 11)), 18 - 0.1);
+            ++figures;
+        }
+        EXPECT_GT(figures, 0u);
+        if (options.back() == "hoch") {
+            EXPECT_NE(dir.read("karte.pdf").find("/MediaBox [ 0 0 595.28 841.89 ]"), std::string::npos) << "A4 upright";
+        }
+    }
+    const e2e::Result result = dir.seite({"--druck=seitlich"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("'seitlich' ist weder hoch, quer noch alle"), std::string::npos) << result.err;
+}
+
 }  // namespace

@@ -24,7 +24,7 @@ prefix="$tmp/Łukasz €/prefix"
 shown="$tmp/?ukasz ?/prefix"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 for f in bin/lokator bin/lokator-seite bin/lokator-liste bin/lokator-karte bin/lokator-daten lib/lokator/msort share/lokator/LOKATOR.PLZ \
-         share/lokator/LOKATOR.PLG share/lokator/LOKATOR.STT share/lokator/LOKATOR.DAT share/lokator/LOKATOR.BUL share/lokator/LOKATOR.BRD \
+         share/lokator/LOKATOR.PLG share/lokator/LOKATOR.STT share/lokator/LOKATOR.BND share/lokator/LOKATOR.DAT share/lokator/LOKATOR.BUL share/lokator/LOKATOR.BRD \
          share/lokator/LISTE.TXT share/man/man1/lokator.1.gz share/man/man1/lokator-msort.1.gz \
          share/man/man1/lokator-seite.1.gz share/man/man1/lokator-liste.1.gz share/man/man1/lokator-karte.1.gz \
          share/man/man1/lokator-daten.1.gz share/man/man5/lokator-dateien.5.gz \

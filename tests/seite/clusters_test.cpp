@@ -167,5 +167,34 @@ TEST(Clusters, APlaceOffThePictureStaysWithinReach)
     }
 }
 
+TEST(Clusters, AMarkerLooksGuessedOnlyWhenMostOfItsLinesAre)
+{
+    struct Case {
+        std::size_t guessed, lines;
+        bool looks;
+    } const cases[] = {
+        {0, 1, false}, {1, 1, true},     {1, 2, false},    {2, 3, true},
+        {1, 3, false}, {1, 1331, false}, {993, 993, true}, {500, 1000, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(mostlyGuessed(c.guessed, c.lines), c.looks) << c.guessed << " of " << c.lines;
+
+    // One guessed code among a city's found ones: the crowd counts it.
+    std::vector<PlaceLine> lines;
+    for (int i = 0; i < 5; ++i) {
+        PlaceLine line;
+        line.code = i == 0 ? "10999" : "10117";
+        line.lon = 13.4;
+        line.lat = 52.5;
+        line.lonText = i == 0 ? "13.41" : "13.40";
+        line.standing = i == 0 ? Standing::Guessed : Standing::Found;
+        lines.push_back(line);
+    }
+    const std::vector<Group> groups = groupLines(lines, germany(), 30);
+    const std::vector<Marker> markers = clusterGroups(groups, 30);
+    ASSERT_EQ(markers.size(), 1u);
+    EXPECT_EQ(guessedLines(groups, markers[0]), 1u);
+    EXPECT_FALSE(mostlyGuessed(guessedLines(groups, markers[0]), markers[0].count));
+}
+
 }  // namespace
 }  // namespace seite

@@ -80,5 +80,21 @@ TEST(Crop, TheOutlineIsCutWhereItLeavesTheFrame)
     EXPECT_EQ(visibleOutline(border).front().size(), 3u);
 }
 
+TEST(Crop, ALooseBitOfBorderAtACornerIsDropped)
+{
+    BorderFrame border = germany();
+    const BorderFrame cropped = aroundPlaces(border, {at(10.0, 48.0), at(12.0, 49.5)});
+    const lokator::MapFrame& f = cropped.frame;
+    // One ring cuts the frame's north-west corner by a hair, another runs
+    // through the middle: only the second is drawn.
+    const float west = f.lonMin, north = f.latMin + f.latSpan;
+    BorderFrame framed = cropped;
+    framed.rings = {{{west - 0.5f, north - 0.01f}, {west + 0.01f, north + 0.5f}},
+                    {{11.0f, north + 1}, {11.0f, f.latMin - 1}}};
+    const auto lines = visibleOutline(framed);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NEAR(lines[0].front().x, lokator::northUpPoint(f, 11.0, 48.5).x, 1e-6);
+}
+
 }  // namespace
 }  // namespace seite

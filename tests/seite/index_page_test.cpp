@@ -6,6 +6,7 @@
 #include <string>
 #include <tuple>
 
+#include "grouped_page.h"
 #include "options.h"
 #include "page/place_list.h"
 #include "page/sha256.h"
@@ -161,14 +162,19 @@ TEST(IndexPage, MarkersShowCardsHeadedByTheirPlace)
     EXPECT_NE(cardByTitle[munich].find("<span class=\"u\" dir=\"auto\">javascript:alert(1)</span>"), std::string::npos);
     EXPECT_EQ(classesByTitle.at("\xE2\x81\xA8Gesch\xC3\xA4tzt hier\xE2\x81\xA9 \xC2\xB7 99999 (gesch\xC3\xA4tzt)"),
               " g");
-    // The crowd in Dresden holds a guessed line: its ring is dashed, and
-    // its card and entry say how many.
-    const std::string dresden = "Dresden und Umgebung \xC2\xB7 3 Eintr\xC3\xA4ge, 1 gesch\xC3\xA4tzt";
+    // The crowd in Dresden holds one guessed line of three: its marker is
+    // drawn as found, and its card and entry say how many were guessed.
+    const std::string dresden = "Dresden und Umgebung \xC2\xB7 3 Eintr\xC3\xA4ge, davon 1 gesch\xC3\xA4tzt";
     ASSERT_EQ(classesByTitle.count(dresden), 1u);
-    EXPECT_EQ(classesByTitle[dresden], " c gg");
-    EXPECT_NE(cardByTitle[dresden].find("3 Eintr\xC3\xA4ge \xC2\xB7 PLZ 01067 bis 01099 \xC2\xB7 1 gesch\xC3\xA4tzt"),
+    EXPECT_EQ(classesByTitle[dresden], " c");
+    EXPECT_NE(
+        cardByTitle[dresden].find("3 Eintr\xC3\xA4ge \xC2\xB7 PLZ 01067 bis 01099 \xC2\xB7 davon 1 gesch\xC3\xA4tzt"),
+        std::string::npos);
+    EXPECT_NE(page.find("</div> \xC2\xB7 3 Eintr\xC3\xA4ge, davon 1 gesch\xC3\xA4tzt<ul><li>01067 <a "),
               std::string::npos);
-    EXPECT_NE(page.find("</div> \xC2\xB7 3 Eintr\xC3\xA4ge, 1 gesch\xC3\xA4tzt<ul><li>01067 <a "), std::string::npos);
+    // The legend shows the guessed kinds the map shows, and no other.
+    EXPECT_NE(page.find("<g class=\"ort g\">"), std::string::npos);
+    EXPECT_EQ(page.find("<g class=\"ort c gg\">"), std::string::npos);
 
     // Without names the code heads the marker.
     EXPECT_NE(buildIndexFiles(lines, germany(), {}).page.find("<title>PLZ 01067 und Umgebung"), std::string::npos);
@@ -306,6 +312,34 @@ TEST(IndexPage, OptionsSetTitleAndColours)
                                                                                      {"--farbe", "+12345"},
                                                                                      {"--titel"}})
         EXPECT_THROW(parseOptions(bad), UsageError) << bad.front();
+}
+
+}  // namespace
+}  // namespace seite
+
+namespace seite {
+namespace {
+
+TEST(GroupedPage, AGroupLooksGuessedOnlyWhenMostOfItsLinesAre)
+{
+    // Far apart, so that each is a marker of its own.
+    RegionGrouping grouping;
+    grouping.groups.push_back({"Region Dresden", "01067", 3, 2, 13.75, 51.05, "13.75", "51.05", 1});
+    grouping.groups.push_back({"Region München", "80331", 4, 3, 11.55, 48.15, "11.55", "48.15", 3});
+    const IndexFiles files = buildGroupedIndexFiles(grouping, 7, 3, germany(), {});
+    const std::string& page = files.page;
+    EXPECT_NE(page.find("class=\"ort\" href=\"#m1\" target=\"_self\" interestfor=\"nk1\"><title>Region Dresden "
+                        "\xC2\xB7 3 Eintr\xC3\xA4"
+                        "ge, davon 1 gesch\xC3\xA4tzt</title>"),
+              std::string::npos);
+    EXPECT_NE(page.find("class=\"ort g\" href=\"#m2\""), std::string::npos) << "three of four guessed";
+    EXPECT_NE(page.find(">Region M\xC3\xBCnchen \xC2\xB7 4 Eintr\xC3\xA4ge, davon 3 gesch\xC3\xA4tzt</a>"),
+              std::string::npos);
+    EXPECT_NE(page.find("<g class=\"ort g\">"), std::string::npos) << "the legend shows the kind the map shows";
+    EXPECT_EQ(page.find("<g class=\"ort c gg\">"), std::string::npos);
+    ASSERT_EQ(files.slide.markers.size(), 2u);
+    EXPECT_FALSE(files.slide.markers[0].guessed);
+    EXPECT_TRUE(files.slide.markers[1].guessed);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@ std::vector<Group> mapGroups(const RegionGrouping& grouping, const lokator::MapF
         Group group;
         group.key = region.code;
         group.lines.assign(region.count, groups.size());
+        group.guessedLines = region.guessed;
         const lokator::PlanePoint point = lokator::northUpPoint(frame, region.lon, region.lat);
         group.x = point.x >= half ? std::min(point.x, width - half) : half;
         group.y = point.y >= half ? std::min(point.y, height - half) : half;
@@ -30,14 +31,41 @@ std::vector<Group> mapGroups(const RegionGrouping& grouping, const lokator::MapF
     return groups;
 }
 
-// The marker's largest group names it.
-std::string markerTitle(const RegionGrouping& grouping, const Marker& marker)
+const RegionGroup& largestGroup(const RegionGrouping& grouping, const Marker& marker)
 {
     const auto largest = std::max_element(
         marker.groups.begin(), marker.groups.end(),
         [&](std::size_t a, std::size_t b) { return grouping.groups[a].count < grouping.groups[b].count; });
-    const std::string& name = grouping.groups[*largest].name;
-    return (marker.groups.size() > 1 ? name + " und Umgebung" : name) + " · " + entries(marker.count);
+    return grouping.groups[*largest];
+}
+
+std::string markerPlace(const RegionGrouping& grouping, const Marker& marker)
+{
+    return placeOfHeading(largestGroup(grouping, marker).name);
+}
+
+std::size_t guessedIn(const RegionGrouping& grouping, const Marker& marker)
+{
+    std::size_t count = 0;
+    for (const std::size_t g : marker.groups) count += grouping.groups[g].guessed;
+    return count;
+}
+
+// The marker's largest group names it; guessed lines are counted, as on
+// the plain page.
+std::string markerTitle(const RegionGrouping& grouping, const Marker& marker)
+{
+    const std::string& name = largestGroup(grouping, marker).name;
+    const std::size_t guessed = guessedIn(grouping, marker);
+    return (marker.groups.size() > 1 ? name + " und Umgebung" : name) + " · " + entries(marker.count) +
+           (guessed > 0 ? ", davon " + std::to_string(guessed) + " gesch\xC3\xA4tzt" : "");
+}
+
+// The class of a marker drawn as guessed, as on the plain page.
+std::string guessedClass(const RegionGrouping& grouping, const Marker& marker)
+{
+    if (!mostlyGuessed(guessedIn(grouping, marker), marker.count)) return {};
+    return marker.groups.size() > 1 ? " gg" : " g";
 }
 
 std::string markerLabel(const RegionGrouping& grouping, const Marker& marker)
@@ -49,9 +77,9 @@ void appendMarker(std::string& svg, const RegionGrouping& grouping, const Marker
                   double hitSize)
 {
     const std::string n = std::to_string(id);
-    svg += "<a id=\"k" + n + "\" class=\"ort" + (marker.groups.size() > 1 ? " c" : "") + "\" href=\"#m" + n +
-           "\" target=\"_self\" interestfor=\"nk" + n + "\"><title>" + markerLabel(grouping, marker) + "</title>" +
-           markerShapes(marker, hitSize) + "</a>\n";
+    svg += "<a id=\"k" + n + "\" class=\"ort" + (marker.groups.size() > 1 ? " c" : "") +
+           guessedClass(grouping, marker) + "\" href=\"#m" + n + "\" target=\"_self\" interestfor=\"nk" + n +
+           "\"><title>" + markerLabel(grouping, marker) + "</title>" + markerShapes(marker, hitSize) + "</a>\n";
 }
 
 void appendEntry(std::string& html, const RegionGrouping& grouping, const Marker& marker, std::size_t id)
@@ -70,15 +98,28 @@ void appendEntry(std::string& html, const RegionGrouping& grouping, const Marker
     html += "</li>\n";
 }
 
-std::string groupLegend()
+std::string groupLegend(const RegionGrouping& grouping, const std::vector<Marker>& markers)
 {
+    std::string guessed;
+    for (const char* cls : {" g", " gg"})
+        if (std::any_of(markers.begin(), markers.end(),
+                        [&](const Marker& m) { return guessedClass(grouping, m) == cls; }))
+            guessed += std::string(cls) == " g"
+                           ? "<li>" + legendSymbol("g", "<circle cx=\"17\" cy=\"17\" r=\"8.5\"/>") +
+                                 " die meisten gesch\xC3\xA4tzt: PLZ nicht in der Tabelle</li>"
+                           : "<li>" +
+                                 legendSymbol("c gg",
+                                              "<circle class=\"ring\" cx=\"17\" cy=\"17\" r=\"13.5\"/><circle "
+                                              "cx=\"17\" cy=\"17\" r=\"10.5\"/><text class=\"n\" x=\"17\" "
+                                              "y=\"17\">9</text>") +
+                                 " zusammengefasst, die meisten gesch\xC3\xA4tzt</li>";
     return "<ul class=\"legende\"><li>" +
            legendSymbol("", "<circle cx=\"17\" cy=\"17\" r=\"10.5\"/><text class=\"n\" x=\"17\" y=\"17\">3</text>") +
            " Zahl der Eintr\xC3\xA4ge eines Ortes oder einer Region</li><li>" +
            legendSymbol("c",
                         "<circle class=\"ring\" cx=\"17\" cy=\"17\" r=\"13.5\"/><circle cx=\"17\" cy=\"17\" "
                         "r=\"10.5\"/><text class=\"n\" x=\"17\" y=\"17\">9</text>") +
-           " nahe beieinander, zusammengefasst</li><li>" + legendScale() + "</li></ul>\n";
+           " nahe beieinander, zusammengefasst</li>" + guessed + "<li>" + legendScale() + "</li></ul>\n";
 }
 
 }  // namespace
@@ -108,14 +149,18 @@ IndexFiles buildGroupedIndexFiles(const RegionGrouping& grouping, std::size_t li
             "\" role=\"group\" aria-label=\"Karte: " + std::to_string(markers.size()) +
             (markers.size() == 1 ? " Markierung" : " Markierungen") + "\">\n";
     html += "<path class=\"grenze\" d=\"" + outlinePath(border) + "\"/>\n";
+    std::vector<MarkedPlace> places;
+    for (const Marker& marker : markers)
+        places.push_back({markerPlace(grouping, marker), {marker.x, marker.y}, marker.count});
     std::string counts;
     for (std::size_t i = 0; i < markers.size(); ++i) {
         appendMarker(html, grouping, markers[i], i + 1, hitSize);
-        counts += markerCount(markers[i], false);
+        counts += markerCount(markers[i], !guessedClass(grouping, markers[i]).empty() && markers[i].groups.size() == 1);
     }
     html += countsGroup(counts, "");
-    html += townNamesGroup(towns, frame, markers, hitSize, kPhoneTowns, 13, "");
-    html += "</svg>\n</figure>\n<div class=\"namen\">\n" + names + "</div>\n" + groupLegend();
+    html += townNamesGroup(places, towns, border, markers, hitSize, kPhoneTowns, 13, "");
+    html += "</svg>\n</figure>\n<div class=\"namen\">\n" + names + "</div>\n" + groupLegend(grouping, markers) +
+            printedTotal(lines, lines - grouping.unplaced);
     html += "<p>Orte mit weniger als " + std::to_string(minimum) +
             " Eintr\xC3\xA4gen sind mit ihrer Region zusammengefasst. Eine Markierung f\xC3\xBChrt zu ihrem Eintrag "
             "in der Liste; der Name zeigt sich, wenn der Zeiger auf ihr ruht oder sie den Fokus hat, Esc blendet ihn "
@@ -139,7 +184,7 @@ IndexFiles buildGroupedIndexFiles(const RegionGrouping& grouping, std::size_t li
     html += kPageFooter;
     return {std::move(html),
             slideOf(border, groups, markers, hitSize, style.title.empty() ? kDefaultTitle : style.title,
-                    pageColours(style), true, towns)};
+                    pageColours(style), true, towns, places, totalLine(lines, lines - grouping.unplaced))};
 }
 
 }  // namespace seite

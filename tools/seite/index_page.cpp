@@ -6,12 +6,20 @@
 #include "page/index_content.h"
 #include "page/page_text.h"
 #include "page/place_list.h"
+#include "page/print_list.h"
 #include "page/sha256.h"
 #include "page/style_sheet.h"
 #include "page/svg_markers.h"
 
 namespace seite {
 namespace {
+
+std::size_t placedLines(const std::vector<Group>& groups)
+{
+    std::size_t count = 0;
+    for (const Group& group : groups) count += group.lines.size();
+    return count;
+}
 
 }  // namespace
 
@@ -58,17 +66,25 @@ std::string moreFiles()
            " (Arbeitsmappe)</li>\n" + "</ul>\n</nav>\n";
 }
 
-void appendBody(std::string& html, const IndexContent& content, const std::string& title)
+void appendBody(std::string& html, const IndexContent& content, const std::string& title, bool printEveryLine)
 {
+    const bool compact = !printEveryLine && content.lines.size() > kShortPrint;
     html += "<body>\n<a class=\"skip\" href=\"#orte\" target=\"_self\">Zur Liste der Orte</a>\n<header><h1>" + title +
-            "</h1></header>\n<main>\n<figure class=\"karte\">\n" + mapSvg(content) + "</figure>\n" + nameHints(content);
+            "</h1></header>\n<main" + (compact ? " class=\"knapp\"" : "") + ">\n<figure class=\"karte\">\n" +
+            mapSvg(content) + "</figure>\n" + nameHints(content);
     html += markerCards(content);
-    html += legend();
+    bool guessedPlace = false, guessedCrowd = false;
+    for (const MarkerSet* set : {&content.phone, &content.wide})
+        for (const Marker& marker : set->markers)
+            if (looksGuessed(content, marker)) (marker.groups.size() > 1 ? guessedCrowd : guessedPlace) = true;
+    html += legend(guessedPlace, guessedCrowd);
+    html += printedTotal(content.lines.size(), placedLines(content.groups));
     html +=
         "<p>Eine Markierung zeigt ihre Karte mit Ort, PLZ und Links; von dort führt sie zu ihrem Eintrag in der "
         "Liste. Der Name zeigt sich auch, wenn der Zeiger auf ihr ruht oder sie den Fokus hat; Esc blendet ihn "
         "aus.</p>\n";
     appendPlaceList(html, content);
+    if (compact) html += printList(content);
     html += linesWithoutCode(content.lines);
     html += moreFiles();
     html += "</main>\n";
@@ -95,10 +111,11 @@ IndexFiles buildIndexFiles(const std::vector<PlaceLine>& lines, const BorderFram
         styleSheet({pageColours(style), darkColours(style), border.frame, hitSize, wideHitSize, markerRules(content)});
     // The page grows in one string: a long list is not copied.
     std::string page = pageHead(title, css);
-    appendBody(page, content, title);
+    appendBody(page, content, title, style.printEveryLine);
     return {std::move(page),
             slideOf(border, groups, markers, hitSize, style.title.empty() ? kDefaultTitle : style.title,
-                    pageColours(style), false, towns)};
+                    pageColours(style), false, towns, markedPlaces(content, markers),
+                    totalLine(lines.size(), groups.empty() ? 0 : placedLines(groups)))};
 }
 
 }  // namespace seite

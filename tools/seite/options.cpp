@@ -63,8 +63,28 @@ bool takePublishingOption(const std::vector<std::string>& arguments, std::size_t
     const std::string& arg = arguments[i];
     if (arg == "--ausschnitt") {
         publishing.cropToPlaces = true;
-    } else if (arg == "--druck") {
+    } else if (arg.starts_with("--ausschnitt=")) {
+        publishing.cropToPlaces = true;
+        publishing.cropArea = arg.substr(13);
+        if (publishing.cropArea.empty())
+            throw UsageError(
+                "Option '--ausschnitt=' braucht einen PLZ-Bereich (etwa 8,9 oder 80-87) oder ein "
+                "Bundesland");
+    } else if (arg == "--druck" || arg.starts_with("--druck=")) {
+        // An optional word after it: how the page is printed.
         publishing.printedMap = true;
+        std::string word = arg.size() > 8 ? arg.substr(8) : std::string();
+        if (arg.size() == 7 && i + 1 < arguments.size() &&
+            (arguments[i + 1] == "hoch" || arguments[i + 1] == "quer" || arguments[i + 1] == "alle"))
+            word = arguments[++i];
+        if (word == "hoch")
+            publishing.uprightPrint = true;
+        else if (word == "quer")
+            publishing.uprightPrint = false;
+        else if (word == "alle")
+            publishing.printEveryLine = true;
+        else if (!word.empty() || arg.size() > 7)
+            throw UsageError("Option '--druck': '" + word + "' ist weder hoch, quer noch alle");
     } else if (arg.starts_with("--mindestens=")) {
         publishing.minimum = minimumNamed(arg.substr(13));
     } else if (arg == "--mindestens") {
@@ -109,8 +129,8 @@ Options parseOptions(const std::vector<std::string>& arguments)
 std::string usageText()
 {
     return "Aufruf: lokator-seite [--layout=turned|wide] [--titel TEXT] [--farbe RRGGBB]\n"
-           "                     [--hintergrund RRGGBB] [--mindestens N] [--ausschnitt]\n"
-           "                     [--druck]\n"
+           "                     [--hintergrund RRGGBB] [--mindestens N] [--ausschnitt[=BEREICH]]\n"
+           "                     [--druck [hoch|quer|alle]]\n"
            "Macht eine Webseite aus einem Kartenlauf. Aufzurufen in dem Ordner, in dem\n"
            "lokator LISTE KARTE '{4,2}' LOKATOR.BMP, LOKATOR.MAP, LOKATOR2.MAP,\n"
            "LOKATOR.KOO und LOKATOR.LOG hinterlassen hat; schreibt daneben:\n"
@@ -152,8 +172,10 @@ std::string usageText()
            "                   Name und kein Link einer Zeile\n"
            "  karte-gross.png  dieselbe als Bild, 1920 x 1080 Pixel\n"
            "\n"
-           "index.html l\xC3\xA4sst sich auf A4 und Letter drucken: Titel, Karte und Legende\n"
-           "auf der ersten Seite, danach die Liste in zwei Spalten.\n"
+           "index.html l\xC3\xA4sst sich auf A4 und Letter drucken: Titel, Karte, Legende,\n"
+           "Summe und Quelle auf der ersten Seite, danach die Liste in Spalten; mehr als\n"
+           "200 Zeilen als eine Zeile je Ort mit Anzahl und PLZ, jede Zeile nur mit\n"
+           "--druck alle.\n"
            "\n"
            "Die Lage der Karte auf dem Bildschirm von 640 x 480 Pixeln nimmt es wie der\n"
            "Kartenlauf aus LOKATOR.PLG (aus dem Ordner, sonst die mit lokator\n"
@@ -207,8 +229,10 @@ std::string usageText()
            "ffentlichte steht f\xC3\xBCr weniger als N Zeilen\n"
            "                   (2 bis 1000): eine PLZ mit weniger Zeilen kommt zu den\n"
            "                   anderen ihrer Region, erst der ersten zwei Ziffern, dann\n"
-           "                   der ersten; eine Gruppe steht an ihrer gr\xC3\xB6\xC3\x9Ften PLZ und\n"
-           "                   tr\xC3\xA4gt deren Ort aus LOKATOR.STT (\"Region Dresden\"); was\n"
+           "                   der ersten; eine Gruppe tr\xC3\xA4gt den Namen ihrer\n"
+           "                   gr\xC3\xB6\xC3\x9Ften Stadt (der mit den meisten PLZ) und steht in\n"
+           "                   deren Mitte, nie an der PLZ eines Mitglieds\n"
+           "                   (\"Region Dresden\"); was\n"
            "                   auch dann zu wenige hat, z\xC3\xA4hlt die Seite \"ohne Ort auf\n"
            "                   der Karte\". Kein Name und kein Link einer Zeile wird\n"
            "                   ver\xC3\xB6"
@@ -217,12 +241,22 @@ std::string usageText()
            "                   karte.png und karte-klein.png werden nicht geschrieben und\n"
            "                   die eines fr\xC3\xBCheren Laufs mit dem Ersetzen der anderen\n"
            "                   entfernt\n"
-           "  --ausschnitt     die Karte von index.html um die Orte des Laufs statt um\n"
-           "                   ganz Deutschland, mit Rand und unverzerrt, der Umriss an\n"
-           "                   ihren Seiten abgeschnitten; die gezeichneten Seiten\n"
-           "                   bleiben, wie der Kartenlauf sie zeichnete\n"
-           "  --druck          auch karte.pdf: karte.svg auf einer Seite A4 quer, als\n"
-           "                   Vektorgrafik zum Drucken\n"
+           "  --ausschnitt[=BEREICH]\n"
+           "                   die Karte von index.html und der Folie um die Orte des\n"
+           "                   Laufs statt um ganz Deutschland: um die kleinste Fl\xC3\xA4"
+           "che\n"
+           "                   mit 95 % der Zeilen, oder um einen PLZ-Bereich (8,9 oder\n"
+           "                   80-87) oder ein Bundesland (Bayern oder BY); mit Rand und\n"
+           "                   unverzerrt, der Umriss an ihren Seiten abgeschnitten.\n"
+           "                   Zeilen au\xC3\x9F"
+           "erhalb stehen am Rand, die Konsole nennt\n"
+           "                   sie; die gezeichneten Seiten bleiben, wie der Kartenlauf\n"
+           "                   sie zeichnete\n"
+           "  --druck [hoch|quer|alle]\n"
+           "                   auch karte.pdf: die Karte mit Titel, Summe, Legende und\n"
+           "                   Quelle auf einer Seite A4 quer (hoch: A4 hoch), als\n"
+           "                   Vektorgrafik zum Drucken; alle: index.html druckt jede\n"
+           "                   Zeile der Liste, nicht nur eine Zeile je Ort\n"
            "  -h, --help       diese Hilfe zeigen und enden\n"
            "  --version        die Version zeigen und enden\n"
            "\n"

@@ -14,14 +14,17 @@
 #include "lookup/place_names.h"
 #include "lookup/run_record.h"
 #include "map/bitmap.h"
+#include "page/page_text.h"
 #include "page/svg_markers.h"
 #include "places/border_frame.h"
 #include "places/crop.h"
 #include "places/file_io.h"
+#include "places/frame_choice.h"
 #include "places/image_map.h"
 #include "places/places.h"
 #include "places/regions.h"
 #include "places/towns.h"
+#include "platform/cp437.h"
 #include "platform/folder_lock.h"
 #include "platform/host_paths.h"
 #include "platform/installed_data.h"
@@ -119,17 +122,69 @@ void commitFiles(const std::vector<OutputFile>& files, const std::vector<std::st
     lokator::Replacement::commitAll(all);
 }
 
-// The groups' places as lines of the list, for the frame around them.
+// The groups' places as lines of the list, for the frame around them: a
+// line for each line of a group.
 std::vector<PlaceLine> groupPlaces(const RegionGrouping& grouping)
 {
     std::vector<PlaceLine> places;
     for (const RegionGroup& group : grouping.groups) {
         PlaceLine place;
+        place.code = group.code;
         place.lon = group.lon;
         place.lat = group.lat;
-        places.push_back(place);
+        places.insert(places.end(), group.count, place);
     }
     return places;
+}
+
+// The name of a state that LOKATOR.BUL gives by its key ("BY"), else the
+// text as it is.
+std::string stateNamed(std::string_view text, std::string_view table)
+{
+    for (std::size_t at = 0; at < table.size();) {
+        const std::size_t end = std::min(table.find('\n', at), table.size());
+        std::string_view line = table.substr(at, end - at);
+        at = end + 1;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (line.size() > 3 && line[2] == ' ' && line.substr(0, 2) == text) return lokator::cp437ToUtf8(line.substr(3));
+    }
+    return std::string(text);
+}
+
+struct Framing {
+    BorderFrame frame;
+    std::string outside;  // the console's note of the lines outside it
+};
+
+// The frame of a cropped map: around the bulk of `places` (the lines, or
+// the groups' places), or around the codes of a range or a state.
+Framing framed(const RunFiles& run, const BorderFrame& border, const std::vector<PlaceLine>& places,
+               const Publishing& publishing, bool nameCodes)
+{
+    if (!publishing.cropToPlaces) return {border, {}};
+    std::vector<PlaceLine> around;
+    if (publishing.cropArea.empty()) {
+        for (const std::size_t i : bulkOfPlaces(places)) around.push_back(places[i]);
+    } else if (const auto ranges = parseCodeRanges(publishing.cropArea)) {
+        around = tableCodes(run.postalTable, *ranges);
+        if (around.empty())
+            throw InputError("--ausschnitt=" + publishing.cropArea + ": LOKATOR.PLZ hat keine PLZ in diesem Bereich");
+    } else {
+        around = stateCodes(run.postalTable, run.states, stateNamed(publishing.cropArea, run.stateTable));
+        if (around.empty())
+            throw InputError("--ausschnitt=" + publishing.cropArea +
+                             " ist weder ein PLZ-Bereich (etwa 8,9 oder 80-87) noch ein Bundesland von LOKATOR.BUL "
+                             "mit PLZ in LOKATOR.BND (etwa Bayern oder BY)");
+    }
+    Framing result{aroundPlaces(border, around), {}};
+    const std::vector<std::size_t> outside = outsideFrame(places, result.frame.frame);
+    if (nameCodes)
+        result.outside = outsideNote(places, outside);
+    else if (!outside.empty())
+        result.outside = entries(outside.size()) +
+                         " au\xC3\x9F"
+                         "erhalb des Ausschnitts";
+    return result;
 }
 
 void addSlides(const FilePut& put, const Slide& slide, const Publishing& publishing)
@@ -137,25 +192,27 @@ void addSlides(const FilePut& put, const Slide& slide, const Publishing& publish
     if (!publishing.slides) return;
     put(kSlideSvg, slideSvg(slide));
     put(kSlidePng, slidePng(slide));
-    if (publishing.printedMap) put(kPrintedMap, slidePdf(slide));
+    if (publishing.printedMap) put(kPrintedMap, slidePdf(slide, publishing.uprightPrint));
 }
 
 // What a run read and no longer needs, given back at once.
 void release(std::string& bytes) { std::string().swap(bytes); }
 
-// The towns named on the map: the country's largest, or on a cropped map
-// the largest of the part it shows.
-std::vector<Town> townsShown(const RunFiles& run, const lokator::MapFrame& frame, bool cropped)
+// The towns a map may name: the largest of the part it shows. More than it
+// names, so that a marker over a town finds it and a name with no room
+// gives way to the next.
+std::vector<Town> townsShown(const TownIndex& towns, const lokator::MapFrame& frame)
 {
-    if (!cropped) return largestTowns(run.placeNames, run.postalTable, kWideTowns);
-    return townsWithin(largestTowns(run.placeNames, run.postalTable, kAllTowns), frame, kWideTowns);
+    return townsWithin(towns.towns, frame, kTownsOffered);
 }
 
 }  // namespace
 
-Site buildSite(RunFiles& run, std::optional<Layout> layout, const PageStyle& style, const Publishing& publishing,
+Site buildSite(RunFiles& run, std::optional<Layout> layout, const PageStyle& given, const Publishing& publishing,
                const FilePut& written)
 {
+    PageStyle style = given;
+    style.printEveryLine = style.printEveryLine || publishing.printEveryLine;
     Site site;
     // Each file goes as soon as it is made, so that no two of the larger
     // ones are held at once; the site names them in the order they are put
@@ -209,13 +266,15 @@ Site buildSite(RunFiles& run, std::optional<Layout> layout, const PageStyle& sty
         release(run.halfMap);
     }
 
+    const TownIndex towns = townIndex(run.placeNames, run.postalTable);
     if (publishing.minimum > 0) {
-        const RegionGrouping grouping = groupByRegion(lines, publishing.minimum, firstPlaceNames(run.placeNames));
+        const RegionGrouping grouping = groupByRegion(lines, publishing.minimum, townsOfCodes(towns, run.placeNames));
         // Framed around what is published: a line not placed does not
         // widen the map towards where it lives.
-        const BorderFrame framed = publishing.cropToPlaces ? aroundPlaces(border, groupPlaces(grouping)) : border;
-        IndexFiles index = buildGroupedIndexFiles(grouping, lines.size(), publishing.minimum, framed, style,
-                                                  townsShown(run, framed.frame, publishing.cropToPlaces));
+        Framing framing = framed(run, border, groupPlaces(grouping), publishing, false);
+        site.outside = std::move(framing.outside);
+        IndexFiles index = buildGroupedIndexFiles(grouping, lines.size(), publishing.minimum, framing.frame, style,
+                                                  townsShown(towns, framing.frame.frame));
         put(kIndexPage, std::move(index.page));
         put(kGeoJson, groupGeoJson(grouping));
         put(kCsv, groupCsvTable(grouping));
@@ -224,12 +283,13 @@ Site buildSite(RunFiles& run, std::optional<Layout> layout, const PageStyle& sty
     } else {
         // The drawn pages stay as the run drew them; index.html may show a
         // part, named by its own towns, not the country's largest.
-        const BorderFrame shown = publishing.cropToPlaces ? aroundPlaces(border, lines) : border;
+        Framing framing = framed(run, border, lines, publishing, true);
+        site.outside = std::move(framing.outside);
+        const BorderFrame& shown = framing.frame;
         if (publishing.cropToPlaces) checkPlacesInFrame(lines, shown.frame);
         Slide slide;
         {
-            IndexFiles index = buildIndexFiles(lines, shown, style, run.placeNames,
-                                               townsShown(run, shown.frame, publishing.cropToPlaces));
+            IndexFiles index = buildIndexFiles(lines, shown, style, run.placeNames, townsShown(towns, shown.frame));
             put(kIndexPage, std::move(index.page));
             slide = std::move(index.slide);
         }
@@ -270,6 +330,9 @@ RunFiles readRunFilesLocked()
     run.lookupLog = runFile(lokator::files::kLookupLog, kMaxRunFileBytes);
     run.placeNames = lokator::readPlaceNames();
     run.postalTable = runFile(lokator::files::kPostalTable, kBaseFileLimit, true, true);
+    // For a frame by state: small, and read as the other base files are.
+    run.states = runFile(lokator::files::kStates, kBaseFileLimit, true, true);
+    run.stateTable = runFile(lokator::files::kStateTable, kBaseFileLimit, true, true);
     return run;
 }
 
@@ -288,6 +351,10 @@ Site writeSite(std::optional<Layout> layout, const PageStyle& style, const Publi
     if (site.minimum > 0) {
         for (const std::string_view name : kDrawnPages)
             if (readWholeFile(std::string(name), 0).found) site.removed.push_back(name);
+        // A printed map of a run before shows every place: it goes unless
+        // this run draws it anew from the groups.
+        if (!publishing.printedMap && readWholeFile(std::string(kPrintedMap), 0).found)
+            site.removed.push_back(kPrintedMap);
     }
     commitFiles(site.files, site.removed, outputs);
     return site;
@@ -300,6 +367,7 @@ std::string summaryLine(const Site& site)
     std::string text =
         std::string(site.layout == Layout::Turned ? "Karte gedreht (Norden rechts)" : "Karte breit (Norden oben)") +
         ": " + namesOf(written) + " geschrieben\n";
+    if (!site.outside.empty()) text += site.outside + "\n";
     if (site.minimum == 0) return text;
     text += "Orte mit weniger als " + std::to_string(site.minimum) +
             " Eintr\xC3\xA4gen mit ihrer Region zusammengefasst, ohne Namen und Links der Zeilen; " +

@@ -49,8 +49,13 @@ struct Publishing {
     // nor left from before. 0: every line as it is.
     std::size_t minimum = 0;
     bool cropToPlaces = false;  // the map around the run's places, not all the border
-    bool printedMap = false;    // karte.pdf beside the slides
-    bool slides = true;         // karte.svg and karte-gross.png
+    // What the crop frames: empty for the bulk of the places, else a range
+    // of codes ("8,9", "80-87") or a federal state of LOKATOR.BUL.
+    std::string cropArea;
+    bool printedMap = false;      // karte.pdf beside the slides
+    bool uprightPrint = false;    // karte.pdf on A4 upright, not across
+    bool printEveryLine = false;  // index.html prints every line, not a line per place
+    bool slides = true;           // karte.svg and karte-gross.png
 };
 
 // The bytes of the run's files.
@@ -63,6 +68,8 @@ struct RunFiles {
     std::string lookupLog;           // LOKATOR.LOG
     lokator::PlaceNames placeNames;  // LOKATOR.STT; none when there is none
     std::string postalTable;         // LOKATOR.PLZ, for the towns; empty when there is none
+    std::string states;              // LOKATOR.BND, for a frame by state; empty when there is none
+    std::string stateTable;          // LOKATOR.BUL, the states' keys and names
 };
 
 // The drawn pages: they show every line at its own place with its label.
@@ -84,6 +91,9 @@ struct Site {
     std::size_t minimum = 0;  // as Publishing has it
     // Drawn pages of a run before, removed with the new files in place.
     std::vector<std::string_view> removed;
+    // The lines a cropped map leaves outside its frame, as the console
+    // names them; empty when none.
+    std::string outside;
 };
 
 // From the run's files, which it empties as it goes; the layout as given,

@@ -43,7 +43,7 @@ std::string facts(const IndexContent& content, const Marker& marker)
         if (marker.count > 1) text += " · " + entries(marker.count);
     }
     const std::size_t guessed = guessedLines(content, marker);
-    if (guessed > 0) text += marker.count == 1 ? " · geschätzt" : " · " + std::to_string(guessed) + " geschätzt";
+    if (guessed > 0) text += marker.count == 1 ? " · geschätzt" : " · davon " + std::to_string(guessed) + " geschätzt";
     return escapeText(text);
 }
 

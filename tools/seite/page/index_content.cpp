@@ -18,18 +18,14 @@ std::vector<std::string> markerLinks(const IndexContent& content, const Marker& 
     return links;
 }
 
-bool anyGuessed(const IndexContent& content, const Marker& marker)
+bool looksGuessed(const IndexContent& content, const Marker& marker)
 {
-    return std::any_of(marker.groups.begin(), marker.groups.end(),
-                       [&](std::size_t g) { return content.groups[g].guessed; });
+    return mostlyGuessed(guessedLines(content, marker), marker.count);
 }
 
 std::size_t guessedLines(const IndexContent& content, const Marker& marker)
 {
-    std::size_t count = 0;
-    for (std::size_t g : marker.groups)
-        if (content.groups[g].guessed) count += content.groups[g].lines.size();
-    return count;
+    return guessedLines(content.groups, marker);
 }
 
 const Group& leadGroup(const IndexContent& content, const Marker& marker)

@@ -40,7 +40,8 @@ struct IndexContent {
 
 // The links of a marker's lines that the page may hold, each once.
 std::vector<std::string> markerLinks(const IndexContent& content, const Marker& marker);
-bool anyGuessed(const IndexContent& content, const Marker& marker);
+// Drawn as guessed: most of its lines are (mostlyGuessed()).
+bool looksGuessed(const IndexContent& content, const Marker& marker);
 std::size_t guessedLines(const IndexContent& content, const Marker& marker);
 
 // The group with the most lines (on a tie, the lower code): the one the

@@ -2,6 +2,7 @@
 // The colours of index.html and of the pictures beside it: given on the
 // command line, or fixed defaults that keep the contrasts text and markers
 // need.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,7 +15,11 @@ namespace seite {
 struct PageStyle {
     std::string title;  // UTF-8; empty: the default title
     std::optional<Rgb> ink, background;
+    // Printed, a list of more than kShortPrint lines shows a line per place
+    // unless every line is asked for.
+    bool printEveryLine = false;
 };
+inline constexpr std::size_t kShortPrint = 200;
 
 // The colours in use: given, or the defaults, which pass 4.5:1 for text and
 // 3:1 for outline and markers against the background.

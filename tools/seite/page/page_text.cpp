@@ -62,4 +62,22 @@ std::string isolated(std::string_view text) { return "\xE2\x81\xA8" + std::strin
 
 std::string entries(std::size_t count) { return std::to_string(count) + (count == 1 ? " Eintrag" : " Einträge"); }
 
+std::string thousands(std::size_t count)
+{
+    std::string digits = std::to_string(count);
+    for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ".");
+    return digits;
+}
+
+std::string totalLine(std::size_t lines, std::size_t placed)
+{
+    return thousands(lines) + (lines == 1 ? " Eintrag, " : " Einträge, ") + thousands(placed) + " auf der Karte";
+}
+
+std::string printedTotal(std::size_t lines, std::size_t placed)
+{
+    return "<p class=\"druck\">" + totalLine(lines, placed) +
+           ". Postleitzahlen und Orte: GeoNames (CC BY 4.0); Grenze: Natural Earth (gemeinfrei).</p>\n";
+}
+
 }  // namespace seite

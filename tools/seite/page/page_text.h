@@ -27,4 +27,14 @@ std::string isolated(std::string_view text);
 // "1 Eintrag", "3 Einträge".
 std::string entries(std::size_t count);
 
+// A count with a point between its thousands: "20.000".
+std::string thousands(std::size_t count);
+
+// The total line of a map: "20.000 Einträge, 19.612 auf der Karte".
+std::string totalLine(std::size_t lines, std::size_t placed);
+
+// The total and the credit under the legend, shown in print only, so that
+// the first printed page holds what a handout needs.
+std::string printedTotal(std::size_t lines, std::size_t placed);
+
 }  // namespace seite

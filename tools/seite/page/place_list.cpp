@@ -100,7 +100,7 @@ void appendEntry(std::string& html, const IndexContent& content, const Marker& m
     } else {
         html += " · " + entries(marker.count);
         const std::size_t guessed = guessedLines(content, marker);
-        if (guessed > 0) html += ", " + std::to_string(guessed) + " geschätzt";
+        if (guessed > 0) html += ", davon " + std::to_string(guessed) + " geschätzt";
         // The codes alone: a place name for each would cost a long list
         // more than it tells.
         if (folded)

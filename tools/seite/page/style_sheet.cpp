@@ -182,12 +182,25 @@ std::string printRules(const lokator::MapFrame& frame)
     css += "a{color:inherit;text-decoration:none}\n";
     css += ".karte svg{width:min(100%,calc(" + pixels(kMapHeightMm) + "mm * " + width + " / " + height +
            "));height:auto}\n";
-    css += "header,.karte,.legende{break-inside:avoid}\n";
+    css += "header,.karte,.legende,.druck{break-inside:avoid}\n";
+    css += ".druck{display:block}\n";
+    // The list starts a page of its own; its heading stays with it, and a
+    // place of many lines may break, so that no page is left with the
+    // heading alone.
     css += "main>section:first-of-type{break-before:page}\n";
+    css += "h2{break-after:avoid}\n";
     css += ".orte{columns:2 16em;column-gap:2rem}\n";
-    css += ".orte>li{break-inside:avoid}\n";
+    css += ".orte li li{break-inside:avoid}\n";
     css += ".orte summary{display:none}\n";
     css += ".orte details::details-content{content-visibility:visible}\n";
+    // A long list prints a line per place, its count and codes, from a
+    // list of its own (printList()) in place of the page's.
+    css += ".knapp .druckliste{display:block;break-before:page}\n";
+    css += ".knapp section[aria-labelledby=orte]{display:none}\n";
+    css +=
+        ".druckliste ol{columns:3 14em;column-gap:1.5rem;font-size:9pt;line-height:1.25;padding:0;"
+        "list-style:none}\n";
+    css += ".druckliste li{break-inside:avoid;margin:0 0 .2em}\n";
     css += "nav,.skip,.info:target{display:none}\n";
     return css + "}\n";
 }
@@ -196,7 +209,9 @@ std::string printRules(const lokator::MapFrame& frame)
 
 std::string styleSheet(const SheetInput& input)
 {
-    return colourRules(input) + pageRules() + mapRules(input) + cardRules() + listRules() + printRules(input.frame);
+    // The total and the credit beside the map, for the printed first page.
+    return colourRules(input) + pageRules() + ".druck,.druckliste{display:none}\n" + mapRules(input) + cardRules() +
+           listRules() + printRules(input.frame);
 }
 
 }  // namespace seite

@@ -37,7 +37,7 @@ std::string markerStart(const IndexContent& content, const MarkerSet& set, const
     const bool cluster = marker.groups.size() > 1;
     std::string svg = "<a id=\"" + std::string(set.marker) + n + "\" class=\"ort";
     if (cluster) svg += " c";
-    if (anyGuessed(content, marker)) svg += cluster ? " gg" : " g";
+    if (looksGuessed(content, marker)) svg += cluster ? " gg" : " g";
     // The link's interest shows the marker's name (nameHints()).
     return svg + "\" href=\"#" + std::string(set.card) + n + "\" target=\"_self\" interestfor=\"n" +
            std::string(set.marker) + n + "\">";  // SVG links take no base target
@@ -64,6 +64,13 @@ double markerRadius(std::size_t count, double hitSize)
 {
     if (count <= 1) return 5 * hitSize / 34;
     return 5.25 * std::sqrt(1 + std::log2(static_cast<double>(count))) * cssPixel(hitSize);
+}
+
+double drawnRadius(const Marker& marker, double hitSize)
+{
+    // The disc, its ring and their stroke.
+    return markerRadius(marker.count, hitSize) + (marker.groups.size() > 1 ? 2.5 : 0) * cssPixel(hitSize) +
+           cssPixel(hitSize);
 }
 
 std::string markerShapes(const Marker& marker, double hitSize)
@@ -138,8 +145,8 @@ std::string markerElement(const IndexContent& content, const MarkerSet& set, con
 
 std::string townNames(const IndexContent& content, const MarkerSet& set, std::size_t most, double fontSize)
 {
-    return townNamesGroup(content.towns, content.border.frame, set.markers, set.hitSize, most, fontSize,
-                          " class=\"" + std::string(set.cls) + "\"");
+    return townNamesGroup(markedPlaces(content, set.markers), content.towns, content.border, set.markers, set.hitSize,
+                          most, fontSize, " class=\"" + std::string(set.cls) + "\"");
 }
 
 std::string markerGroup(const IndexContent& content, const MarkerSet& set)
@@ -151,7 +158,7 @@ std::string markerGroup(const IndexContent& content, const MarkerSet& set)
     for (std::size_t i = 0; i < count; ++i) {
         const Marker& marker = set.markers[i];
         svg += markerElement(content, set, marker, i + 1);
-        counts += markerCount(marker, marker.groups.size() == 1 && anyGuessed(content, marker));
+        counts += markerCount(marker, marker.groups.size() == 1 && looksGuessed(content, marker));
     }
     // The counts over every circle, which can grow past their boxes into
     // their neighbours'.
@@ -160,16 +167,27 @@ std::string markerGroup(const IndexContent& content, const MarkerSet& set)
 
 }  // namespace
 
-std::string townNamesGroup(const std::vector<Town>& towns, const lokator::MapFrame& frame,
-                           const std::vector<Marker>& markers, double hitSize, std::size_t most, double fontSize,
-                           const std::string& attributes)
+std::vector<MarkedPlace> markedPlaces(const IndexContent& content, const std::vector<Marker>& markers)
+{
+    std::vector<MarkedPlace> places;
+    for (const Marker& m : markers) places.push_back({placeOfHeading(markerHeading(content, m)), {m.x, m.y}, m.count});
+    return places;
+}
+
+std::string townNamesGroup(const std::vector<MarkedPlace>& places, const std::vector<Town>& towns,
+                           const BorderFrame& border, const std::vector<Marker>& markers, double hitSize,
+                           std::size_t most, double fontSize, const std::string& attributes)
 {
     std::vector<lokator::PlanePoint> points;
-    for (const Marker& m : markers) points.push_back({m.x, m.y});
-    const std::vector<Town> first(towns.begin(),
-                                  towns.begin() + static_cast<std::ptrdiff_t>(std::min(most, towns.size())));
+    std::vector<double> radii;
+    for (const Marker& m : markers) {
+        points.push_back({m.x, m.y});
+        radii.push_back(drawnRadius(m, hitSize));
+    }
+    const auto outline = visibleOutline(border);
     std::string svg = "<g" + attributes + " aria-hidden=\"true\">";
-    for (const TownLabel& town : placeTownNames(first, frame, points, hitSize, fontSize))
+    for (const TownLabel& town :
+         mapLabels(places, towns, {border.frame, points, hitSize, fontSize, outline, radii}, most))
         svg += "<text class=\"st\" x=\"" + pixels(town.x) + "\" y=\"" + pixels(town.y) + "\">" + escapeText(town.name) +
                "</text>";
     return svg + "</g>\n";
@@ -203,7 +221,7 @@ std::string markerLabel(const IndexContent& content, const Marker& marker)
     }
     label = markerHeading(content, marker) + (marker.groups.size() == 1 ? " " + first.key : std::string()) + " · " +
             entries(marker.count);
-    if (guessed > 0) label += ", " + std::to_string(guessed) + " geschätzt";
+    if (guessed > 0) label += ", davon " + std::to_string(guessed) + " geschätzt";
     return shortened(label, kLongest);
 }
 
@@ -252,7 +270,7 @@ std::string markerRules(const IndexContent& content)
     return css + "\n";
 }
 
-std::string legend()
+std::string legend(bool guessedPlace, bool guessedCrowd)
 {
     std::string html = "<ul class=\"legende\">";
     html += "<li>" + legendSymbol("", "<circle cx=\"17\" cy=\"17\" r=\"5\"/>") + " ein Eintrag</li>";
@@ -264,13 +282,15 @@ std::string legend()
                          "<circle class=\"ring\" cx=\"17\" cy=\"17\" r=\"13.5\"/><circle cx=\"17\" cy=\"17\" "
                          "r=\"10.5\"/><text class=\"n\" x=\"17\" y=\"17\">9</text>") +
             " nahe beieinander, zusammengefasst</li>";
-    html += "<li>" + legendSymbol("g", "<circle cx=\"17\" cy=\"17\" r=\"5\"/>") +
-            " geschätzt: die PLZ steht nicht in der Tabelle</li>";
-    html += "<li>" +
-            legendSymbol("c gg",
-                         "<circle class=\"ring\" cx=\"17\" cy=\"17\" r=\"13.5\"/><circle cx=\"17\" cy=\"17\" "
-                         "r=\"10.5\"/><text class=\"n\" x=\"17\" y=\"17\">9</text>") +
-            " zusammengefasst, mit geschätzten</li>";
+    if (guessedPlace)
+        html += "<li>" + legendSymbol("g", "<circle cx=\"17\" cy=\"17\" r=\"5\"/>") +
+                " geschätzt: die PLZ steht nicht in der Tabelle</li>";
+    if (guessedCrowd)
+        html += "<li>" +
+                legendSymbol("c gg",
+                             "<circle class=\"ring\" cx=\"17\" cy=\"17\" r=\"13.5\"/><circle cx=\"17\" cy=\"17\" "
+                             "r=\"10.5\"/><text class=\"n\" x=\"17\" y=\"17\">9</text>") +
+                " zusammengefasst, die meisten geschätzt</li>";
     html += "<li>" + legendScale() + "</li>";
     return html + "</ul>\n";
 }

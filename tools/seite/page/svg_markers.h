@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "page/index_content.h"
+#include "places/town_labels.h"
 
 namespace seite {
 
@@ -16,14 +17,17 @@ std::string markerLabel(const IndexContent& content, const Marker& marker);
 // How many of the largest towns are named at most, on a phone and on a
 // wide screen.
 inline constexpr std::size_t kPhoneTowns = 12, kWideTowns = 24;
+// How many of the largest towns a map is offered to name from.
+inline constexpr std::size_t kTownsOffered = 80;
 
 // The <svg> element, ending with a line end: the outline, the towns' names
 // and both sets of markers, each marker leading to its card.
 std::string mapSvg(const IndexContent& content);
 
-// The legend: a marker of each kind and what it stands for, and how the
-// markers' size grows with their count.
-std::string legend();
+// The legend: a marker of each kind and what it stands for (the guessed
+// kinds only where the map shows such a marker), and how the markers' size
+// grows with their count.
+std::string legend(bool guessedPlace = true, bool guessedCrowd = true);
 std::string legendScale();
 
 // The names shown on hover and focus: a hint popover "n<marker id>" per
@@ -60,11 +64,19 @@ double cssPixel(double hitSize);
 // thousand stand out from a hundred and their figures fit.
 double markerRadius(std::size_t count, double hitSize);
 
-// The first `most` of the towns (largest first) named beneath the markers,
-// clear of their hit boxes and of each other, fewer where the markers are
-// larger; `attributes` go into the group's start tag.
-std::string townNamesGroup(const std::vector<Town>& towns, const lokator::MapFrame& frame,
-                           const std::vector<Marker>& markers, double hitSize, std::size_t most, double fontSize,
-                           const std::string& attributes);
+// The radius of all that is drawn of a marker (disc, ring and stroke), in
+// picture pixels: what a name may not cover.
+double drawnRadius(const Marker& marker, double hitSize);
+
+// At most `most` names by mapLabels(): the markers' places (`places`, one
+// for each of `markers`) and then the towns (largest first), clear of the
+// markers, of each other and of the border line; `attributes` go into the
+// group's start tag.
+std::string townNamesGroup(const std::vector<MarkedPlace>& places, const std::vector<Town>& towns,
+                           const BorderFrame& border, const std::vector<Marker>& markers, double hitSize,
+                           std::size_t most, double fontSize, const std::string& attributes);
+
+// The places of a page's markers, as their headings name them.
+std::vector<MarkedPlace> markedPlaces(const IndexContent& content, const std::vector<Marker>& markers);
 
 }  // namespace seite

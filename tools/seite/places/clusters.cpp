@@ -38,6 +38,7 @@ std::vector<Group> groupLines(const std::vector<PlaceLine>& lines, const lokator
         Group& group = groups[at->second];
         group.lines.push_back(i);
         group.guessed = group.guessed || line.standing == Standing::Guessed;
+        if (line.standing == Standing::Guessed) ++group.guessedLines;
     }
     std::vector<std::size_t> order(groups.size());
     std::iota(order.begin(), order.end(), 0);
@@ -47,6 +48,13 @@ std::vector<Group> groupLines(const std::vector<PlaceLine>& lines, const lokator
     sorted.reserve(groups.size());
     for (std::size_t i : order) sorted.push_back(std::move(groups[i]));
     return sorted;
+}
+
+std::size_t guessedLines(const std::vector<Group>& groups, const Marker& marker)
+{
+    std::size_t count = 0;
+    for (std::size_t g : marker.groups) count += groups[g].guessedLines;
+    return count;
 }
 
 std::vector<Marker> clusterGroups(const std::vector<Group>& groups, double hitSize)

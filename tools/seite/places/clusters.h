@@ -17,6 +17,7 @@ struct Group {
     std::vector<std::size_t> lines;  // indices into the place lines, in list order
     double x = 0, y = 0;             // in the north-up picture
     bool guessed = false;
+    std::size_t guessedLines = 0;  // of its lines, those placed by a guess
 };
 
 struct Marker {
@@ -24,6 +25,11 @@ struct Marker {
     std::size_t count = 0;            // lines of all its groups
     double x = 0, y = 0;              // the place of its largest group
 };
+
+// A marker looks guessed only when most of its lines are: one guessed
+// line among many is told in its card and entry ("davon 1 geschätzt"), not
+// by the look of a marker that stands where its lines are.
+inline bool mostlyGuessed(std::size_t guessed, std::size_t lines) { return 2 * guessed > lines; }
 
 // One group per code and place for the lines that have a code, ordered by
 // code. Places beyond the picture are drawn at its edge, a hit box's half
@@ -38,6 +44,9 @@ std::vector<Marker> clusterGroups(const std::vector<Group>& groups, double hitSi
 
 // The side of a hit box in picture pixels: at least 24 CSS pixels when the
 // picture is drawn `drawnWidth` CSS pixels wide.
+// The lines of a marker's groups placed by a guess.
+std::size_t guessedLines(const std::vector<Group>& groups, const Marker& marker);
+
 double hitSizeFor(const lokator::MapFrame& frame, double drawnWidth);
 
 }  // namespace seite

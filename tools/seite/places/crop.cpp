@@ -60,11 +60,12 @@ BorderFrame aroundPlaces(const BorderFrame& border, const std::vector<PlaceLine>
     const double shrink = std::cos((latMin + latMax) / 2 * M_PI / 180);
     lonSpan = std::max(lonSpan, kLeastLatSpan / shrink);
     // The layout the frame will take: wide when the places are wider than
-    // the screen's 4:3, else turned, 3:4; filled out to its proportions.
+    // tall, else (a square too) turned, 3:4; filled out to its proportions, so that the
+    // places fill the picture in the direction they are longer in.
     const double across = shrink * lonSpan / latSpan;
     // (A hair over 4:3 for the wide one, which the frame takes only when
     // its proportion is not below 4:3 in single precision.)
-    const double proportion = across >= 4.0 / 3 ? 4.0 / 3 * 1.0005 : 3.0 / 4;
+    const double proportion = across > 1 ? 4.0 / 3 * 1.0005 : 3.0 / 4;
     if (across > proportion)
         latSpan = shrink * lonSpan / proportion;
     else
@@ -119,6 +120,23 @@ std::vector<std::vector<lokator::PlanePoint>> visibleOutline(const BorderFrame& 
         }
         if (line.size() > 1) lines.push_back(std::move(line));
     }
+    // A stretch that enters and leaves the frame over a small corner holds
+    // no land worth showing: a loose bit of border.
+    const double least = 0.05 * std::hypot(box.x1, box.y1);
+    const auto onEdge = [&](lokator::PlanePoint p) {
+        return p.x <= box.x0 || p.x >= box.x1 || p.y <= box.y0 || p.y >= box.y1;
+    };
+    std::erase_if(lines, [&](const std::vector<lokator::PlanePoint>& line) {
+        if (!onEdge(line.front()) || !onEdge(line.back())) return false;
+        double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+        for (const lokator::PlanePoint& p : line) {
+            x0 = std::min(x0, p.x);
+            y0 = std::min(y0, p.y);
+            x1 = std::max(x1, p.x);
+            y1 = std::max(y1, p.y);
+        }
+        return std::hypot(x1 - x0, y1 - y0) < least;
+    });
     return lines;
 }
 

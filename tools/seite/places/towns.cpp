@@ -41,7 +41,8 @@ std::size_t root(std::vector<std::size_t>& parent, std::size_t i)
 // The places of one name, each at the mean of its own placed codes; a code
 // the table does not place counts for the place whose codes share its
 // first two digits, else for none.
-void placesOf(const std::string& name, const std::vector<Code>& codes, std::vector<Town>& towns)
+void placesOf(const std::string& name, const std::vector<Code>& codes, std::vector<Town>& towns,
+              std::vector<std::pair<std::string_view, std::size_t>>& ofCode)
 {
     std::vector<std::size_t> parent(codes.size());
     for (std::size_t i = 0; i < codes.size(); ++i) parent[i] = i;
@@ -57,6 +58,7 @@ void placesOf(const std::string& name, const std::vector<Code>& codes, std::vect
         const auto [at, added] = townOf.try_emplace(r, towns.size());
         if (added) towns.push_back({name, 0, 0, 0});
         Town& town = towns[at->second];
+        ofCode.emplace_back(codes[i].code, at->second);
         town.lon += codes[i].lon;
         town.lat += codes[i].lat;
         ++town.codes;
@@ -70,7 +72,9 @@ void placesOf(const std::string& name, const std::vector<Code>& codes, std::vect
         if (codes[i].placed) continue;
         for (std::size_t j = 0; j < codes.size(); ++j)
             if (codes[j].placed && codes[j].code.substr(0, 2) == codes[i].code.substr(0, 2)) {
-                ++towns[townOf.at(root(parent, j))].codes;
+                const std::size_t town = townOf.at(root(parent, j));
+                ++towns[town].codes;
+                ofCode.emplace_back(codes[i].code, town);
                 break;
             }
     }
@@ -114,7 +118,7 @@ struct Box {
 
 }  // namespace
 
-std::vector<Town> largestTowns(const lokator::PlaceNames& names, std::string_view table, std::size_t count)
+TownIndex townIndex(const lokator::PlaceNames& names, std::string_view table)
 {
     std::map<std::string_view, std::pair<double, double>, std::less<>> positions;
     eachTableLine(table, [&](std::string_view code, double lon, double lat) { positions[code] = {lon, lat}; });
@@ -128,8 +132,31 @@ std::vector<Town> largestTowns(const lokator::PlaceNames& names, std::string_vie
         byName[its.front()].push_back(c);
     }
     std::vector<Town> towns;
-    for (const auto& [name, codes] : byName) placesOf(name, codes, towns);
-    std::stable_sort(towns.begin(), towns.end(), [](const Town& a, const Town& b) { return a.codes > b.codes; });
+    std::vector<std::pair<std::string_view, std::size_t>> ofCode;
+    for (const auto& [name, codes] : byName) placesOf(name, codes, towns, ofCode);
+    std::vector<std::size_t> order(towns.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return towns[a].codes > towns[b].codes; });
+    std::vector<std::size_t> rank(towns.size());
+    TownIndex index;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        rank[order[i]] = i;
+        index.towns.push_back(std::move(towns[order[i]]));
+    }
+    for (const auto& [code, town] : ofCode) index.ofCode.emplace(std::string(code), rank[town]);
+    return index;
+}
+
+const Town* TownIndex::of(std::string_view code) const
+{
+    const auto found = ofCode.find(code);
+    return found == ofCode.end() ? nullptr : &towns[found->second];
+}
+
+std::vector<Town> largestTowns(const lokator::PlaceNames& names, std::string_view table, std::size_t count)
+{
+    std::vector<Town> towns = townIndex(names, table).towns;
     if (towns.size() > count) towns.resize(count);
     return towns;
 }

@@ -2,6 +2,7 @@
 // The large towns that a visitor finds their way by, named on the vector
 // map beneath the markers.
 #include <cstddef>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,18 @@ struct Town {
 // whose codes share its first two digits, and places nothing; a name
 // without any place is left out.
 std::vector<Town> largestTowns(const lokator::PlaceNames& names, std::string_view table, std::size_t count);
+
+// Every town of the base data as largestTowns() finds them, and the town
+// each code belongs to.
+struct TownIndex {
+    std::vector<Town> towns;  // most codes first
+    std::map<std::string, std::size_t, std::less<>> ofCode;
+
+    // The town of a code (as codeKey gives it); none when the base data
+    // names or places it nowhere.
+    const Town* of(std::string_view code) const;
+};
+TownIndex townIndex(const lokator::PlaceNames& names, std::string_view table);
 
 struct TownLabel {
     std::string name;

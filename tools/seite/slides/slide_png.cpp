@@ -3,6 +3,7 @@
 #include <cairo-pdf.h>
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -44,23 +45,29 @@ void centredText(cairo_t* cr, double x, double y, const std::string& text)
     cairo_show_text(cr, text.c_str());
 }
 
-void drawMarker(cairo_t* cr, const SlideMarker& marker, double scale, const PageColours& colours)
+void drawMarker(cairo_t* cr, const SlideMarker& marker, double scale, double mapScale, const PageColours& colours)
 {
-    const double r = markerRadius(marker, scale);
+    const double r = shownRadius(marker, scale, mapScale);
+    const bool hollow = marker.guessed && !marker.cluster;
     if (marker.cluster) {
         cairo_new_path(cr);
         cairo_arc(cr, marker.x, marker.y, r + 3 * scale, 0, 2 * M_PI);
         paint(cr, colours.ink);
         cairo_set_line_width(cr, 2 * scale);
+        if (marker.guessed) {
+            const double dashes[] = {4 * scale, 3 * scale};
+            cairo_set_dash(cr, dashes, 2, 0);
+        }
         cairo_stroke(cr);
+        cairo_set_dash(cr, nullptr, 0, 0);
     }
     cairo_new_path(cr);
     cairo_arc(cr, marker.x, marker.y, r, 0, 2 * M_PI);
-    paint(cr, marker.guessed ? colours.background : colours.ink);
+    paint(cr, hollow ? colours.background : colours.ink);
     cairo_fill_preserve(cr);
-    paint(cr, marker.guessed ? colours.ink : colours.background);
-    cairo_set_line_width(cr, (marker.guessed ? 2 : 1.5) * scale);
-    if (marker.guessed) {
+    paint(cr, hollow ? colours.ink : colours.background);
+    cairo_set_line_width(cr, (hollow ? 2 : 1.5) * scale);
+    if (hollow) {
         const double dashes[] = {3 * scale, 2 * scale};
         cairo_set_dash(cr, dashes, 2, 0);
     }
@@ -69,17 +76,17 @@ void drawMarker(cairo_t* cr, const SlideMarker& marker, double scale, const Page
     if (marker.count > 1) {
         const std::string count = std::to_string(marker.count);
         cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-        cairo_set_font_size(cr, scale * (count.size() == 3 ? 10 : count.size() > 3 ? 8 : 12));
-        paint(cr, marker.guessed ? colours.ink : colours.background);
+        cairo_set_font_size(cr, countSize(marker, scale, mapScale));
+        paint(cr, hollow ? colours.ink : colours.background);
         centredText(cr, marker.x, marker.y, count);
     }
 }
 
-void drawMap(cairo_t* cr, const Slide& slide)
+void drawMap(cairo_t* cr, const Slide& slide, const SlideLayout& layout)
 {
     cairo_save(cr);
-    cairo_translate(cr, slide.left, slide.top);
-    cairo_scale(cr, slide.scale, slide.scale);
+    cairo_translate(cr, layout.left, layout.top);
+    cairo_scale(cr, layout.scale, layout.scale);
     cairo_new_path(cr);
     for (const auto& line : slide.outline)
         for (std::size_t i = 0; i < line.size(); ++i)
@@ -89,43 +96,54 @@ void drawMap(cairo_t* cr, const Slide& slide)
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_stroke(cr);
     cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cr, 11);
+    cairo_set_font_size(cr, 12);
     for (const SlideTown& town : slide.towns) {
         paint(cr, slide.colours.text, 0.6);
         centredText(cr, town.x, town.y, town.name);
     }
-    for (const SlideMarker& marker : slide.markers) drawMarker(cr, marker, slide.markerScale, slide.colours);
+    for (const SlideMarker& marker : slide.markers)
+        drawMarker(cr, marker, slide.markerScale, layout.scale, slide.colours);
     cairo_restore(cr);
 }
 
-void drawLegend(cairo_t* cr, const Slide& slide)
+void showText(cairo_t* cr, double x, double y, double size, bool bold, const std::string& text, bool atRight = false)
 {
-    const double x = Slide::kWidth - 60 - 560;
-    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-    cairo_set_font_size(cr, 44);
+    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL,
+                           bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, size);
+    if (atRight) {
+        cairo_text_extents_t extents;
+        cairo_text_extents(cr, text.c_str(), &extents);
+        x -= extents.x_advance;
+    }
+    cairo_move_to(cr, x, y);
+    cairo_show_text(cr, text.c_str());
+}
+
+void drawLegend(cairo_t* cr, const Slide& slide, const SlideLayout& layout)
+{
+    const double x = layout.textLeft;
     paint(cr, slide.colours.text);
-    cairo_move_to(cr, x, 60 + 48);
-    cairo_show_text(cr, shortened(slide.title, 22).c_str());
-    double y = 60 + 140;
+    for (std::size_t i = 0; i < layout.titleLines.size(); ++i)
+        showText(cr, x, layout.titleTop + static_cast<double>(i) * layout.titleSize * 1.2, layout.titleSize, true,
+                 layout.titleLines[i]);
+    if (!slide.total.empty()) showText(cr, x, layout.totalTop, 28, false, slide.total);
+    double y = layout.legendTop;
     for (const LegendEntry& entry : slideLegend(slide)) {
         cairo_save(cr);
-        cairo_translate(cr, x, y - 24);
-        cairo_scale(cr, 1.4, 1.4);
-        drawMarker(cr, {24, 24, entry.count, entry.cluster, entry.guessed}, 1, slide.colours);
+        cairo_translate(cr, x, y - 17 * layout.symbolScale);
+        cairo_scale(cr, layout.symbolScale, layout.symbolScale);
+        drawMarker(cr, {17, 17, entry.count, entry.cluster, entry.guessed}, 1, layout.symbolScale, slide.colours);
         cairo_restore(cr);
-        cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-        cairo_set_font_size(cr, 24);
         paint(cr, slide.colours.text);
-        cairo_move_to(cr, x + 80, y + 9);
-        cairo_show_text(cr, std::string(entry.text).c_str());
-        y += 72;
+        showText(cr, x + 34 * layout.symbolScale + 24, y + layout.legendSize * 0.36, layout.legendSize, false,
+                 std::string(entry.text));
+        y += layout.legendStep;
     }
-    cairo_set_font_size(cr, 18);
-    cairo_text_extents_t extents;
-    const std::string credit(kSlideCredit);
-    cairo_text_extents(cr, credit.c_str(), &extents);
-    cairo_move_to(cr, Slide::kWidth - 60 - extents.x_advance, Slide::kHeight - 24);
-    cairo_show_text(cr, credit.c_str());
+    for (std::size_t i = 0; i < layout.creditLines.size(); ++i)
+        showText(cr, layout.textLeft + layout.textWidth,
+                 layout.creditTop + static_cast<double>(i) * layout.creditSize * 1.3, layout.creditSize, false,
+                 layout.creditLines[i], true);
 }
 
 }  // namespace
@@ -137,8 +155,9 @@ std::string slidePng(const Slide& slide)
     Context cr(cairo_create(surface.get()), cairo_destroy);
     paint(cr.get(), slide.colours.background);
     cairo_paint(cr.get());
-    drawMap(cr.get(), slide);
-    drawLegend(cr.get(), slide);
+    const SlideLayout layout = slideLayout(slide, Slide::kWidth, Slide::kHeight);
+    drawMap(cr.get(), slide, layout);
+    drawLegend(cr.get(), slide, layout);
     cairo_surface_flush(surface.get());
     checkDrawn(cr.get());
 
@@ -174,10 +193,25 @@ cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned in
 
 }  // namespace
 
-std::string slidePdf(const Slide& slide)
+double slideTextWidth(std::string_view text, double size, bool bold)
 {
-    // A4 across, in points; the slide scaled to its width and centred.
-    constexpr double kWidth = 841.89, kHeight = 595.28;
+    Surface surface(cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1), cairo_surface_destroy);
+    Context cr(cairo_create(surface.get()), cairo_destroy);
+    cairo_select_font_face(cr.get(), "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL,
+                           bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr.get(), size);
+    cairo_text_extents_t extents;
+    const std::string whole(text);
+    cairo_text_extents(cr.get(), whole.c_str(), &extents);
+    return extents.x_advance;
+}
+
+std::string slidePdf(const Slide& slide, bool upright)
+{
+    // A4 in points. The page is laid out on a canvas as wide as the slide
+    // along its long side, so that a figure is as large as on the slide.
+    const double kWidth = upright ? 595.28 : 841.89, kHeight = upright ? 841.89 : 595.28;
+    const double canvas = Slide::kWidth / std::max(kWidth, kHeight);
     std::string bytes;
     {
         Surface surface(cairo_pdf_surface_create_for_stream(appendBytes, &bytes, kWidth, kHeight),
@@ -186,11 +220,10 @@ std::string slidePdf(const Slide& slide)
         cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATE_DATE, "2000-01-01T00:00:00Z");
         cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, slide.title.c_str());
         Context cr(cairo_create(surface.get()), cairo_destroy);
-        const double scale = kWidth / Slide::kWidth;
-        cairo_translate(cr.get(), 0, (kHeight - scale * Slide::kHeight) / 2);
-        cairo_scale(cr.get(), scale, scale);
-        drawMap(cr.get(), slide);
-        drawLegend(cr.get(), slide);
+        const SlideLayout layout = slideLayout(slide, kWidth * canvas, kHeight * canvas);
+        cairo_scale(cr.get(), 1 / canvas, 1 / canvas);
+        drawMap(cr.get(), slide, layout);
+        drawLegend(cr.get(), slide, layout);
         cairo_show_page(cr.get());
         checkDrawn(cr.get());
         cr.reset();
