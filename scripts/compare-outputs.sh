@@ -6,6 +6,11 @@
 # Usage: scripts/compare-outputs.sh OLD_BIN_DIR NEW_BIN_DIR [KEEP_DIR]
 #   *_BIN_DIR  folders holding lokator, msort, lokator-seite and lokator-liste
 #   KEEP_DIR   keeps both record folders there (default: a temporary folder)
+# OLD_EMULATOR and NEW_EMULATOR (a command and its arguments) run the
+# programs of that build under it, as the Windows build runs under Wine
+# (PROGRAM.exe stands for PROGRAM). The cases of a program that one of the
+# builds lacks (the Windows build has lokator and msort only) are left out
+# of both records.
 # Exit status 0 when both records are the same, 1 with their differences.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -26,13 +31,20 @@ time=4523100  # a fixed clock: the markers and the palette repeat
 data=$repo/data
 fixtures=$repo/tests/fixtures
 
+# BIN/PROGRAM, or BIN/PROGRAM.exe.
+programIn() {
+    if [ -e "$1/$2" ] || [ ! -e "$1/$2.exe" ]; then echo "$1/$2"; else echo "$1/$2.exe"; fi
+}
+# Whether both builds have PROGRAM.
+inBoth() { [ -e "$(programIn "$old" "$1")" ] && [ -e "$(programIn "$new" "$1")" ]; }
+
 # Runs BIN/PROGRAM ARGS... in folder DIR and records its console beside it.
 record() {
     local dir=$1 bin=$2 program=$3
     shift 3
     local status=0
-    (cd "$dir" && LOKATOR_TIME=${LOKATOR_TIME_SET-$time} "$bin/$program" "$@" >"$dir.stdout" 2>"$dir.stderr") \
-        || status=$?
+    (cd "$dir" && LOKATOR_TIME=${LOKATOR_TIME_SET-$time} "${emulator[@]}" "$(programIn "$bin" "$program")" "$@" \
+        >"$dir.stdout" 2>"$dir.stderr") || status=$?
     echo "$status" >"$dir.status"
 }
 
@@ -46,6 +58,7 @@ caseDir() {
 
 runCases() {
     local bin=$1 out=$2
+    read -r -a emulator <<<"$3"
     mkdir -p "$out"
 
     # The base data from the bundled raw files; later cases use its table.
@@ -71,6 +84,7 @@ runCases() {
         else
             record "$out/$name" "$bin" lokator LISTE.TXT KARTE
         fi
+        [ "$seite" = 1 ] || continue
         cp -r "$out/$name" "$out/$name-seite"
         record "$out/$name-seite" "$bin" lokator-seite
     done
@@ -80,8 +94,10 @@ runCases() {
     # With the place names: the pages name the towns and the regions.
     caseDir "$out/map-orte" "$fixtures/seite/ORTE.TXT" "$plz" "$plg" "$stt"
     record "$out/map-orte" "$bin" lokator ORTE.TXT KARTE '{5,2}'
-    cp -r "$out/map-orte" "$out/map-orte-seite"
-    record "$out/map-orte-seite" "$bin" lokator-seite
+    if [ "$seite" = 1 ]; then
+        cp -r "$out/map-orte" "$out/map-orte-seite"
+        record "$out/map-orte-seite" "$bin" lokator-seite
+    fi
 
     # The small tables of the lookup tests.
     local table
@@ -132,14 +148,17 @@ runCases() {
     record "$out/old-results" "$bin" lokator LISTE.TXT
     caseDir "$out/full-console" "$data/LISTE.TXT" "$plz"
     local status=0
-    (cd "$out/full-console" && "$bin/lokator" LISTE.TXT >/dev/full 2>"$out/full-console.stderr") || status=$?
+    (cd "$out/full-console" && "${emulator[@]}" "$(programIn "$bin" lokator)" LISTE.TXT >/dev/full \
+        2>"$out/full-console.stderr") || status=$?
     echo "$status" >"$out/full-console.status"
     caseDir "$out/bitmap-directory" "$data/LISTE.TXT" "$plz" "$plg"
     mkdir "$out/bitmap-directory/LOKATOR.BMP"
     record "$out/bitmap-directory" "$bin" lokator LISTE.TXT KARTE '{4,2}'
+    [ "$seite" = 1 ] || return 0
     caseDir "$out/seite-empty"
     record "$out/seite-empty" "$bin" lokator-seite
 
+    [ "$liste" = 1 ] || return 0
     # lokator-liste: a UTF-8 and a Windows-1252 export, to standard output
     # and into a file that replaces one of before.
     caseDir "$out/liste-utf8"
@@ -206,10 +225,18 @@ runCases() {
     done
 }
 
-karte=no
-[ ! -x "$old/lokator-karte" ] || [ ! -x "$new/lokator-karte" ] || karte=yes
-runCases "$old" "$work/old"
-runCases "$new" "$work/new"
+seite=0 liste=0 karte=no
+if inBoth lokator-seite; then seite=1; fi
+if inBoth lokator-liste; then liste=1; fi
+if inBoth lokator-karte; then karte=yes; fi
+runCases "$old" "$work/old" "${OLD_EMULATOR:-}"
+runCases "$new" "$work/new" "${NEW_EMULATOR:-}"
+# A run record names the list as the file system found it: Linux the name
+# on disk, Windows (whose names ignore case) the name as typed. Compared
+# across the two, the list's name in the record is compared without case.
+if [ -n "${OLD_EMULATOR:-}${NEW_EMULATOR:-}" ]; then
+    find "$work/old" "$work/new" -name LOKATOR.ERG -exec sed -i '/^Lauf: /s/.*/\L&/' {} +
+fi
 cases=$(find "$work/old" -name '*.status' | wc -l)
 if diff -r "$work/old" "$work/new"; then
     echo "identical: $cases cases"

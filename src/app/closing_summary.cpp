@@ -1,9 +1,7 @@
 #include "app/closing_summary.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "platform/console.h"
 #include "platform/cp437.h"
@@ -38,8 +36,7 @@ bool looksLikeTable(const FileName& list, bool mostWithoutCode)
     constexpr int kRowsBelow = 20;
     try {
         // A pipe or a FIFO has been read to its end already, and opening a FIFO again would wait for a writer.
-        std::error_code error;
-        if (!std::filesystem::is_regular_file(list.inputPath(), error)) return false;
+        if (!regularFileSize(list.inputPath())) return false;
         FileReader file(list);
         char separator = 0;
         for (int row = 0; row < kHeaderRows && separator == 0 && !file.atEnd(); ++row)

@@ -1,7 +1,7 @@
 #include "lookup/lookup.h"
 
 #include <cstdint>
-#include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -15,6 +15,7 @@
 #include "lookup/resolved_codes.h"
 #include "lookup/run_record.h"
 #include "platform/console.h"
+#include "platform/host_paths.h"
 #include "platform/io.h"
 #include "platform/run_error.h"
 #include "textio/reading.h"
@@ -54,9 +55,8 @@ namespace {
 constexpr std::uintmax_t kMostCountedBytes = std::uintmax_t{64} << 20;
 std::uint64_t lineCountOf(const FileName& inputFileName)
 {
-    std::error_code error;
-    const std::uintmax_t bytes = std::filesystem::file_size(inputFileName.inputPath(), error);
-    if (error || bytes > kMostCountedBytes) return 0;
+    const std::optional<std::uint64_t> bytes = regularFileSize(inputFileName.inputPath());
+    if (!bytes || *bytes > kMostCountedBytes) return 0;
     std::uint64_t count = 0;
     try {
         FileReader list(inputFileName);

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/host_system.h"
+
 namespace lokator {
 
 namespace {
@@ -88,7 +90,7 @@ std::string Checksum::text() const
 
 bool checksumOfFile(const std::string& hostPath, std::uint64_t& size, std::string& checksum)
 {
-    const int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int fd = host::openPath(hostPath, O_RDONLY, true);
     if (fd < 0) return false;
     // Only a regular file: a FIFO or a device named by a record holds no result.
     struct stat st;

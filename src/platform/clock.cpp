@@ -1,10 +1,12 @@
 #include "platform/clock.h"
 
 #include <time.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/host_system.h"
 #include "platform/run_error.h"
 
 namespace lokator {
@@ -49,8 +51,7 @@ std::int32_t SystemClock::hundredthsSinceMidnight()
     // The markers read the clock before every move: the local time of day is
     // worked out once a second, not millions of times.
     if (now.tv_sec != cachedSecond_) {
-        struct tm local {};
-        ::localtime_r(&now.tv_sec, &local);
+        const std::tm local = host::localTime(now.tv_sec);
         cachedSecond_ = now.tv_sec;
         cachedSecondOfDay_ = (local.tm_hour * 60 + local.tm_min) * 60 + local.tm_sec;
     }

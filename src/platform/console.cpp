@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/cp437.h"
+#include "platform/host_system.h"
 #include "platform/run_error.h"
 
 namespace lokator {
@@ -143,7 +144,8 @@ void Console::flushOut() noexcept
     errno = 0;
     const bool written = std::fwrite(pending_.data(), 1, handed, out_) == handed;
     pending_.erase(0, handed);
-    if (std::fflush(out_) != 0 || !written || std::ferror(out_)) outError_ = errno != 0 ? errno : EIO;
+    if (std::fflush(out_) != 0 || !written || std::ferror(out_))
+        outError_ = errno != 0 ? host::writeErrorOf(errno) : EIO;
 }
 
 ProgressScope Console::showProgress(std::string_view label, std::uint64_t total)

@@ -9,6 +9,7 @@
 #include <limits>
 #include <vector>
 
+#include "platform/host_system.h"
 #include "platform/line_ends.h"
 #include "platform/run_error.h"
 
@@ -85,7 +86,7 @@ struct FileReader::State {
     {
         std::vector<char> ahead(kFileBufferSize);
         for (off_t at = ::lseek(fd, 0, SEEK_CUR); at >= 0;) {
-            const ssize_t got = ::pread(fd, ahead.data(), ahead.size(), at);
+            const std::int64_t got = host::readAt(fd, ahead.data(), ahead.size(), at);
             if (got < 0 && errno == EINTR) continue;
             if (got < 0) throw RunError(errorCodeOf(errno), name);
             if (got == 0) return false;

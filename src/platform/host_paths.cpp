@@ -1,43 +1,34 @@
 #include "platform/host_paths.h"
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <limits.h>
-#include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
 
 #include "platform/ascii_case.h"
 #include "platform/cp437.h"
+#include "platform/host_system.h"
 
 namespace lokator {
 namespace {
 
-bool exists(const std::string& path)
-{
-    struct stat st;
-    return ::lstat(path.c_str(), &st) == 0;
-}
+bool exists(const std::string& path) { return host::pathStatus(path, false).exists; }
 
 // The entry of `dir` that matches `name` without regard to case; the
 // smallest such name when there are several, so that the choice is stable.
 std::string findIgnoringCase(const std::string& dir, std::string_view name)
 {
-    DIR* handle = ::opendir(dir.empty() ? "." : dir.c_str());
-    if (handle == nullptr) return {};
     std::string best;
-    while (const dirent* entry = ::readdir(handle)) {
-        std::string_view candidate = entry->d_name;
+    for (const std::string& candidate : host::folderEntries(dir))
         if (sameIgnoringCase(candidate, name) && (best.empty() || candidate < best)) best = candidate;
-    }
-    ::closedir(handle);
     return best;
 }
 
 std::string parentOf(const std::string& path)
 {
-    const auto slash = path.rfind('/');
+    const auto last = std::find_if(path.rbegin(), path.rend(), host::isSeparator);
+    const auto slash = last == path.rend() ? std::string::npos : static_cast<std::size_t>(path.rend() - last - 1);
     if (slash == std::string::npos) return ".";
     if (slash == 0) return "/";
     return path.substr(0, slash);
@@ -45,11 +36,12 @@ std::string parentOf(const std::string& path)
 
 // Looks a name up (a link itself, or what it leads to); false when nothing
 // is there. A name that is not valid or whose folder is missing ends the run.
-bool lookUp(const FileName& name, bool followLinks, std::string& path, struct stat& st)
+bool lookUp(const FileName& name, bool followLinks, std::string& path, host::PathStatus& st)
 {
     name.check();
     path = name.inputPath();
-    if ((followLinks ? ::stat : ::lstat)(path.c_str(), &st) == 0) return true;
+    st = host::pathStatus(path, followLinks);
+    if (st.exists) return true;
     const ErrorCode code = errorForOpen(errno, path);
     if (code == ErrorCode::FileNotFound) return false;
     throw RunError(code, name.shown());
@@ -83,7 +75,7 @@ ErrorCode errorForOpen(int err, const std::string& path)
 
 int openFile(const std::string& place, const std::string& path, int flags)
 {
-    const int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+    const int fd = host::openPath(path, flags);
     if (fd < 0) throw RunError(errorForOpen(errno, path), place);
     return fd;
 }
@@ -135,23 +127,23 @@ std::string outputPath(std::string_view cp437Name)
 bool fileHasContent(const FileName& name)
 {
     std::string path;
-    struct stat st;
+    host::PathStatus st;
     if (!lookUp(name, true, path, st)) return false;
-    if (!S_ISREG(st.st_mode) || st.st_size == 0) return false;
-    if (st.st_size != static_cast<off_t>(kByteOrderMark.size())) return true;
+    if (!st.regular || st.size == 0) return false;
+    if (st.size != kByteOrderMark.size()) return true;
     // An editor's empty UTF-8 file: nothing to read once the mark is skipped.
     char head[3];
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = host::openPath(path, O_RDONLY);
     if (fd < 0) return true;  // the open for reading reports it
-    const ssize_t got = ::read(fd, head, sizeof head);
+    const std::int64_t got = host::readAt(fd, head, sizeof head, 0);
     ::close(fd);
-    return got != static_cast<ssize_t>(sizeof head) || std::string_view(head, sizeof head) != kByteOrderMark;
+    return got != static_cast<std::int64_t>(sizeof head) || std::string_view(head, sizeof head) != kByteOrderMark;
 }
 
 bool fileExists(const FileName& name)
 {
     std::string path;
-    struct stat st;
+    host::PathStatus st;
     return lookUp(name, false, path, st);
 }
 
@@ -161,7 +153,7 @@ bool renameFile(std::string_view fromCp437, std::string_view toCp437)
     checkName(fromCp437, place);
     checkName(toCp437, std::string(toCp437));
     const std::string from = hostPath(fromCp437);
-    if (std::rename(from.c_str(), outputPath(toCp437).c_str()) == 0) return true;
+    if (host::renamePath(from, outputPath(toCp437))) return true;
     const ErrorCode code = errorForOpen(errno, from);
     if (code == ErrorCode::FileNotFound && !exists(from)) return false;
     throw RunError(code, place);
@@ -172,8 +164,8 @@ bool linkFile(std::string_view fromCp437, std::string_view toCp437)
     checkName(fromCp437, std::string(fromCp437));
     checkName(toCp437, std::string(toCp437));
     const std::string from = hostPath(fromCp437), to = outputPath(toCp437);
-    ::unlink(to.c_str());
-    return ::link(from.c_str(), to.c_str()) == 0;
+    host::removePath(to);
+    return host::linkPath(from, to);
 }
 
 bool removeFile(std::string_view cp437Name)
@@ -181,20 +173,25 @@ bool removeFile(std::string_view cp437Name)
     const std::string place(cp437Name);
     checkName(cp437Name, place);
     const std::string path = outputPath(cp437Name);
-    if (::unlink(path.c_str()) == 0) return true;
+    if (host::removePath(path)) return true;
     const ErrorCode code = errorForOpen(errno, path);
     if (code == ErrorCode::FileNotFound) return false;
     throw RunError(code, place);
+}
+
+std::optional<std::uint64_t> regularFileSize(const std::string& hostPath)
+{
+    const host::PathStatus st = host::pathStatus(hostPath, true);
+    if (!st.regular) return std::nullopt;
+    return st.size;
 }
 
 bool existsAsGiven(const std::string& hostPath) { return !hostPath.empty() && exists(hostPath); }
 
 std::string workingFolder()
 {
-    std::string here(PATH_MAX, '\0');
-    if (::getcwd(here.data(), here.size()) == nullptr) return ".";
-    here.resize(here.find('\0'));
-    return here;
+    const std::string here = host::currentFolder();
+    return here.empty() ? "." : here;
 }
 
 }  // namespace lokator

@@ -1,6 +1,8 @@
 #pragma once
 // The mapping of DOS-style names (code page 437, not case-sensitive) onto the
 // host's file system, and the probes and renames that work on names alone.
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -62,6 +64,9 @@ bool removeFile(std::string_view cp437Name);
 // new name; false when there is nothing of the old name or the file system
 // takes no links.
 bool linkFile(std::string_view fromCp437, std::string_view toCp437);
+// The size of the regular file at `hostPath` (links followed); nullopt for
+// anything else, or nothing.
+std::optional<std::uint64_t> regularFileSize(const std::string& hostPath);
 // True when something exists under exactly this host path, no case matched.
 bool existsAsGiven(const std::string& hostPath);
 

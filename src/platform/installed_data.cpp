@@ -1,23 +1,18 @@
 #include "platform/installed_data.h"
 
 #include "platform/cp437.h"
+#include "platform/host_system.h"
 
-#include <limits.h>
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <algorithm>
 
 namespace lokator {
 namespace {
 
 std::string programDirectory()
 {
-    char buffer[4096];
-    const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (n <= 0) return {};
-    const std::string self(buffer, static_cast<std::size_t>(n));
-    const auto slash = self.rfind('/');
-    return slash == std::string::npos ? std::string() : self.substr(0, slash);
+    const std::string self = host::programPath();
+    const auto slash = std::find_if(self.rbegin(), self.rend(), host::isSeparator);
+    return slash == self.rend() ? std::string() : self.substr(0, static_cast<std::size_t>(self.rend() - slash - 1));
 }
 
 }  // namespace
@@ -26,12 +21,11 @@ std::string installedDataFile(std::string_view name)
 {
     const std::string dir = programDirectory();
     if (dir.empty()) return {};
-    // Found through bin/.. so that an installed tree can be moved as a whole.
-    const std::string path = dir + "/../share/lokator/" + std::string(name);
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
-    char resolved[PATH_MAX];
-    return ::realpath(path.c_str(), resolved) != nullptr ? std::string(resolved) : path;
+    // Found from the program's folder so that an installed tree can be moved as a whole.
+    const std::string path = dir + host::kInstalledData + std::string(name);
+    if (!host::pathStatus(path, true).regular) return {};
+    const std::string resolved = host::canonicalPath(path);
+    return resolved.empty() ? path : resolved;
 }
 
 BaseFile findBaseFile(std::string_view name)

@@ -1,21 +1,16 @@
 #include "platform/interruption.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <unistd.h>
-
 #include <array>
 #include <atomic>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
 
+#include "platform/interruption_undo.h"
+
 namespace lokator {
 namespace {
 
-constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
 constexpr std::size_t kSlots = 64;
 constexpr std::size_t kPathBytes = 4096;
 // Beyond the fixed slots (a commit of many files, such as a page per group),
@@ -113,41 +108,15 @@ void release(int slot)
     spills[spill / kSpillChunk].load()[spill % kSpillChunk].used.store(false);
 }
 
-// Every file of the folder goes, then the folder: what the handler may do
-// with system calls alone. A folder within it stays, and so does the folder.
-void emptyAndRemove(const char* path)
-{
-    const int fd = ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        alignas(8) char buffer[4096];
-        for (bool removed = true; removed;) {
-            removed = false;
-            ::lseek(fd, 0, SEEK_SET);
-            for (;;) {
-                const ssize_t got = ::getdents64(fd, buffer, sizeof buffer);
-                if (got <= 0) break;
-                for (ssize_t at = 0; at < got;) {
-                    const auto* entry = reinterpret_cast<const struct dirent64*>(buffer + at);
-                    at += entry->d_reclen;
-                    const char* name = entry->d_name;
-                    if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
-                    if (::unlinkat(fd, name, 0) == 0) removed = true;
-                }
-            }
-        }
-        ::close(fd);
-    }
-    ::rmdir(path);
-}
+}  // namespace
 
-extern "C" void onInterruption(int signalNumber)
+void detail::undoRegistered()
 {
     // Removals first: a temporary file goes before a file of before comes
     // back. A folder made for the run's files goes once they have gone.
     for (const bool folderPass : {false, true, true}) {  // a folder within a folder: two passes
         const auto remove = [folderPass](std::atomic<bool>& used, const char* path) {
-            if (folderPass ? ::rmdir(path) == 0 || errno != ENOTEMPTY : ::unlink(path) == 0 || errno != EISDIR)
-                used.store(false);
+            if (folderPass ? removeFolderInHandler(path) : removeInHandler(path)) used.store(false);
         };
         for (Entry& entry : entries)
             if (entry.used.load() && entry.to[0] == '\0') remove(entry.used, entry.from);
@@ -183,7 +152,7 @@ extern "C" void onInterruption(int signalNumber)
             }
         }
         if (used == nullptr) break;
-        ::rename(from, to);
+        renameInHandler(from, to);
         used->store(false);
     }
     // A journal, once the files it tells of are back.
@@ -191,33 +160,7 @@ extern "C" void onInterruption(int signalNumber)
         if (file.used.load()) ::unlink(file.path);
     // Last, a folder of the run's own, once nothing is renamed into it any more.
     for (Folder& folder : folders)
-        if (folder.used.load()) emptyAndRemove(folder.path);
-    ::signal(signalNumber, SIG_DFL);
-    ::raise(signalNumber);
-}
-
-sigset_t heldSignals()
-{
-    sigset_t set;
-    ::sigemptyset(&set);
-    for (int s : kSignals) ::sigaddset(&set, s);
-    return set;
-}
-
-}  // namespace
-
-void undoOnInterruption()
-{
-    struct sigaction action {};
-    action.sa_handler = onInterruption;
-    action.sa_mask = heldSignals();
-    for (int s : kSignals) {
-        struct sigaction before {};
-        ::sigaction(s, nullptr, &before);
-        // A signal ignored by whoever started us (nohup) stays ignored.
-        if (before.sa_handler == SIG_IGN) continue;
-        ::sigaction(s, &action, nullptr);
-    }
+        if (folder.used.load()) emptyAndRemoveFolderInHandler(folder.path);
 }
 
 namespace {
@@ -273,13 +216,5 @@ FolderRemovalOnInterruption::~FolderRemovalOnInterruption()
 {
     folders[static_cast<std::size_t>(slot_)].used.store(false);
 }
-
-InterruptionsHeld::InterruptionsHeld()
-{
-    const sigset_t set = heldSignals();
-    ::sigprocmask(SIG_BLOCK, &set, &before_);
-}
-
-InterruptionsHeld::~InterruptionsHeld() { ::sigprocmask(SIG_SETMASK, &before_, nullptr); }
 
 }  // namespace lokator

@@ -3,8 +3,8 @@
 // what it wrote under temporary names goes, what it moved aside comes back.
 // The handler may only make system calls, so what it undoes is kept in fixed
 // storage of its own, registered by the objects that make the files.
-#include <signal.h>
-
+// On Windows, Ctrl+C, Ctrl+Break and the closing of the console window
+// stand for the three signals (interruption_windows.cpp).
 #include <string>
 
 namespace lokator {
@@ -60,16 +60,13 @@ private:
 
 // Holds the three signals back while it lives, for a step that must not be
 // cut in two, such as renaming a run's finished files over the old ones; a
-// signal that came meanwhile takes effect when it ends.
+// signal that came meanwhile takes effect when the outermost one ends.
 class InterruptionsHeld {
 public:
     InterruptionsHeld();
     ~InterruptionsHeld();
     InterruptionsHeld(const InterruptionsHeld&) = delete;
     InterruptionsHeld& operator=(const InterruptionsHeld&) = delete;
-
-private:
-    sigset_t before_;  // held already by an outer one, and still held after this one
 };
 
 }  // namespace lokator

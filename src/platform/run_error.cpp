@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "platform/cp437.h"
+#include "platform/host_system.h"
 
 namespace lokator {
 
@@ -52,19 +53,25 @@ std::string errorText(ErrorCode code)
     case ErrorCode::Stop:
         text = "STOP";
         break;
+    case ErrorCode::HeldOpen:
+        text = "Datei in einem anderen Programm geöffnet";
+        break;
     }
     return utf8ToCp437(text);
 }
 
 ErrorCode errorCodeOf(int err)
 {
+    if (err == host::kErrorHeldOpen) return ErrorCode::HeldOpen;
     switch (err) {
     case ENOENT:
         return ErrorCode::FileNotFound;
     case ENOTDIR:
         return ErrorCode::PathNotFound;
     case ENOSPC:
+#ifdef EDQUOT  // no quotas on Windows
     case EDQUOT:
+#endif
     case EFBIG:
         return ErrorCode::DiskFull;
     case EMFILE:
@@ -86,7 +93,13 @@ RunError::RunError(ErrorCode code, std::string place)
 {
 }
 
-std::string RunError::consoleText() const { return errorText(code_) + " in Modul LOKATOR an Adresse " + place_; }
+std::string RunError::consoleText() const
+{
+    // The one error the user mends outside the program: it says which file
+    // to close, and where it most likely is open.
+    if (code_ == ErrorCode::HeldOpen) return place_ + utf8ToCp437(" ist in einem anderen Programm geöffnet (Excel?)");
+    return errorText(code_) + " in Modul LOKATOR an Adresse " + place_;
+}
 
 int RunError::exitStatus() const
 {

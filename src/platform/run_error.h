@@ -31,6 +31,7 @@ enum class ErrorCode {
     SortFailed,
     LineTooLong,  // beyond kLongestListLine
     Stop,
+    HeldOpen,  // by another program, which shares it with no one (Windows only)
 };
 
 // The longest line an input list may hold: a line of a list is a place, and

@@ -13,6 +13,7 @@
 #include "platform/checksum.h"
 #include "platform/cp437.h"
 #include "platform/host_paths.h"
+#include "platform/host_system.h"
 #include "platform/run_error.h"
 #include "platform/transaction_os.h"
 
@@ -38,15 +39,21 @@ constexpr std::string_view kBeforeMark = "Vorher: ";
 constexpr std::string_view kNoKey = "------";
 static_assert(kDoneSlot.size() == kUnderWay.size());
 
+std::string::size_type lastSeparator(const std::string& path)
+{
+    const auto at = std::find_if(path.rbegin(), path.rend(), host::isSeparator);
+    return at == path.rend() ? std::string::npos : static_cast<std::size_t>(path.rend() - at - 1);
+}
+
 std::string folderOf(const std::string& path)
 {
-    const auto slash = path.rfind('/');
+    const auto slash = lastSeparator(path);
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
 std::string nameOf(const std::string& path)
 {
-    const auto slash = path.rfind('/');
+    const auto slash = lastSeparator(path);
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
@@ -501,6 +508,9 @@ void Replacement::commitAll(const std::vector<Replacement*>& files)
         for (Replacement* file : files)
             if (!file->direct()) renames.put(file->temporary_, file->target_, file->removes_, file->shown_);
     } catch (...) {
+        // Windows renames nothing over a file open here: the new files are
+        // closed (their temporaries gone) before the files of before return.
+        for (Replacement* file : files) file->close();
         renames.undo();
         throw;
     }
@@ -546,6 +556,9 @@ bool Replacement::commitJournaled(Replacement& journal, const std::string& headi
         for (const Journaled& file : files)
             if (!file.file->direct()) renames.put(file.file->temporary_, file.file->target_, false, file.file->shown_);
     } catch (...) {
+        // As in commitAll: nothing open where the files of before return.
+        journal.close();
+        for (const Journaled& file : files) file.file->close();
         renames.undo();
         throw;
     }
@@ -667,7 +680,7 @@ ScratchFile::~ScratchFile()
 
 StandardErrorSilenced::StandardErrorSilenced() : saved_(::dup(2))
 {
-    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const int null = host::openPath(host::nullDevice(), O_WRONLY);
     if (null >= 0) ::dup2(null, 2), ::close(null);
 }
 
@@ -680,7 +693,7 @@ StandardErrorSilenced::~StandardErrorSilenced()
 
 void checkFolderTakesNewFiles(const std::string& folder)
 {
-    const std::string prefix = folder.empty() || folder.ends_with('/') ? folder : folder + "/";
+    const std::string prefix = folder.empty() || host::isSeparator(folder.back()) ? folder : folder + "/";
     InterruptionsHeld held;
     std::string name = temporaryOf(prefix + std::string(kProbeName), "XXXXXX");
     const int fd = os::makeLockedTemporary(name);

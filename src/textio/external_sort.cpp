@@ -1,8 +1,8 @@
 #include "textio/external_sort.h"
 
-#include <stdlib.h>
 #include <string>
 
+#include "platform/host_system.h"
 #include "platform/io.h"
 #include "platform/run_error.h"
 
@@ -16,7 +16,7 @@ void externalSort(Io& io, std::string_view in, std::string_view out)
     // line; left to the first line end it meets, the sorter would take such
     // a CR in the first line for the line end of the whole file. Its LF rule
     // is the program's for every file that holds a LF.
-    ::setenv("MSORT_LINE_END", "LF", 1);
+    host::setEnvironment("MSORT_LINE_END", "LF");
     io.console.flush();
     const int status = io.shell.run(command);
     // A sorter that fails half-way leaves a truncated but non-empty file that

@@ -179,6 +179,7 @@ TEST(Builder, RunTimeErrorsLeaveWhatWasWritten)
 // that swallows what is written to it.
 TEST(Builder, GroupFileThatComesBackEmptyStopsTheRun)
 {
+    if (!e2e::kPosixHost) GTEST_SKIP() << e2e::kPosixOnly;
     Workdir dir;
     prepare(dir, {"common", "centres"}, {});
     fs::create_symlink("/dev/null", dir.path() / "LOKATOR.ORT");
@@ -227,6 +228,8 @@ TEST(Builder, ACreateThatEndsEarlyLeavesTableAndBorderAsBefore)
     const std::string earlierTable = "10117  13.39 52.52\r\n";
     const std::string earlierBorder = " 13 \r\n 14 \r\n 52 \r\n 53 \r\n 0 \r\n";
     for (const auto& c : cases) {
+        // A device to link to, and a COMSPEC that msort.exe does not go through.
+        if ((c.link || !c.env.empty()) && !e2e::kPosixHost) continue;
         for (const bool earlier : {true, false}) {
             SCOPED_TRACE(std::string(c.what) + (earlier ? ", earlier table" : ", no earlier table"));
             Workdir dir;
@@ -362,6 +365,7 @@ namespace {
 // sorter's budget.
 TEST(Builder, BundledDataUnderAMemoryLimit)
 {
+    if (!e2e::kPosixHost) GTEST_SKIP() << e2e::kPosixOnly;
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit";
 #endif

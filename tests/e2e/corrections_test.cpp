@@ -68,6 +68,8 @@ TEST(Corrections, AddMoveAndWithdrawCodesAtCreate)
 
 TEST(Corrections, TheInstalledFileServesAFolderWithoutOne)
 {
+    // The install's layout is POSIX's; windows_cases.sh uses the unpacked folder.
+    if (!e2e::kPosixHost) GTEST_SKIP() << e2e::kPosixOnly;
     Workdir dir;
     prepare(dir);
     const fs::path prefix = dir.installedPrefix({LOKATOR_BINARY});

@@ -81,6 +81,7 @@ TEST(Failures, EachEndsWithItsTextAndLeavesTheFilesOfBefore)
         int status;
         std::string errEnd;  // what standard error ends with
         std::function<void(const Workdir&)> check;
+        bool posixOnly = false;  // made with /bin/sh, /dev/full or COMSPEC
     };
     const Case cases[] = {
         {"a file reaches the size limit half-way",
@@ -90,7 +91,7 @@ TEST(Failures, EachEndsWithItsTextAndLeavesTheFilesOfBefore)
              earlierResults(dir);
          },
          [&](const Workdir& dir) { return dir.shell("ulimit -f 2 && exec '" + lokator + "' LISTE.TXT"); }, 2,
-         "Diskette/Festplatte voll in Modul LOKATOR an Adresse LOKATOR.KOO\n", expectEarlierResults},
+         "Diskette/Festplatte voll in Modul LOKATOR an Adresse LOKATOR.KOO\n", expectEarlierResults, true},
         {"the disk is full at LOKATOR.PMP in a map run",
          [](const Workdir& dir) {
              lookupFiles(dir);
@@ -100,7 +101,7 @@ TEST(Failures, EachEndsWithItsTextAndLeavesTheFilesOfBefore)
          [&](const Workdir& dir) {
              return dir.lokator({"LISTE.TXT", "KARTE"}, fixedClock);
          },
-         2, "Diskette/Festplatte voll in Modul LOKATOR an Adresse LOKATOR.PMP\n", expectEarlierResults},
+         2, "Diskette/Festplatte voll in Modul LOKATOR an Adresse LOKATOR.PMP\n", expectEarlierResults, true},
         // The tests run as root, for whom no permission bit stops a write: a
         // folder of the bitmap's name does.
         {"LOKATOR.BMP cannot be written",
@@ -159,7 +160,8 @@ TEST(Failures, EachEndsWithItsTextAndLeavesTheFilesOfBefore)
              EXPECT_EQ(dir.read("LOKATOR.PLZ"), kEarlierTable);
              EXPECT_EQ(dir.read("LOKATOR.PLG"), kBorder);
              EXPECT_FALSE(dir.exists("LOKATOR.BAU"));
-         }},
+         },
+         true},
         // The command interpreter runs a sorter that writes a little of the
         // sorted file and is killed.
         {"msort is killed half-way",
@@ -177,7 +179,8 @@ TEST(Failures, EachEndsWithItsTextAndLeavesTheFilesOfBefore)
              EXPECT_EQ(dir.read("LOKATOR.PLZ"), kEarlierTable);
              EXPECT_EQ(dir.read("LOKATOR.PLG"), kBorder);
              EXPECT_FALSE(dir.exists("LOKATOR.BAU"));
-         }},
+         },
+         true},
         {"the input list is a folder", [](const Workdir& dir) { fs::create_directory(dir.path() / "LISTE.TXT"); },
          [](const Workdir& dir) { return dir.lokator({"LISTE.TXT"}); }, 1, "Datei LISTE.TXT existiert nicht!\n",
          [](const Workdir& dir) {
@@ -185,6 +188,7 @@ TEST(Failures, EachEndsWithItsTextAndLeavesTheFilesOfBefore)
          }},
     };
     for (const auto& c : cases) {
+        if (c.posixOnly && !e2e::kPosixHost) continue;
         SCOPED_TRACE(c.what);
         Workdir dir;
         c.prepare(dir);

@@ -17,6 +17,9 @@ using e2e::Workdir;
 // Shell words that would run `touch` if the name were ever part of a command.
 TEST(HostileInput, AListNameNeverReachesTheCommandInterpreter)
 {
+    // The noting interpreter is a sh script; on Windows msort.exe starts
+    // without an interpreter at all.
+    if (!e2e::kPosixHost) GTEST_SKIP() << e2e::kPosixOnly;
     const std::vector<std::string> fixedSorts = {
         "msort <LOKATOR.BND >LOKATOR.TMP",
         "msort <LOKATOR.STD >LOKATOR.STT",
@@ -120,12 +123,16 @@ TEST(HostileInput, ControlCharactersOfANameAreNotEchoed)
 {
     Workdir dir;
     const e2e::Result result = dir.lokator({"a\x1B]0;PWNED\x07\x1B[2Jb.txt"});
-    EXPECT_EQ(result.status, 1);
+    // Windows takes no control character in a file name: the name itself is refused.
+    const std::string refusal = e2e::kPosixHost
+                                    ? "Datei A?]0;PWNED??[2JB.TXT existiert nicht!"
+                                    : "Unzul\xC3\xA4ssiger Dateiname in Modul LOKATOR an Adresse A?]0;PWNED??[2JB.TXT";
+    EXPECT_EQ(result.status, e2e::kPosixHost ? 1 : 2);
     EXPECT_EQ(result.out.find('\x1B'), std::string::npos);
     EXPECT_EQ(result.err.find('\x1B'), std::string::npos);
     EXPECT_EQ(result.err.find('\x07'), std::string::npos);
     EXPECT_NE(result.out.find("A?]0;PWNED??[2JB.TXT"), std::string::npos) << result.out;
-    EXPECT_NE(result.err.find("Datei A?]0;PWNED??[2JB.TXT existiert nicht!"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find(refusal), std::string::npos) << result.err;
 }
 
 }  // namespace

@@ -166,6 +166,7 @@ TEST_F(LongRuns, ATableGivenAsTheListGetsAHint)
 // and into a pipe: nothing but the closing hint arrives there.
 TEST_F(LongRuns, NoProgressReachesAFileOrAPipe)
 {
+    if (!e2e::kPosixHost) GTEST_SKIP() << e2e::kPosixOnly;
     Workdir dir;
     copyBase(dir);
     dir.write("ALL.TXT", everyCode());

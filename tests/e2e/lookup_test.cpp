@@ -378,6 +378,7 @@ TEST(Lookup, TableValuesBeyondTheSingleRange)
 // and the screen is saved.
 TEST(Lookup, AWriteErrorComesBeforeTheCount)
 {
+    if (!e2e::kPosixHost) GTEST_SKIP() << e2e::kPosixOnly;
     struct Case {
         std::string file;
         bool map;

@@ -22,7 +22,8 @@ const std::string kUsage =
 std::vector<std::string> filesIn(const Workdir& dir)
 {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) names.push_back(entry.path().filename());
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        names.push_back(entry.path().filename().string());
     return names;
 }
 
@@ -90,6 +91,7 @@ TEST(RunControl, EarlyEnds)
 // be searched for what the messages say.
 TEST(RunControl, MessagesStayWholeInAPipe)
 {
+    if (!e2e::kPosixHost) GTEST_SKIP() << e2e::kPosixOnly;
     const struct {
         const char* what;
         std::string arguments;
@@ -124,6 +126,7 @@ TEST(RunControl, MessagesStayWholeInAPipe)
 // upper-cased one and then the search without regard to case come after.
 TEST(RunControl, TheListIsReadUnderTheNameAsTyped)
 {
+    if (!e2e::kPosixHost) GTEST_SKIP() << "names that differ in case only are one file on Windows";
     Workdir dir;
     dir.write("LOKATOR.PLZ", "01067 13.74 51.05\r\n10117 13.39 52.52\r\n20095 10.00 53.55\r\n80331 11.57 48.14\r\n");
     dir.write("liste.txt", "10117 klein\n");
@@ -204,6 +207,7 @@ TEST(RunControl, StandardOutputIsChecked)
         {"lookup, no reader", lookup, StandardOutput::PipeWithoutReader, 141, ""},
     };
     for (const auto& c : cases) {
+        if (c.out == StandardOutput::Full && !e2e::kPosixHost) continue;  // no /dev/full
         SCOPED_TRACE(c.what);
         Workdir dir;
         dir.write("liste.txt", "10117 Berlin\r\n");

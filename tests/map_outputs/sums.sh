@@ -6,6 +6,9 @@
 #   sums.sh LOKATOR_BINARY > sums.txt     records (msort is taken from beside it)
 #   sums.sh --check LOKATOR_BINARY        compares, names every row that differs
 #
+# With EMULATOR set (a command and its arguments, such as the Windows
+# build's Wine), the binary runs under it.
+#
 # The table was made by the landed lokator: a change to the map's files is a
 # deliberate one only when the new table is committed with it and reviewed.
 set -euo pipefail
@@ -16,12 +19,13 @@ if [ "${1:-}" = --check ]; then check=1; shift; fi
 [ $# = 1 ] || { echo "usage: sums.sh [--check] LOKATOR_BINARY" >&2; exit 2; }
 lokator=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 [ -x "$lokator" ] || { echo "no lokator at $1" >&2; exit 2; }
+read -r -a emulator <<<"${EMULATOR:-}"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/lokator-map-sums-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 cp "$repo"/data/LOKATOR.DAT "$repo"/data/LOKATOR.BUL "$repo"/data/LOKATOR.BRD "$repo"/data/LISTE.TXT .
-PATH=$(dirname "$lokator"):$PATH "$lokator" LISTE.TXT create >create.log 2>&1 ||
+PATH=$(dirname "$lokator"):$PATH "${emulator[@]}" "$lokator" LISTE.TXT create >create.log 2>&1 ||
     { echo "create failed: $(tail -3 create.log)" >&2; exit 1; }
 # Every code once, and 1,500 lines spread over the table in a shuffled order.
 awk '{ printf "%s Ort %d\r\n", substr($0, 1, 5), NR }' LOKATOR.PLZ >ALL.TXT
@@ -42,7 +46,7 @@ for run in "${runs[@]}"; do
     rm -f LOKATOR.BMP LOKATOR.PMP LOKATOR.MAP LOKATOR2.MAP LOKATOR.KOO LOKATOR.PRI
     args=("$list" KARTE)
     [ "$marker" = - ] || args+=("$marker")
-    LOKATOR_TIME=$clock "$lokator" "${args[@]}" >run.log 2>&1 ||
+    LOKATOR_TIME=$clock "${emulator[@]}" "$lokator" "${args[@]}" >run.log 2>&1 ||
         { echo "lokator ${args[*]} failed: $(tail -3 run.log)" >&2; exit 1; }
     for f in LOKATOR.BMP LOKATOR.PMP LOKATOR.MAP LOKATOR2.MAP LOKATOR.KOO LOKATOR.PRI; do
         printf '%-7s %-10s %-6s %-12s %s\n' "$clock" "$list" "$marker" "$f" "$(sha256sum <"$f" | cut -c1-64)"

@@ -32,8 +32,8 @@ std::string sortedByMsort(const std::string& input, msort::LineEnds ends, std::s
 {
     TempDir dir;
     msort_test::writeFile(dir / "in", input);
-    const int in = ::open((dir / "in").c_str(), O_RDONLY);
-    const int out = ::open((dir / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int in = msort_test::openBytes(dir / "in", O_RDONLY);
+    const int out = msort_test::openBytes(dir / "out", O_WRONLY | O_CREAT | O_TRUNC);
     if (in < 0 || out < 0) throw std::runtime_error("cannot open test files");
     msort::Options options;
     options.budgetBytes = budget;

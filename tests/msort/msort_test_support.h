@@ -1,16 +1,23 @@
 #pragma once
-// Shared by the sorter's tests: a reference result and generated input; the
-// folder and the files are the tests' shared support (tests/support).
+// Shared by the sorter's tests: a reference result, generated input and a
+// scratch folder.
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
+#include <sstream>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "support/files.h"
+#include "platform/host_system.h"
+#include "sorter.h"
 
 namespace msort_test {
 
@@ -117,12 +124,55 @@ inline std::string generateInput(std::size_t count, std::uint32_t seed, Ends end
     return input;
 }
 
-using test_support::readFile;
-using test_support::writeFile;
+inline std::string readFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
-class TempDir : public test_support::TempDir {
+inline void writeFile(const std::filesystem::path& path, std::string_view data)
+{
+    std::ofstream out(path, std::ios::binary);
+    out.write(data.data(), static_cast<std::streamsize>(data.size()));
+    if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+// What a sort through sortStream gave.
+struct Sorted {
+    std::string output;
+    msort::Stats stats;
+};
+
+// A descriptor of the file as bytes, on every host (the platform's open,
+// binary on Windows); -1 when it cannot be opened.
+inline int openBytes(const std::filesystem::path& path, int flags)
+{
+    return lokator::host::openPath(path.string(), flags);
+}
+
+class TempDir {
 public:
-    TempDir() : test_support::TempDir("msort-test") {}
+    TempDir()
+    {
+        std::random_device device;
+        for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+            const auto candidate = std::filesystem::temp_directory_path() / ("msort-test." + std::to_string(device()));
+            if (std::filesystem::create_directory(candidate)) path_ = candidate;
+        }
+        if (path_.empty()) throw std::runtime_error("no folder for the test");
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    ~TempDir()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
 };
 
 }  // namespace msort_test

@@ -253,10 +253,12 @@ TEST_F(BitmapFile, ReplacesAnOlderFileWhenCommitted)
 
 TEST_F(BitmapFile, WriteErrorsEndTheRun)
 {
-    std::filesystem::create_symlink("/dev/full", dir / "LOKATOR.BMP");
-    EXPECT_EQ(failureOfCapture(), ErrorCode::DiskFull);
-
-    std::filesystem::remove(dir / "LOKATOR.BMP");
+    // A device whose every write fails, where the host has one.
+    if (std::filesystem::exists("/dev/full")) {
+        std::filesystem::create_symlink("/dev/full", dir / "LOKATOR.BMP");
+        EXPECT_EQ(failureOfCapture(), ErrorCode::DiskFull);
+        std::filesystem::remove(dir / "LOKATOR.BMP");
+    }
     std::filesystem::create_directory(dir / "LOKATOR.BMP");
     EXPECT_EQ(failureOfCapture(), ErrorCode::AccessDenied);
 }

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "host_test_support.h"
 #include "platform/clock.h"
+#include "platform/host_system.h"
 #include "platform/run_error.h"
 
 namespace lokator {
@@ -22,9 +24,9 @@ protected:
     ~TimeVariable() override
     {
         if (previous)
-            ::setenv("LOKATOR_TIME", previous->c_str(), 1);
+            host::setEnvironment("LOKATOR_TIME", previous->c_str());
         else
-            ::unsetenv("LOKATOR_TIME");
+            host::removeEnvironment("LOKATOR_TIME");
     }
     std::optional<std::string> previous;
 };
@@ -36,9 +38,9 @@ TEST_F(TimeVariable, FixesTheTimeOfDay)
         std::int32_t hundredths;
     } cases[] = {{"0", 0}, {"8639999", 8639999}, {"4500000", 4500000}, {"0000123", 123}};
     for (const auto& c : cases) {
-        ::setenv("LOKATOR_TIME", c.text, 1);
+        host::setEnvironment("LOKATOR_TIME", c.text);
         SystemClock clock;
-        ::unsetenv("LOKATOR_TIME");  // read once, at construction
+        host::removeEnvironment("LOKATOR_TIME");  // read once, at construction
         EXPECT_EQ(clock.hundredthsSinceMidnight(), c.hundredths) << c.text;
         EXPECT_EQ(clock.hundredthsSinceMidnight(), c.hundredths) << c.text;
     }
@@ -47,7 +49,8 @@ TEST_F(TimeVariable, FixesTheTimeOfDay)
 TEST_F(TimeVariable, RejectsAnythingButAWholeNumberWithinTheDay)
 {
     for (const char* text : {"", "8640000", "-1", "+5", " 12", "12 ", "12a", "1.5", "1e3", "99999999999999999999"}) {
-        ::setenv("LOKATOR_TIME", text, 1);
+        if (*text == '\0' && !test::environmentHoldsEmptyValues()) continue;
+        host::setEnvironment("LOKATOR_TIME", text);
         SystemClock clock;  // takes the text, reads nothing yet
         try {
             clock.check();
@@ -61,7 +64,7 @@ TEST_F(TimeVariable, RejectsAnythingButAWholeNumberWithinTheDay)
 
 TEST_F(TimeVariable, WithoutItTheClockRunsWithinTheDay)
 {
-    ::unsetenv("LOKATOR_TIME");
+    host::removeEnvironment("LOKATOR_TIME");
     SystemClock clock;
     const std::int32_t now = clock.hundredthsSinceMidnight();
     EXPECT_GE(now, 0);

@@ -161,7 +161,7 @@ TEST(Layers, TheRuleRejectsIncludesThatRunUpwards)
 // layer reaches a tool's header only that way.
 TEST(Layers, AHeaderWithoutFolderIsOneOfTheIncludersOwn)
 {
-    const std::set<std::string> own = {"sorter.h", "io.h"};
+    const std::set<std::string> own = {"sorter.h", "descriptors.h"};
     EXPECT_TRUE(layerViolation("tools/msort", "sorter.h", own).empty());
     EXPECT_FALSE(layerViolation("platform", "image_map.h", {"console.h"}).empty());
     // A part of a tool names its neighbours by their part's folder.

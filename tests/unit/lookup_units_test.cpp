@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "host_test_support.h"
 #include "lookup/coordinate_lists.h"
 #include "lookup/input_list.h"
 #include "lookup/lookup.h"
@@ -170,8 +171,8 @@ protected:
         return std::ftell(f);
     }
     std::filesystem::path dir, previous;
-    std::FILE* out = std::tmpfile();
-    std::FILE* err = std::tmpfile();
+    std::FILE* out = lokator::test::scratchStream();
+    std::FILE* err = lokator::test::scratchStream();
 };
 
 class NoShell : public CommandInterpreter {

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "host_test_support.h"
 #include "platform/io.h"
 
 namespace lokator::testing {
@@ -55,8 +56,8 @@ public:
     std::filesystem::path dir, previous;
     // Closed only after the console, whose last flush goes to them.
     struct Streams {
-        std::FILE* out = std::tmpfile();
-        std::FILE* err = std::tmpfile();
+        std::FILE* out = lokator::test::scratchStream();
+        std::FILE* err = lokator::test::scratchStream();
         ~Streams()
         {
             std::fclose(out);

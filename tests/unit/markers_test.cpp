@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host_test_support.h"
 #include "plain_scan.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -50,7 +51,7 @@ struct Board {
     MarkerOptions options;
     GraphicsScreen screen;
     struct Sink {  // closed only after the console, whose last flush goes to it
-        std::FILE* file = std::tmpfile();
+        std::FILE* file = lokator::test::scratchStream();
         ~Sink() { std::fclose(file); }
     } sink;
     Console console{sink.file, sink.file, false};

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
@@ -15,6 +13,7 @@
 #include <vector>
 
 #include "app/closing_summary.h"
+#include "host_test_support.h"
 #include "platform/checksum.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
@@ -83,8 +82,8 @@ protected:
         for (int c; (c = std::fgetc(f)) != EOF;) text += static_cast<char>(c);
         return text;
     }
-    std::FILE* out = std::tmpfile();
-    std::FILE* err = std::tmpfile();
+    std::FILE* out = lokator::test::scratchStream();
+    std::FILE* err = lokator::test::scratchStream();
     ~ConsoleTest() override
     {
         std::fclose(out);
@@ -148,8 +147,8 @@ TEST_F(ConsoleTest, WrapsAtEightyColumnsAndConvertsToUtf8)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.terminal ? "terminal" : "file");
-        std::FILE* caseOut = std::tmpfile();
-        std::FILE* caseErr = std::tmpfile();
+        std::FILE* caseOut = lokator::test::scratchStream();
+        std::FILE* caseErr = lokator::test::scratchStream();
         {
             Console console(caseOut, caseErr, c.terminal, c.terminal);
             console.print(x79);
@@ -220,14 +219,10 @@ TEST_F(ConsoleTest, AFailingStandardOutputIsRaisedOnce)
 
 TEST_F(ConsoleTest, APipeWithoutReaderEndsTheRunQuietly)
 {
-    int ends[2];
-    ASSERT_EQ(::pipe(ends), 0);
-    ::close(ends[0]);
-    std::FILE* pipe = ::fdopen(ends[1], "w");
-    ASSERT_NE(pipe, nullptr);
-    const auto previous = std::signal(SIGPIPE, SIG_IGN);
+    const test::PipeWithoutReader pipe;
+    ASSERT_NE(pipe.file(), nullptr);
     {
-        Console console(pipe, err, false);
+        Console console(pipe.file(), err, false);
         console.print("abc");
         try {
             console.flush();
@@ -236,8 +231,6 @@ TEST_F(ConsoleTest, APipeWithoutReaderEndsTheRunQuietly)
             EXPECT_EQ(end.status(), kExitOutputClosed);
         }
     }
-    std::signal(SIGPIPE, previous);
-    std::fclose(pipe);
     EXPECT_EQ(captured(err), "");
 }
 
@@ -400,10 +393,13 @@ TEST_F(FileTest, OutputIsTruncatedAndEndsLinesWithCrLf)
 TEST_F(FileTest, NamesAreMatchedWithoutRegardToCase)
 {
     write("Sub/liste.txt", "x");
-    write("EXACT.TXT", "upper");
-    write("exact.txt", "lower");
-    EXPECT_EQ(hostPath("SUB/LISTE.TXT"), "Sub/liste.txt");
-    EXPECT_EQ(hostPath("EXACT.TXT"), "EXACT.TXT");  // an exact match wins
+    // Where the file system itself ignores case (Windows), it finds the names.
+    if (test::namesTellCaseApart()) {
+        write("EXACT.TXT", "upper");
+        write("exact.txt", "lower");
+        EXPECT_EQ(hostPath("SUB/LISTE.TXT"), "Sub/liste.txt");
+        EXPECT_EQ(hostPath("EXACT.TXT"), "EXACT.TXT");  // an exact match wins
+    }
     EXPECT_TRUE(fileHasContent("SUB/LISTE.TXT"));
     FileReader in("SUB/LISTE.TXT");
     EXPECT_EQ(in.lineRead(), "x");
@@ -421,7 +417,7 @@ TEST_F(FileTest, ProbeAndOpenErrors)
     EXPECT_EQ(failureOf([] { FileReader("MISSING.TXT"); }), ErrorCode::FileNotFound);
     EXPECT_EQ(failureOf([] { FileReader("NODIR/X.TXT"); }), ErrorCode::PathNotFound);
     EXPECT_EQ(failureOf([] { FileWriter("NODIR/X.TXT"); }), ErrorCode::PathNotFound);
-    if (::geteuid() != 0) {
+    if (test::readOnlyFoldersBind()) {
         std::filesystem::permissions(dir / "Sub",
                                      std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
         EXPECT_EQ(failureOf([] { FileWriter("SUB/NEW.TXT"); }), ErrorCode::AccessDenied);
@@ -447,8 +443,8 @@ TEST_F(FileTest, AFullDiskIsReported)
 TEST_F(FileTest, AStepThatEndsEarlyHasClosedItsFiles)
 {
     write("in.txt", "a\r\n");
-    const auto openDescriptors = [] { return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {}); };
-    const auto before = openDescriptors();
+    const auto before = test::openFiles();
+    EXPECT_GT(before, 0);  // a host that counts them
     EXPECT_EQ(failureOf([] {
                   FileReader in("in.txt");
                   FileWriter out("OUT.TXT");
@@ -458,7 +454,7 @@ TEST_F(FileTest, AStepThatEndsEarlyHasClosedItsFiles)
                   handedOn.printLine(in.lineRead());  // past the end
               }),
               ErrorCode::InputPastEnd);
-    EXPECT_EQ(openDescriptors(), before);
+    EXPECT_EQ(test::openFiles(), before);
     std::ifstream in(dir / "OUT.TXT", std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "a\r\n");
 }
@@ -495,7 +491,9 @@ TEST_F(FileTest, AReplacingWriterTakesThePlaceOfTheFileOfBeforeWhenCommitted)
     out.printLine("new");
     out.commit();
     EXPECT_EQ(contents(), "new\r\n");
-    EXPECT_EQ(fs::status(dir / "OUT.TXT").permissions(), mode);
+    if (test::filesHaveModes()) {
+        EXPECT_EQ(fs::status(dir / "OUT.TXT").permissions(), mode);
+    }
     EXPECT_EQ(entries(), before);
 
     // What a killed run left, and what only looks like it.
@@ -511,20 +509,14 @@ TEST_F(FileTest, AReplacingWriterTakesThePlaceOfTheFileOfBeforeWhenCommitted)
 TEST_F(FileTest, AReplacingWriterThatFailedIsNotCommitted)
 {
     write("OUT.TXT", "before");
-    struct rlimit before;
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = before;
-    small.rlim_cur = 16;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
     {
+        const test::FileSizeLimit small(16);
+        if (!small.active()) GTEST_SKIP() << "no limit of a file's size on this host";
         FileWriter out("OUT.TXT", OutputKind::kReplacing);
         out.print(std::string(100, 'x'));
         EXPECT_EQ(failureOf([&] { out.close(); }), ErrorCode::DiskFull);
         EXPECT_EQ(failureOf([&] { out.commit(); }), ErrorCode::IllegalFunctionCall);
     }
-    ::setrlimit(RLIMIT_FSIZE, &before);
-    std::signal(SIGXFSZ, previousHandler);
     std::ifstream in(dir / "OUT.TXT", std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "before");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 2);  // OUT.TXT and Sub
@@ -543,19 +535,23 @@ TEST_F(FileTest, RenameAndRemove)
     EXPECT_FALSE(fileExists("MISSING.TXT"));
     EXPECT_TRUE(renameFile("LOKATOR.PLZ", "LOKATOR.PLZ.ALT"));
     EXPECT_FALSE(std::filesystem::exists(dir / "lokator.plz"));
-    std::ifstream saved(dir / "LOKATOR.PLZ.ALT", std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(saved), {}), "table");
+    {
+        std::ifstream saved(dir / "LOKATOR.PLZ.ALT", std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(saved), {}), "table");
+    }
     EXPECT_FALSE(renameFile("LOKATOR.PLZ", "LOKATOR.PLZ.ALT"));
 
-    EXPECT_FALSE(removeFile("OTHER.TXT"));
-    EXPECT_TRUE(std::filesystem::exists(dir / "other.txt"));
+    if (test::namesTellCaseApart()) {
+        EXPECT_FALSE(removeFile("OTHER.TXT"));
+        EXPECT_TRUE(std::filesystem::exists(dir / "other.txt"));
+    }
     EXPECT_TRUE(removeFile("LOKATOR.PLZ.ALT"));
     EXPECT_FALSE(removeFile("LOKATOR.PLZ.ALT"));
 
     EXPECT_EQ(failureOf([] { fileExists("NODIR/X.TXT"); }), ErrorCode::PathNotFound);
     EXPECT_EQ(failureOf([] { renameFile("NODIR/X.TXT", "NODIR/Y.TXT"); }), ErrorCode::PathNotFound);
     EXPECT_EQ(failureOf([] { removeFile("NODIR/X.TXT"); }), ErrorCode::PathNotFound);
-    if (::geteuid() != 0) {
+    if (test::readOnlyFoldersBind()) {
         write("Sub/A.TXT", "a");
         std::filesystem::permissions(dir / "Sub",
                                      std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
@@ -606,16 +602,11 @@ TEST(ScratchFileTest, MadeBesideTheOutputAndClearedOnceLeft)
     }
     EXPECT_FALSE(std::filesystem::exists(made));
     // A run that ends without its destructors, as a killed one does.
-    const pid_t child = ::fork();
-    if (child == 0) {
-        new ScratchFile(output);
-        ::_exit(0);
+    if (test::endedWithoutDestructors([&] { new ScratchFile(output); })) {
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
+        removeStaleTemporaries({output});
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 0);
     }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
-    removeStaleTemporaries({output});
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 0);
     try {
         const ScratchFile missing((dir / "nicht-da" / "orte.xlsx").string());
         ADD_FAILURE() << "made in a folder that is not there";

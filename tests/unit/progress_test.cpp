@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "host_test_support.h"
 #include "platform/console.h"
 
 namespace lokator {
@@ -20,8 +21,8 @@ std::string contents(std::FILE* f)
 }
 
 struct Streams {
-    std::FILE* out = std::tmpfile();
-    std::FILE* err = std::tmpfile();
+    std::FILE* out = lokator::test::scratchStream();
+    std::FILE* err = lokator::test::scratchStream();
     ~Streams()
     {
         std::fclose(out);

@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include "host.h"
 #include "sorter.h"
 
 namespace {
@@ -25,6 +26,7 @@ constexpr int kExitFailure = 2;
 
 int main(int argc, char** argv)
 {
+    msort::detail::binaryStandardStreams();
     try {
         msort::Invocation invocation = msort::parseOptions(argc, argv);
         invocation.options.lineEnds = msort::parseLineEnds(std::getenv(msort::kLineEndVariable));

@@ -7,11 +7,8 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/types.h>
-#include <unistd.h>
-
 #include "errors.h"
+#include "host.h"
 #include "record_sort.h"
 
 namespace msort::detail {
@@ -63,8 +60,8 @@ public:
             head_ = 0;
             tail_ = rest;
             const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(cap_ - tail_, end_ - pos_));
-            ssize_t got;
-            do got = ::pread(fd_, buf_.get() + tail_, want, static_cast<off_t>(pos_));
+            std::int64_t got;
+            do got = readAt(fd_, buf_.get() + tail_, want, pos_);
             while (got < 0 && errno == EINTR);
             if (got < 0) throwIo("cannot read temporary file", errno);
             if (got == 0) throw IoError("temporary file is damaged: it ended early");
@@ -102,17 +99,7 @@ private:
 Writer& RunFile::writer()
 {
     if (!writer_) {
-        // A file without a name, which nothing can leave behind, not even a
-        // kill; where the file system makes none, one whose name goes at once.
-        int fd = ::open(dir_.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-        for (unsigned attempt = 0; fd < 0 && errno != EMFILE && errno != ENOSPC && attempt < 100; ++attempt) {
-            std::string path = dir_;
-            if (path.back() != '/') path += '/';
-            path += "msort." + std::to_string(::getpid()) + "." + std::to_string(attempt);
-            fd = ::open(path.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0600);
-            if (fd >= 0) ::unlink(path.c_str());
-            if (fd < 0 && errno != EEXIST) break;
-        }
+        const int fd = anonymousFile(dir_);
         if (fd < 0) throwIo("cannot create a temporary file in " + quoted(dir_), errno);
         fd_ = std::make_unique<Fd>(fd);
         writer_ = std::make_unique<Writer>(fd, ioBuffer_, "cannot write temporary file");
@@ -120,16 +107,7 @@ Writer& RunFile::writer()
     return *writer_;
 }
 
-void RunFile::discard(const Run& run)
-{
-#ifdef FALLOC_FL_PUNCH_HOLE
-    // Best effort: a file system without holes keeps the space until exit.
-    (void)::fallocate(fd(), FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, static_cast<off_t>(run.begin),
-                      static_cast<off_t>(run.end - run.begin));
-#else
-    (void)run;
-#endif
-}
+void RunFile::discard(const Run& run) { discardRange(fd(), run.begin, run.end - run.begin); }
 
 void merge(int fd, const Run* runs, std::size_t count, char runEnd, std::size_t budget, Writer& out,
            std::string_view lineEnd)

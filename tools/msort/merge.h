@@ -8,7 +8,7 @@
 #include <string_view>
 #include <utility>
 
-#include "io.h"
+#include "descriptors.h"
 
 namespace msort::detail {
 

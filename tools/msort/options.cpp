@@ -7,7 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "io.h"
+#include "descriptors.h"
+#include "host.h"
 
 namespace msort {
 
@@ -109,7 +110,9 @@ std::string usageText()
            "                                 needs it: bytes, or with suffix K, M or G\n"
            "                                 (default 256M); larger input is sorted in\n"
            "                                 runs on disk and merged\n"
-           "  -T, --temporary-directory=DIR  where the runs go (default $TMPDIR, else /tmp)\n"
+           "  -T, --temporary-directory=DIR  where the runs go (default " +
+           std::string(detail::kDefaultTempDirText) +
+           ")\n"
            "      --merge-fan-in=N           runs merged at once (at least 2, default 64)\n"
            "  -h, --help                     show this help and exit\n"
            "      --version                  show the version and exit\n"

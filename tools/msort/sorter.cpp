@@ -15,7 +15,8 @@
 #include <utility>
 #include <vector>
 
-#include "io.h"
+#include "descriptors.h"
+#include "host.h"
 #include "merge.h"
 #include "record_sort.h"
 
@@ -35,12 +36,6 @@ constexpr std::size_t kFirstRunBuffer = std::size_t{1} << 20;
 constexpr std::size_t kMaxRunBuffer = std::size_t{1} << 32;
 
 constexpr std::string_view kOutputEnd = "\r\n";
-
-std::string defaultTempDir()
-{
-    const char* env = std::getenv("TMPDIR");
-    return env != nullptr && *env != '\0' ? std::string(env) : std::string("/tmp");
-}
 
 // Collects lines in one buffer: their bytes grow from the front, their
 // records from the back, and the gap left between must hold the radix sort's

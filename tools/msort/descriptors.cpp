@@ -1,10 +1,8 @@
-#include "io.h"
+#include "descriptors.h"
 
 #include <cerrno>
 #include <new>
 
-#include <sys/mman.h>
-#include <sys/types.h>
 #include <unistd.h>
 
 #include "errors.h"
@@ -26,19 +24,6 @@ Buffer allocate(std::size_t bytes)
     // until used, and the records placed in them are implicitly created.
     auto* p = static_cast<char*>(std::malloc(bytes));
     if (p == nullptr) throw std::bad_alloc();
-    return Buffer(p);
-}
-
-Buffer allocateRunBuffer(std::size_t bytes)
-{
-    constexpr std::size_t kHugePage = std::size_t{2} << 20;
-    if (bytes < 2 * kHugePage) return allocate(bytes);
-    const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-    auto* p = static_cast<char*>(std::aligned_alloc(kHugePage, rounded));
-    if (p == nullptr) throw std::bad_alloc();
-#ifdef MADV_HUGEPAGE
-    (void)::madvise(p, bytes, MADV_HUGEPAGE);  // only a hint
-#endif
     return Buffer(p);
 }
 
