@@ -19,3 +19,10 @@ set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run.
 # as on the 64-bit POSIX hosts; and a release without its symbols.
 set(CMAKE_CXX_FLAGS_INIT "-D_FILE_OFFSET_BITS=64")
 set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-s")
+# The tools' libraries, built static from Debian's sources by
+# scripts/build-windows-deps.sh: found there first, by CMake and pkg-config.
+if(LOKATOR_WINDOWS_DEPS)
+  list(PREPEND CMAKE_FIND_ROOT_PATH ${LOKATOR_WINDOWS_DEPS})
+  set(ENV{PKG_CONFIG_LIBDIR} ${LOKATOR_WINDOWS_DEPS}/lib/pkgconfig)
+  set(ENV{PKG_CONFIG_PATH} "")
+endif()

@@ -158,6 +158,19 @@ runCases() {
     caseDir "$out/seite-empty"
     record "$out/seite-empty" "$bin" lokator-seite
 
+    if [ "$daten" = 1 ]; then
+        # lokator-daten: the bundled export against the base data in use,
+        # then taken over, as a zip archive too (its day from the archive).
+        caseDir "$out/daten" "$data/geonames-DE.txt" "$data/LOKATOR.BRD" "$plz" "$plg" "$out/create/LOKATOR.STT"
+        record "$out/daten" "$bin" lokator-daten geonames-DE.txt
+        cp -r "$out/daten" "$out/daten-take"
+        record "$out/daten-take" "$bin" lokator-daten --uebernehmen geonames-DE.txt
+        caseDir "$out/daten-zip" "$data/LOKATOR.BRD" "$plz"
+        (cd "$out/daten-zip" && cp "$data/geonames-DE.txt" DE.txt && touch -d '2026-05-04 12:00' DE.txt &&
+            zip -qX DE.zip DE.txt && rm DE.txt)
+        record "$out/daten-zip" "$bin" lokator-daten DE.zip
+    fi
+
     [ "$liste" = 1 ] || return 0
     # lokator-liste: a UTF-8 and a Windows-1252 export, to standard output
     # and into a file that replaces one of before.
@@ -169,6 +182,12 @@ runCases() {
     printf 'Postleitzahl,Ort\n20095,Hamburg \x84Hafen\x93\n50667,K\xf6ln\n' >"$out/liste-1252/t.csv"
     printf 'alt\n' >"$out/liste-1252/LISTE.TXT"
     record "$out/liste-1252" "$bin" lokator-liste t.csv -o LISTE.TXT
+    # The workbooks as the spreadsheet programs save them.
+    local book
+    for book in xlsx ods; do
+        caseDir "$out/liste-$book" "$fixtures/liste/mitglieder.$book" "$plz" "$stt"
+        record "$out/liste-$book" "$bin" lokator-liste --zustimmung Zustimmung mitglieder.$book -o LISTE.TXT
+    done
 
     # The table written back with its places, as CSV (its separator ";"
     # gives the decimal comma) and as a workbook, and one list per group.
@@ -225,8 +244,9 @@ runCases() {
     done
 }
 
-seite=0 liste=0 karte=no
+seite=0 liste=0 daten=0 karte=no
 if inBoth lokator-seite; then seite=1; fi
+if inBoth lokator-daten; then daten=1; fi
 if inBoth lokator-liste; then liste=1; fi
 if inBoth lokator-karte; then karte=yes; fi
 runCases "$old" "$work/old" "${OLD_EMULATOR:-}"
@@ -238,7 +258,18 @@ if [ -n "${OLD_EMULATOR:-}${NEW_EMULATOR:-}" ]; then
     find "$work/old" "$work/new" -name LOKATOR.ERG -exec sed -i '/^Lauf: /s/.*/\L&/' {} +
 fi
 cases=$(find "$work/old" -name '*.status' | wc -l)
-if diff -r "$work/old" "$work/new"; then
+# With LOOSE_PICTURES=1 the pictures that carry text (karte-gross.png) are
+# compared by size and pixels within a tolerance (tests/windows/same_picture.py):
+# another host's font rasteriser draws the letters' edges its own way.
+loose=()
+if [ "${LOOSE_PICTURES:-0}" = 1 ]; then
+    loose=(-x karte-gross.png)
+    while IFS= read -r picture; do
+        echo "${picture#"$work/old/"}: $(python3 "$repo/tests/windows/same_picture.py" "$picture" \
+            "$work/new/${picture#"$work/old/"}" || echo "$picture" >>"$work/pictures-differ")"
+    done < <(find "$work/old" -name karte-gross.png | sort)
+fi
+if diff -r "${loose[@]}" "$work/old" "$work/new" && [ ! -e "$work/pictures-differ" ]; then
     echo "identical: $cases cases"
 else
     echo "differences in the $cases cases above (old < >new)"

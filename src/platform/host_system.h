@@ -9,6 +9,7 @@
 // texts of run_error.h are the same on both.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -19,6 +20,9 @@ namespace lokator::host {
 // close-on-exec; `nonBlocking` for a reader that must not wait on a FIFO.
 // New files get 0666 less the umask. -1 with errno on failure.
 int openPath(const std::string& path, int flags, bool nonBlocking = false);
+// fopen(3) of a UTF-8 path ("rb", "wb", ...): on Windows through the
+// path's UTF-16 form, since the C runtime's fopen reads the ANSI code page.
+std::FILE* openStream(const std::string& path, const char* mode);
 // pread(2): up to `count` bytes at `offset`, the file position untouched.
 std::int64_t readAt(int fd, char* data, std::size_t count, std::int64_t offset);
 // The data of `fd` on the disk (fsync, FlushFileBuffers).
@@ -34,6 +38,11 @@ struct PathStatus {
 // to. When nothing is there, errno says why.
 PathStatus pathStatus(const std::string& path, bool followLinks);
 
+// Whether both paths name one existing file (through links, or as two
+// names of it): by device and inode on POSIX, by volume and file ID on
+// Windows, whose C runtime gives every file the inode 0.
+bool sameFile(const std::string& a, const std::string& b);
+
 // The names in a folder ("." for the working one), without "." and "..";
 // empty when it cannot be read.
 std::vector<std::string> folderEntries(const std::string& folder);
@@ -46,6 +55,31 @@ bool linkPath(const std::string& from, const std::string& to);
 // The errno that the Windows half gives a file another program holds open
 // (a spreadsheet that opened it without sharing it); on POSIX no errno is it.
 extern const int kErrorHeldOpen;
+
+// A new folder for a run's scratch files, NAME.XXXXXX made unique, in
+// TMPDIR (else /tmp) on POSIX, in %TMP% or %TEMP% on Windows. `made` false
+// with errno set when it cannot be made; `path` is then the name tried.
+struct NewFolder {
+    bool made = false;
+    std::string path;
+};
+NewFolder makeTemporaryFolder(const std::string& name);
+// While one lives, `folder` is the working folder; then the one of before,
+// found again even should its name have changed.
+class WorkingFolderChange {
+public:
+    WorkingFolderChange() = default;
+    WorkingFolderChange(const WorkingFolderChange&) = delete;
+    WorkingFolderChange& operator=(const WorkingFolderChange&) = delete;
+    ~WorkingFolderChange() { back(); }
+    // False with errno set when the working folder stays as it was.
+    bool enter(const std::string& folder);
+    void back() noexcept;
+
+private:
+    int before_ = -1;         // POSIX: the folder of before, open
+    std::string beforePath_;  // Windows: its path
+};
 
 // The working folder's path, empty when it has none.
 std::string currentFolder();
@@ -72,6 +106,13 @@ std::tm localTime(std::time_t seconds);
 // binary mode, the console in UTF-8, and the arguments in UTF-8 (on Windows
 // from the wide command line, since argv is in the ANSI code page).
 std::vector<std::string> startProgram(int argc, char** argv);
+// startProgram for the tools beside lokator, which keep the POSIX signals
+// as they are: on Windows the same binary streams, UTF-8 console (given
+// back at exit) and UTF-8 arguments; on POSIX the arguments as they stand.
+std::vector<std::string> toolArguments(int argc, char** argv);
+// A file that reaches the size limit fails its write (POSIX would end the
+// program by SIGXFSZ, without a word); Windows has no such limit.
+void ignoreFileSizeLimitSignal();
 // The errno of a failed write to a stream, as POSIX words it: the Windows
 // C runtime says EINVAL where a pipe has lost its reader, POSIX EPIPE.
 int writeErrorOf(int err);

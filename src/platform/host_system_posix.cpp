@@ -20,6 +20,8 @@ int openPath(const std::string& path, int flags, bool nonBlocking)
     return ::open(path.c_str(), flags | O_CLOEXEC | (nonBlocking ? O_NONBLOCK : 0), 0666);
 }
 
+std::FILE* openStream(const std::string& path, const char* mode) { return std::fopen(path.c_str(), mode); }
+
 std::int64_t readAt(int fd, char* data, std::size_t count, std::int64_t offset)
 {
     return ::pread(fd, data, count, static_cast<off_t>(offset));
@@ -87,6 +89,35 @@ std::tm localTime(std::time_t seconds)
     return local;
 }
 
+NewFolder makeTemporaryFolder(const std::string& name)
+{
+    const char* tmp = ::getenv("TMPDIR");
+    std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/" + name + ".XXXXXX";
+    const bool made = ::mkdtemp(pattern.data()) != nullptr;
+    return {made, pattern};
+}
+
+bool WorkingFolderChange::enter(const std::string& folder)
+{
+    before_ = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return before_ >= 0 && ::chdir(folder.c_str()) == 0;
+}
+
+void WorkingFolderChange::back() noexcept
+{
+    if (before_ < 0) return;
+    [[maybe_unused]] const int back = ::fchdir(before_);
+    ::close(before_);
+    before_ = -1;
+}
+
+bool sameFile(const std::string& a, const std::string& b)
+{
+    struct stat first, second;
+    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
 std::vector<std::string> startProgram(int argc, char** argv)
 {
     // A closed standard stream would be taken by the first file the run
@@ -105,6 +136,13 @@ std::vector<std::string> startProgram(int argc, char** argv)
     std::signal(SIGXFSZ, SIG_IGN);
     return std::vector<std::string>(argv + 1, argv + argc);
 }
+
+std::vector<std::string> toolArguments(int argc, char** argv)
+{
+    return std::vector<std::string>(argv + 1, argv + argc);
+}
+
+void ignoreFileSizeLimitSignal() { std::signal(SIGXFSZ, SIG_IGN); }
 
 int writeErrorOf(int err) { return err; }
 bool isTerminal(int fd) { return ::isatty(fd) != 0; }

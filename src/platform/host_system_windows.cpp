@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cwchar>
 
 #include "platform/host_windows.h"
@@ -136,6 +137,12 @@ int openPath(const std::string& path, int flags, bool)
         return -1;
     }
     return descriptorOf(handle, access == O_RDONLY);
+}
+
+std::FILE* openStream(const std::string& path, const char* mode)
+{
+    const std::wstring wideMode(mode, mode + std::char_traits<char>::length(mode));
+    return _wfopen(widePath(path).c_str(), wideMode.c_str());
 }
 
 std::int64_t readAt(int fd, char* data, std::size_t count, std::int64_t offset)
@@ -289,6 +296,67 @@ std::tm localTime(std::time_t seconds)
     return local;
 }
 
+NewFolder makeTemporaryFolder(const std::string& name)
+{
+    std::wstring temp(MAX_PATH + 1, L'\0');
+    const DWORD n = GetTempPathW(static_cast<DWORD>(temp.size()), temp.data());
+    if (n == 0 || n > temp.size()) {
+        setErrnoFromLastError();
+        return {false, name};
+    }
+    temp.resize(n);
+    // Names tried in turn, as mkdtemp does, until one is free.
+    const std::string base = utf8Path(temp) + name + ".";
+    for (unsigned attempt = 0; attempt < 100; ++attempt) {
+        char suffix[16];
+        const unsigned mixed = static_cast<unsigned>(GetTickCount() * 2654435761u + attempt * 40503u) & 0xFFFFFFu;
+        std::snprintf(suffix, sizeof suffix, "%06X", mixed);
+        const std::string path = base + suffix;
+        if (CreateDirectoryW(widePath(path).c_str(), nullptr)) return {true, path};
+        if (GetLastError() != ERROR_ALREADY_EXISTS) {
+            setErrnoFromLastError();
+            return {false, path};
+        }
+    }
+    errno = EEXIST;
+    return {false, base + "XXXXXX"};
+}
+
+// Windows cannot rename a folder that is some process's working folder, so
+// its path finds it again.
+bool WorkingFolderChange::enter(const std::string& folder)
+{
+    beforePath_ = currentFolder();
+    if (beforePath_.empty()) return false;
+    if (SetCurrentDirectoryW(widePath(folder).c_str())) return true;
+    setErrnoFromLastError();
+    beforePath_.clear();
+    return false;
+}
+
+void WorkingFolderChange::back() noexcept
+{
+    if (beforePath_.empty()) return;
+    SetCurrentDirectoryW(widePath(beforePath_).c_str());
+    beforePath_.clear();
+}
+
+bool sameFile(const std::string& a, const std::string& b)
+{
+    // Opened for no access at all, the file is not kept from anyone.
+    const HANDLE one = openHandle(a, 0, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
+    if (one == INVALID_HANDLE_VALUE) return false;
+    const HANDLE other = openHandle(b, 0, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
+    BY_HANDLE_FILE_INFORMATION first, second;
+    const bool same = other != INVALID_HANDLE_VALUE && GetFileInformationByHandle(one, &first) &&
+                      GetFileInformationByHandle(other, &second) &&
+                      first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
+                      first.nFileIndexHigh == second.nFileIndexHigh && first.nFileIndexLow == second.nFileIndexLow;
+    CloseHandle(one);
+    if (other != INVALID_HANDLE_VALUE) CloseHandle(other);
+    return same;
+}
+
 std::vector<std::string> startProgram(int, char**)
 {
     // A missing standard handle (a program started without a console)
@@ -309,6 +377,14 @@ std::vector<std::string> startProgram(int, char**)
     // exist: the arguments are taken from the wide command line instead.
     return commandLineArguments(utf8Path(GetCommandLineW()));
 }
+
+std::vector<std::string> toolArguments(int argc, char** argv)
+{
+    std::atexit(restoreConsole);
+    return startProgram(argc, argv);
+}
+
+void ignoreFileSizeLimitSignal() {}
 
 int writeErrorOf(int err)
 {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <system_error>
 
+#include "platform/host_system.h"
 #include "platform/transaction.h"
 
 namespace tools {
@@ -16,7 +17,7 @@ constexpr std::time_t k1980 = 315532800;
 
 std::string fileBytes(const std::string& path)
 {
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(lokator::host::openStream(path, "rb"), std::fclose);
     if (!file) throw WorkbookError(WorkbookError::Step::kReadBack, errno);
     std::string bytes;
     char buffer[1 << 16];

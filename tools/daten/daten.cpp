@@ -1,17 +1,13 @@
 #include "daten.h"
 
-#include <fcntl.h>
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <optional>
-#include <sstream>
 
 #include "builder/base_data.h"
 #include "export_data.h"
@@ -20,6 +16,7 @@
 #include "platform/cp437.h"
 #include "platform/folder_lock.h"
 #include "platform/host_paths.h"
+#include "platform/host_system.h"
 #include "platform/installed_data.h"
 #include "platform/io.h"
 #include "platform/run_error.h"
@@ -45,11 +42,12 @@ void say(lokator::Io& io, const std::string& utf8) { io.console.printLine(lokato
 
 std::optional<std::string> readBytes(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(lokator::host::openStream(path, "rb"), std::fclose);
     if (!in) return std::nullopt;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
+    std::string bytes;
+    char buffer[1 << 16];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, in.get())) > 0;) bytes.append(buffer, got);
+    return bytes;
 }
 
 // The base data a run reads: the folder's own files or the installed copy.
@@ -115,15 +113,12 @@ class ScratchFolder {
 public:
     ScratchFolder()
     {
-        const char* tmp = ::getenv("TMPDIR");
-        std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/lokator-daten.XXXXXX";
-        if (::mkdtemp(pattern.data()) == nullptr)
-            throw lokator::FileSystemError(lokator::FileSystemError::Step::kNewFile, errno, pattern);
-        path_ = pattern;
+        const lokator::host::NewFolder folder = lokator::host::makeTemporaryFolder("lokator-daten");
+        if (!folder.made) throw lokator::FileSystemError(lokator::FileSystemError::Step::kNewFile, errno, folder.path);
+        path_ = folder.path;
         for (const auto name : kScratchFiles)
             removals_.push_back(std::make_unique<lokator::RemovalOnInterruption>(path_ + "/" + std::string(name)));
-        back_ = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (back_ < 0 || ::chdir(path_.c_str()) != 0) {
+        if (!back_.enter(path_)) {
             const int error = errno;
             cleanUp();
             throw lokator::FileSystemError(lokator::FileSystemError::Step::kOpen, error, ".");
@@ -143,18 +138,14 @@ public:
 private:
     void cleanUp() noexcept
     {
-        if (back_ >= 0) {
-            [[maybe_unused]] const int back = ::fchdir(back_);
-            ::close(back_);
-            back_ = -1;
-        }
+        back_.back();
         std::error_code ignored;
         fs::remove_all(path_, ignored);
     }
     std::string path_;
     // A signal takes the files with it; only the empty folder may stay.
     std::vector<std::unique_ptr<lokator::RemovalOnInterruption>> removals_;
-    int back_ = -1;
+    lokator::host::WorkingFolderChange back_;
 };
 
 Built buildInScratch(lokator::Io& io, const BaseData& data, const std::string& border,

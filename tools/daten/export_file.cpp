@@ -3,15 +3,15 @@
 #include <zip.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <ctime>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <vector>
 
 #include "export_data.h"
 #include "platform/ascii_case.h"
 #include "platform/cp437.h"
+#include "platform/host_system.h"
 #include "platform/run_error.h"
 
 namespace daten {
@@ -27,21 +27,22 @@ bool endsWith(const std::string& text, const std::string& end)
 
 std::string baseName(const std::string& path)
 {
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+    std::size_t start = path.size();
+    while (start > 0 && !lokator::host::isSeparator(path[start - 1])) --start;
+    return path.substr(start);
 }
 
 std::string plainFile(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(lokator::host::openStream(path, "rb"), std::fclose);
     // The system's words for errno would follow the locale: ours do not.
     if (!in)
         throw ExportReadError(path + " kann nicht gelesen werden: " +
                               lokator::cp437ToUtf8(lokator::errorText(lokator::errorCodeOf(errno))));
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (in.bad()) throw ExportReadError(path + " kann nicht gelesen werden.");
-    return bytes.str();
+    std::string bytes;
+    char buffer[1 << 16];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, in.get())) > 0;) bytes.append(buffer, got);
+    return bytes;
 }
 
 // DE.zip holds DE.txt beside a readme.txt: the text named like the archive,
@@ -68,7 +69,9 @@ zip_int64_t exportEntry(zip_t* archive, const std::string& path)
 ExportFile zipFile(const std::string& path)
 {
     // An archive that is not there or not readable is said as for the text.
-    if (!std::ifstream(path, std::ios::binary)) plainFile(path);
+    if (const std::unique_ptr<std::FILE, int (*)(std::FILE*)> probe(lokator::host::openStream(path, "rb"), std::fclose);
+        !probe)
+        plainFile(path);
     int error = 0;
     const std::unique_ptr<zip_t, decltype(&zip_discard)> archive(zip_open(path.c_str(), ZIP_RDONLY, &error),
                                                                  &zip_discard);
@@ -88,10 +91,10 @@ ExportFile zipFile(const std::string& path)
     // The archive keeps the local time of day it was made at, as libzip
     // reads it back: the same calendar day is that of the export.
     if (stat.valid & ZIP_STAT_MTIME) {
-        std::tm day{};
+        const std::tm day = lokator::host::localTime(stat.mtime);
         char buffer[16];
-        if (localtime_r(&stat.mtime, &day) != nullptr && std::strftime(buffer, sizeof buffer, "%Y-%m-%d", &day) > 0)
-            file.date = buffer;
+        // A time the host cannot place comes back as day 0: no date then.
+        if (day.tm_mday != 0 && std::strftime(buffer, sizeof buffer, "%Y-%m-%d", &day) > 0) file.date = buffer;
     }
     return file;
 }

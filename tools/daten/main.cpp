@@ -1,15 +1,13 @@
 // lokator-daten: base data from a newer GeoNames export; see usageText().
 
-#include <unistd.h>
-
 #include <clocale>
-#include <csignal>
 #include <exception>
 #include <string>
 #include <vector>
 
 #include "daten.h"
 #include "platform/cp437.h"
+#include "platform/host_system.h"
 #include "platform/interruption.h"
 #include "platform/io.h"
 #include "platform/run_error.h"
@@ -62,16 +60,19 @@ int run(lokator::Console& console, const std::vector<std::string>& arguments)
 
 int main(int argc, char** argv)
 {
+    // The standard streams held open, the arguments in UTF-8, a pipe without
+    // a reader a write error and no signal, as lokator's own run of create
+    // has them (platform/host_system.h).
+    const std::vector<std::string> arguments = lokator::host::startProgram(argc, argv);
     // No byte of a file or of the console may depend on the locale.
     std::setlocale(LC_ALL, "");
-    std::signal(SIGPIPE, SIG_IGN);
     // SIGINT, SIGTERM and SIGHUP take the unfinished files with them and
     // leave the base data of before.
     lokator::undoOnInterruption();
-    lokator::Console console(stdout, stderr, ::isatty(STDOUT_FILENO) != 0, ::isatty(STDERR_FILENO) != 0);
+    lokator::Console console(stdout, stderr, lokator::host::isTerminal(1), lokator::host::isTerminal(2));
     int status = daten::kExitFileError;
     try {
-        status = run(console, std::vector<std::string>(argv + 1, argv + argc));
+        status = run(console, arguments);
         console.flush();
     } catch (const lokator::RunEnd& end) {
         status = end.status();

@@ -8,6 +8,7 @@
 #include "common/same_file.h"
 #include "liste.h"
 #include "options.h"
+#include "platform/host_system.h"
 #include "platform/interruption.h"
 #include "platform/run_error.h"
 #include "write/categories.h"
@@ -40,7 +41,7 @@ int main(int argc, char** argv)
     // leave the file of before.
     lokator::undoOnInterruption();
     try {
-        const liste::Options options = liste::parseOptions(std::vector<std::string>(argv + 1, argv + argc));
+        const liste::Options options = liste::parseOptions(lokator::host::toolArguments(argc, argv));
         if (options.help) return writeOut(liste::usageText());
         if (options.version) return writeOut("lokator-liste " LOKATOR_VERSION "\n");
 

@@ -1,7 +1,6 @@
 // lokator-seite: the web page of a map run; see usageText().
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -10,6 +9,8 @@
 #include "common/error_text.h"
 #include "options.h"
 #include "places/file_io.h"
+#include "platform/bundled_fonts.h"
+#include "platform/host_system.h"
 #include "platform/interruption.h"
 #include "platform/run_error.h"
 #include "site.h"
@@ -38,10 +39,11 @@ int main(int argc, char** argv)
     // A file that reaches the size limit is a full disk: the write fails and
     // the run ends with its message and puts back what it replaced, where
     // the signal would kill it without a word.
-    std::signal(SIGXFSZ, SIG_IGN);
+    lokator::host::ignoreFileSizeLimitSignal();
+    lokator::host::useBundledFonts();
     lokator::undoOnInterruption();
     try {
-        const seite::Options options = seite::parseOptions(std::vector<std::string>(argv + 1, argv + argc));
+        const seite::Options options = seite::parseOptions(lokator::host::toolArguments(argc, argv));
         if (options.help) return writeOut(seite::usageText());
         if (options.version) return writeOut("lokator-seite " LOKATOR_VERSION "\n");
 

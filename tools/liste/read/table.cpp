@@ -9,6 +9,8 @@
 
 #include "common/error_text.h"
 #include "platform/ascii_case.h"
+#include "platform/host_system.h"
+#include "platform/run_error.h"
 #include "read/csv_table.h"
 #include "read/ods_table.h"
 #include "read/workbook_archive.h"
@@ -56,7 +58,7 @@ void readWorkbook(const std::string& path, const Limits& limits, RowSink& sink, 
 
 std::optional<TableKind> kindOfTable(const std::string& path, const Limits& limits)
 {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(lokator::host::openStream(path, "rb"), std::fclose);
     if (!file) return std::nullopt;
     char magic[4] = {};
     const std::string_view start(magic, std::fread(magic, 1, sizeof magic, file.get()));
@@ -80,7 +82,7 @@ std::optional<TableKind> kindOfTable(const std::string& path, const Limits& limi
 void readTable(const std::string& path, const Limits& limits, RowSink& sink, const std::string& sheet)
 {
     const std::string& name = path;
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(lokator::host::openStream(path, "rb"), std::fclose);
     if (!file) throw FileError(name + " kann nicht gelesen werden: " + tools::errorText(errno));
     struct stat status;
     if (::fstat(::fileno(file.get()), &status) != 0)

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "check/fields.h"
+#include "platform/host_system.h"
 #include "read/cell_text.h"
 
 namespace liste {
@@ -12,7 +13,7 @@ namespace {
 // removed, never one of the user's that happens to bear the name.
 bool isCategoryFile(const std::string& path)
 {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = lokator::host::openStream(path, "rb");
     if (!file) return false;
     char start[64] = {};
     const std::size_t read = std::fread(start, 1, sizeof start, file);

@@ -8,6 +8,7 @@
 #include "common/csv_cell.h"
 #include "common/error_text.h"
 #include "platform/ascii_case.h"
+#include "platform/host_system.h"
 #include "read/encoding.h"
 #include "read/table.h"
 #include "textio/file_names.h"
@@ -231,7 +232,7 @@ void checkOutputKind(const std::string& table, const std::string& output, const 
 
 void csvBack(const std::string& table, const TableBack& back, const Limits& limits, LineWriter& out)
 {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(table.c_str(), "rb"), std::fclose);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(lokator::host::openStream(table, "rb"), std::fclose);
     if (!file) throw FileError(table + " kann nicht gelesen werden: " + tools::errorText(errno));
     const auto buffer = std::make_unique<char[]>(kChunk);
     CsvRowEnds ends(back.info().separator);

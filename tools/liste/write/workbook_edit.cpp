@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "common/error_text.h"
+#include "platform/host_system.h"
 #include "platform/transaction.h"
 #include "platform/utf8.h"
 #include "read/workbook_archive.h"
@@ -23,9 +24,9 @@ bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 void copyFile(const std::string& from, const std::string& to)
 {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(from.c_str(), "rb"), std::fclose);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(lokator::host::openStream(from, "rb"), std::fclose);
     if (!in) throw FileError(from + " kann nicht gelesen werden: " + tools::errorText(errno));
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::fopen(to.c_str(), "wb"), std::fclose);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(lokator::host::openStream(to, "wb"), std::fclose);
     if (!out) throw FileError(to + " kann nicht geschrieben werden: " + tools::errorText(errno));
     const auto buffer = std::make_unique<char[]>(kChunk);
     while (const std::size_t n = std::fread(buffer.get(), 1, kChunk, in.get()))
@@ -402,7 +403,7 @@ void WorkbookEdit::finish(LineWriter& out)
         throw FileError(scratch_->file.path() + " kann nicht geschrieben werden: " + why);
     }
     output_ = nullptr;
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> written(std::fopen(scratch_->file.path().c_str(), "rb"),
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> written(lokator::host::openStream(scratch_->file.path(), "rb"),
                                                             std::fclose);
     if (!written) throw FileError(scratch_->file.path() + " kann nicht gelesen werden: " + tools::errorText(errno));
     const auto buffer = std::make_unique<char[]>(kChunk);

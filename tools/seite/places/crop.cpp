@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "places/clusters.h"
 
@@ -57,7 +58,7 @@ lokator::BorderFrame aroundPlaces(const lokator::BorderFrame& border, const std:
     if (lonMin > lonMax) return border;
     double lonSpan = lonMax - lonMin, latSpan = std::max(latMax - latMin, kLeastLatSpan);
     // A degree of longitude is shorter than one of latitude by this much.
-    const double shrink = std::cos((latMin + latMax) / 2 * M_PI / 180);
+    const double shrink = std::cos((latMin + latMax) / 2 * std::numbers::pi / 180);
     lonSpan = std::max(lonSpan, kLeastLatSpan / shrink);
     // The layout the frame will take: wide when the places are wider than
     // tall, else (a square too) turned, 3:4; filled out to its proportions, so that the

@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "common/error_text.h"
+#include "platform/host_system.h"
 
 namespace seite {
 namespace {
@@ -22,7 +23,7 @@ ReadResult readWholeFile(const std::string& path, std::uint64_t maxBytes)
 {
     ReadResult result;
     // Without blocking: a FIFO would otherwise wait here for a writer.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = lokator::host::openPath(path, O_RDONLY, true);
     if (fd < 0) {
         if (errno == ENOENT) return result;
         fail(path, "gelesen", errno);

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <map>
+#include <numbers>
 #include <set>
 #include <tuple>
 
@@ -117,7 +118,7 @@ std::vector<std::size_t> bulkOfPlaces(const std::vector<PlaceLine>& lines, doubl
     double meanLat = 0;
     for (const auto& [at, members] : byPlace) meanLat += at.second * static_cast<double>(members.size());
     meanLat = total > 0 ? meanLat / static_cast<double>(total) : 0;
-    const double shrink = std::cos(meanLat * M_PI / 180);
+    const double shrink = std::cos(meanLat * std::numbers::pi / 180);
     for (const auto& [at, members] : byPlace)
         places.push_back({at.first * shrink, at.second, members.size(), &members});
 

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <numbers>
 #include <stdexcept>
 
 #include "drawn/png_writer.h"
@@ -54,7 +55,7 @@ void drawMarker(cairo_t* cr, const SlideMarker& marker, double scale, double map
     const bool hollow = marker.guessed && !marker.cluster;
     if (marker.cluster) {
         cairo_new_path(cr);
-        cairo_arc(cr, marker.x, marker.y, r + 3 * scale, 0, 2 * M_PI);
+        cairo_arc(cr, marker.x, marker.y, r + 3 * scale, 0, 2 * std::numbers::pi);
         paint(cr, colours.ink);
         cairo_set_line_width(cr, 2 * scale);
         if (marker.guessed) {
@@ -69,7 +70,7 @@ void drawMarker(cairo_t* cr, const SlideMarker& marker, double scale, double map
         marker.category < 0 ? std::vector<MarkPoint>()
                             : shapeCorners(shapeOf(static_cast<std::size_t>(marker.category)), marker.x, marker.y, r);
     if (corners.empty()) {
-        cairo_arc(cr, marker.x, marker.y, r, 0, 2 * M_PI);
+        cairo_arc(cr, marker.x, marker.y, r, 0, 2 * std::numbers::pi);
     } else {
         for (const MarkPoint& p : corners) cairo_line_to(cr, p.x, p.y);
         cairo_close_path(cr);

@@ -1,0 +1,56 @@
+# What the Windows zip carries besides lokator.exe, msort.exe and the base
+# data: the tools (when built), the typeface of the pictures, the man pages
+# as HTML, the README, the credits and licences, and examples to start with.
+# Everything lies in the one folder, found from the programs' own place:
+# unpacked anywhere, nothing needs installing.
+
+if(TARGET lokator-liste)
+  install(TARGETS lokator-liste lokator-seite lokator-daten RUNTIME DESTINATION .)
+  # lokator-seite draws its pictures in DejaVu Sans (Debian's
+  # fonts-dejavu-core, under its own free licence): fonts\ beside the
+  # program, where it loads them from (platform/bundled_fonts.h), in the
+  # build folder for the tests too.
+  set(dejavu /usr/share/fonts/truetype/dejavu)
+  file(COPY ${dejavu}/DejaVuSans.ttf ${dejavu}/DejaVuSans-Bold.ttf DESTINATION ${CMAKE_BINARY_DIR}/fonts)
+  file(COPY_FILE /usr/share/doc/fonts-dejavu-core/copyright ${CMAKE_BINARY_DIR}/fonts/LICENSE-DejaVu.txt)
+  install(DIRECTORY ${CMAKE_BINARY_DIR}/fonts/ DESTINATION fonts)
+  # The libraries inside the tools, with Debian's copyright file of each.
+  install(DIRECTORY ${LOKATOR_WINDOWS_DEPS}/share/licences/ DESTINATION licences)
+endif()
+
+# The man pages as HTML pages to open in the browser.
+find_program(LOKATOR_GROFF groff REQUIRED)
+file(GLOB man_pages CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/man/*.[1-9])
+set(man_html)
+foreach(source ${man_pages})
+  get_filename_component(page ${source} NAME)
+  string(REGEX REPLACE "\\.[1-9]$" "" program ${page})
+  if(page MATCHES "\\.1$" AND NOT program STREQUAL "lokator-msort" AND NOT TARGET ${program})
+    continue()  # a page of a program the zip lacks
+  endif()
+  configure_file(${source} ${CMAKE_BINARY_DIR}/man/${page} @ONLY)
+  set(html ${CMAKE_BINARY_DIR}/man-html/${page}.html)
+  add_custom_command(OUTPUT ${html}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man-html
+    COMMAND ${LOKATOR_GROFF} -Thtml -P-r -man -Kutf8 ${CMAKE_BINARY_DIR}/man/${page} > ${html}
+    DEPENDS ${CMAKE_BINARY_DIR}/man/${page}
+    COMMENT "Writing ${page} as HTML")
+  list(APPEND man_html ${html})
+endforeach()
+add_custom_target(lokator_man_html ALL DEPENDS ${man_html})
+install(FILES ${man_html} DESTINATION doc)
+
+# README and credits; the example of the README's spreadsheet way as the
+# README shows it, a workbook as a spreadsheet program saves it, and the
+# bundled list.
+install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION .)
+install(FILES ${CMAKE_SOURCE_DIR}/docs/windows.md DESTINATION doc)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright DESTINATION . RENAME COPYRIGHT.txt)
+file(READ ${CMAKE_SOURCE_DIR}/README.md readme)
+string(REGEX MATCH "<!-- file: mitglieder.csv -->\n```\n([^`]*)```" example "${readme}")
+if(NOT CMAKE_MATCH_1)
+  message(FATAL_ERROR "README.md has no example mitglieder.csv")
+endif()
+file(WRITE ${CMAKE_BINARY_DIR}/examples/mitglieder.csv "${CMAKE_MATCH_1}")
+install(FILES ${CMAKE_BINARY_DIR}/examples/mitglieder.csv ${CMAKE_SOURCE_DIR}/tests/fixtures/liste/mitglieder.xlsx
+  ${CMAKE_SOURCE_DIR}/data/LISTE.TXT DESTINATION examples)

@@ -1,0 +1,7 @@
+#include "platform/bundled_fonts.h"
+
+namespace lokator::host {
+
+void useBundledFonts() {}
+
+}  // namespace lokator::host
