@@ -5,7 +5,8 @@
 namespace karte {
 
 // Opens `page` with xdg-open, or under WSL with wslview, else the Windows
-// explorer; empty when it went, else what went wrong (German, UTF-8).
+// explorer; on Windows with the program it opens .html files with. Empty
+// when it went, else what went wrong (German, UTF-8).
 std::string openInBrowser(const std::string& page);
 
 }  // namespace karte

@@ -1,9 +1,5 @@
 #include "karte.h"
 
-#include <fcntl.h>
-#include <stdio.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -17,10 +13,12 @@
 #include "app/run.h"
 #include "browser.h"
 #include "common/category_file.h"
+#include "common/same_file.h"
 #include "common/title.h"
 #include "common/word_list.h"
 #include "failures.h"
 #include "group_index.h"
+#include "karte_host.h"
 #include "liste/liste.h"
 #include "liste/write/categories.h"
 #include "liste/write/groups.h"
@@ -31,6 +29,7 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/graphics_screen.h"
+#include "platform/host_system.h"
 #include "platform/io.h"
 #include "platform/run_error.h"
 #include "platform/shell.h"
@@ -68,7 +67,7 @@ public:
 // A line on a terminal that says which step runs, erased when it is done.
 class StepLine {
 public:
-    StepLine(std::FILE* err, bool quiet) : err_(!quiet && ::isatty(::fileno(err)) ? err : nullptr) {}
+    StepLine(std::FILE* err, bool quiet) : err_(!quiet && lokator::host::isTerminal(::fileno(err)) ? err : nullptr) {}
     ~StepLine() { clear(); }
     void show(const std::string& text)
     {
@@ -125,36 +124,29 @@ private:
 };
 
 // Where the core's console text goes: its ordinary output nowhere, its
-// messages into memory, for the run to word when they tell of a failure.
+// messages captured, for the run to word when they tell of a failure.
 class CoreConsole {
 public:
-    CoreConsole() : out_(std::fopen("/dev/null", "w")), err_(::open_memstream(&buffer_, &size_))
+    explicit CoreConsole(const std::string& workFolder)
+        : out_(lokator::host::openStream(lokator::host::nullDevice(), "w")), err_(workFolder)
     {
-        if (out_ == nullptr || err_ == nullptr) throw Failure("Der Kartenlauf bekommt keine Konsole.");
-        console_ = std::make_unique<lokator::Console>(out_, err_, false, false);
+        if (out_ == nullptr || err_.stream() == nullptr) throw Failure("Der Kartenlauf bekommt keine Konsole.");
+        console_ = std::make_unique<lokator::Console>(out_, err_.stream(), false, false);
     }
     ~CoreConsole()
     {
         console_.reset();
         std::fclose(out_);
-        std::fclose(err_);
-        std::free(buffer_);
     }
+    CoreConsole(const CoreConsole&) = delete;
+    CoreConsole& operator=(const CoreConsole&) = delete;
     lokator::Console& console() { return *console_; }
     // What it said since the last time.
-    std::string said()
-    {
-        std::fflush(err_);
-        std::string text(buffer_ + taken_, size_ - taken_);
-        taken_ = size_;
-        return text;
-    }
+    std::string said() { return err_.since(); }
 
 private:
     std::FILE* out_;
-    char* buffer_ = nullptr;
-    std::size_t size_ = 0, taken_ = 0;
-    std::FILE* err_;
+    host::CapturedText err_;
     std::unique_ptr<lokator::Console> console_;
 };
 
@@ -171,12 +163,16 @@ struct Paths {
     std::optional<std::string> slides, report;
 };
 
-std::string absolute(const std::string& typed) { return fs::absolute(typed).lexically_normal().string(); }
+std::string absolute(const std::string& typed)
+{
+    return host::utf8Of(fs::absolute(host::fsPath(typed)).lexically_normal());
+}
 
 bool within(const std::string& path, const std::string& folder)
 {
     std::error_code first, second;
-    const fs::path a = fs::weakly_canonical(path, first), b = fs::weakly_canonical(folder, second);
+    const fs::path a = fs::weakly_canonical(host::fsPath(path), first),
+                   b = fs::weakly_canonical(host::fsPath(folder), second);
     if (first || second) return false;
     const auto [end, at] = std::mismatch(b.begin(), b.end(), a.begin(), a.end());
     return end == b.end();
@@ -335,8 +331,8 @@ void addSite(UploadFolder& upload, const MapResult& map, const std::string& pref
         if (isSlide(file.name)) {
             if (!slides) continue;
             std::error_code error;
-            if (!prefix.empty() && !fs::is_directory(*slides + "/" + prefix))
-                fs::create_directory(*slides + "/" + prefix, error);
+            if (!prefix.empty() && !fs::is_directory(host::fsPath(*slides + "/" + prefix)))
+                fs::create_directory(host::fsPath(*slides + "/" + prefix), error);
             upload.addElsewhere(*slides + "/" + prefix + std::string(file.name), bytes);
             continue;
         }
@@ -429,14 +425,13 @@ Paths checkedPaths(const Options& options)
                       " müssen getrennte Ordner sein: die Folien kommen nicht auf den Webserver.");
     if (within(paths.baseData, paths.folder))
         throw Refusal("--basisdaten " + paths.baseData + " liegt in " + options.folder + ", dem Ordner zum Hochladen.");
-    std::error_code unknown;
-    if (options.report && fs::equivalent(*paths.report, paths.table, unknown))
+    if (options.report && tools::isSameFile(*paths.report, paths.table))
         throw Refusal("--bericht " + *options.report +
                       " ist die Tabelle selbst; der Bericht braucht einen anderen Namen.");
     if (options.slides) {
         std::error_code error;
-        fs::create_directory(*paths.slides, error);
-        if (!fs::is_directory(*paths.slides))
+        fs::create_directory(host::fsPath(*paths.slides), error);
+        if (!fs::is_directory(host::fsPath(*paths.slides)))
             throw Failure("Der Ordner " + *options.slides + " (--folien) kann nicht angelegt werden.");
     }
     return paths;
@@ -448,14 +443,14 @@ public:
     ScopedVariable(const char* name, const std::string& value) : name_(name)
     {
         if (const char* before = std::getenv(name)) before_ = before;
-        ::setenv(name, value.c_str(), 1);
+        lokator::host::setEnvironment(name, value);
     }
     ~ScopedVariable()
     {
         if (before_)
-            ::setenv(name_, before_->c_str(), 1);
+            lokator::host::setEnvironment(name_, *before_);
         else
-            ::unsetenv(name_);
+            lokator::host::removeEnvironment(name_);
     }
     ScopedVariable(const ScopedVariable&) = delete;
     ScopedVariable& operator=(const ScopedVariable&) = delete;
@@ -470,9 +465,10 @@ int run(const Options& options, std::FILE* err)
 {
     StepTimes times;
     StepLine step(err, options.quiet);
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> silent(std::fopen("/dev/null", "w"), std::fclose);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> silent(lokator::host::openStream(lokator::host::nullDevice(), "w"),
+                                                           std::fclose);
     std::FILE* report = options.quiet ? silent.get() : err;
-    if (report == nullptr) throw Failure("/dev/null kann nicht geöffnet werden.");
+    if (report == nullptr) throw Failure(std::string(lokator::host::nullDevice()) + " kann nicht geöffnet werden.");
 
     const Paths paths = checkedPaths(options);
     UploadFolder upload(paths.folder, options.folder, options.replace);
@@ -480,23 +476,15 @@ int run(const Options& options, std::FILE* err)
     // What the libraries make for themselves (the workbook writer's scratch
     // files) goes into the work folder too, and goes with it on a signal.
     const ScopedVariable libraryScratch("TMPDIR", work.path());
-    const int back = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (back < 0 || ::chdir(work.path().c_str()) != 0) throw Failure("Der Arbeitsordner ist nicht zugänglich.");
-    struct Return {
-        int fd;
-        ~Return()
-        {
-            if (::fchdir(fd) != 0) {}
-            ::close(fd);
-        }
-    } returns{back};
+    lokator::host::WorkingFolderChange inWork;
+    if (!inWork.enter(work.path())) throw Failure("Der Arbeitsordner ist nicht zugänglich.");
 
     step.show("lokator-karte: Tabelle wird gelesen …");
     times.start("Tabelle");
     TableRead table = readTable(options, paths, report);
     step.clear();
 
-    CoreConsole core;
+    CoreConsole core(work.path());
     Totals totals;
     std::vector<GroupEntry> entries;
     const bool grouped = options.list.groupColumn.has_value();

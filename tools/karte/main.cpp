@@ -1,8 +1,5 @@
 // lokator-karte: from a table to the folder to upload in one run; see usageText().
 
-#include <sys/resource.h>
-
-#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -10,6 +7,9 @@
 #include "command_line.h"
 #include "failures.h"
 #include "karte.h"
+#include "karte_host.h"
+#include "platform/bundled_fonts.h"
+#include "platform/host_system.h"
 #include "platform/interruption.h"
 
 namespace {
@@ -22,28 +22,21 @@ int writeOut(const std::string& text)
     return karte::kExitFailed;
 }
 
-// A page per group keeps a file open per page until all go in place at once.
-void allowManyOpenFiles()
-{
-    struct rlimit limit;
-    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == limit.rlim_max) return;
-    limit.rlim_cur = limit.rlim_max;
-    ::setrlimit(RLIMIT_NOFILE, &limit);
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
     // A full disk or the size limit is an error of the run, which then
     // leaves the folder as it was; SIGINT, SIGTERM and SIGHUP do the same.
-    std::signal(SIGXFSZ, SIG_IGN);
-    std::signal(SIGPIPE, SIG_IGN);
+    // A page per group keeps a file open per page until all go in place at
+    // once: as many open files as the host allows.
+    karte::host::prepareProcess();
+    lokator::host::useBundledFonts();
     lokator::undoOnInterruption();
-    allowManyOpenFiles();
+    const std::vector<std::string> arguments = lokator::host::toolArguments(argc, argv);
     karte::Options options;
     try {
-        options = karte::parseOptions(std::vector<std::string>(argv + 1, argv + argc));
+        options = karte::parseOptions(arguments);
     } catch (const karte::UsageError& e) {
         std::fprintf(stderr, "lokator-karte: %s\n„lokator-karte --help“ zeigt den Aufruf.\n", e.what());
         return karte::kExitRefused;

@@ -1,17 +1,13 @@
 #include "upload_folder.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
-#include <filesystem>
 #include <set>
 
 #include "common/error_text.h"
 #include "failures.h"
+#include "karte_host.h"
+#include "platform/host_system.h"
 
 namespace karte {
 namespace {
@@ -44,30 +40,15 @@ std::string withoutSlash(const std::string& name)
 // when it is there but not one.
 bool readRecord(const std::string& folder, const std::string& shown, std::vector<std::string>& names)
 {
-    const std::string path = folder + "/" + std::string(kRecordName);
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0 && errno == ENOENT) return false;
-    struct stat st;
-    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-        static_cast<std::uint64_t>(st.st_size) > kMostRecordBytes) {
-        if (fd >= 0) ::close(fd);
-        throw Refusal(shown + "/" + std::string(kRecordName) +
-                      " ist keine Liste von lokator-karte: der Ordner wird nicht angefasst");
-    }
-    std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
-    const ssize_t got = ::read(fd, bytes.data(), bytes.size());
-    ::close(fd);
-    if (got != st.st_size || !bytes.starts_with(std::string(kRecordHead) + "\n"))
+    std::string bytes;
+    const host::RecordFile record =
+        host::readRecordFile(folder + "/" + std::string(kRecordName), kMostRecordBytes, bytes);
+    if (record == host::RecordFile::Missing) return false;
+    if (record != host::RecordFile::Read || !bytes.starts_with(std::string(kRecordHead) + "\n"))
         throw Refusal(shown + "/" + std::string(kRecordName) +
                       " ist keine Liste von lokator-karte: der Ordner wird nicht angefasst");
     names = parseRecord(bytes);
     return true;
-}
-
-bool isEmptyFolder(const std::string& path)
-{
-    std::error_code error;
-    return std::filesystem::is_empty(path, error) && !error;
 }
 
 }  // namespace
@@ -99,35 +80,30 @@ std::string recordText(const std::vector<std::string>& names)
 UploadFolder::UploadFolder(const std::string& path, const std::string& shown, bool writeInto)
     : path_(path), shown_(shown)
 {
-    struct stat st;
-    if (::lstat(path_.c_str(), &st) != 0) {
+    if (!lokator::host::pathStatus(path_, false).exists) {
         if (errno != ENOENT)
             throw Failure("Der Ordner " + shown_ + " ist nicht zugänglich: " + tools::errorText(errno));
         const lokator::InterruptionsHeld held;  // no folder without its removal
-        made_ = ::mkdir(path_.c_str(), 0777) == 0;
+        made_ = host::makeFolder(path_);
         if (!made_ && errno != EEXIST)
             throw Failure("Der Ordner " + shown_ + " kann nicht angelegt werden: " + tools::errorText(errno));
         if (made_) folderRemoval_ = std::make_unique<lokator::RemovalOnInterruption>(path_);
     }
-    if (::stat(path_.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+    if (!lokator::host::pathStatus(path_, true).directory)
         throw Refusal(shown_ + " ist kein Ordner: -o nennt den Ordner zum Hochladen");
     // The folder lock of the platform locks the working folder: taken there
     // and kept when the run goes back.
-    const int back = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (back < 0 || ::chdir(path_.c_str()) != 0) {
-        if (back >= 0) ::close(back);
-        throw Failure("Der Ordner " + shown_ + " kann nicht geöffnet werden: " + tools::errorText(errno));
+    {
+        lokator::host::WorkingFolderChange into;
+        if (!into.enter(path_))
+            throw Failure("Der Ordner " + shown_ + " kann nicht geöffnet werden: " + tools::errorText(errno));
+        lock_ = std::make_unique<lokator::FolderLock>();
     }
-    lock_ = std::make_unique<lokator::FolderLock>();
-    const int returned = ::fchdir(back);
-    ::close(back);
-    if (returned != 0)
-        throw Failure(std::string("Zurück in den Arbeitsordner geht es nicht: ") + tools::errorText(errno));
     if (lock_->busy())
         throw Refusal("Der Ordner " + shown_ + " wird gerade geschrieben (von einem anderen Lauf von lokator-karte).");
     if (lock_->error() != 0)
         throw Failure("Der Ordner " + shown_ + " kann nicht gesperrt werden: " + tools::errorText(lock_->error()));
-    if (!readRecord(path_, shown_, before_) && !made_ && !isEmptyFolder(path_) && !writeInto)
+    if (!readRecord(path_, shown_, before_) && !made_ && !host::isEmptyFolder(path_) && !writeInto)
         throw Refusal("Der Ordner " + shown_ +
                       " ist nicht leer und nicht von lokator-karte geschrieben: er wird nicht angefasst. "
                       "--ersetzen schreibt trotzdem hinein (eigene Dateien bleiben), oder einen neuen Ordner nennen.");
@@ -145,8 +121,8 @@ UploadFolder::~UploadFolder()
 {
     files_.clear();  // each takes its temporary file with it
     if (committed_) return;
-    for (auto it = madeFolders_.rbegin(); it != madeFolders_.rend(); ++it) ::rmdir(hostPath(*it).c_str());
-    if (made_) ::rmdir(path_.c_str());
+    for (auto it = madeFolders_.rbegin(); it != madeFolders_.rend(); ++it) host::removeEmptyFolder(hostPath(*it));
+    if (made_) host::removeEmptyFolder(path_);
 }
 
 void UploadFolder::makeFolderFor(const std::string& name)
@@ -157,7 +133,7 @@ void UploadFolder::makeFolderFor(const std::string& name)
         folders_.push_back(folder);
         const std::string path = hostPath(withoutSlash(folder));
         const lokator::InterruptionsHeld held;
-        if (::mkdir(path.c_str(), 0777) == 0) {
+        if (host::makeFolder(path)) {
             madeFolders_.push_back(withoutSlash(folder));
             madeRemovals_.push_back(std::make_unique<lokator::RemovalOnInterruption>(path));
         } else if (errno != EEXIST) {
@@ -209,8 +185,7 @@ std::vector<std::string> UploadFolder::commit()
                 emptied.push_back(withoutSlash(name));
                 continue;
             }
-            struct stat st;
-            if (::lstat(hostPath(name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+            if (!lokator::host::pathStatus(hostPath(name), false).regular) continue;
             files_.push_back(std::make_unique<lokator::Replacement>(hostPath(name)));
             files_.back()->removeAtCommit();
             removals.push_back(files_.back().get());
@@ -234,7 +209,7 @@ std::vector<std::string> UploadFolder::commit()
     folderRemoval_.reset();
     std::sort(emptied.rbegin(), emptied.rend());  // a folder's subfolders before it
     for (const std::string& folder : emptied)
-        if (::rmdir(hostPath(folder).c_str()) == 0) removed.push_back(folder + "/");
+        if (host::removeEmptyFolder(hostPath(folder))) removed.push_back(folder + "/");
     return removed;
 }
 
@@ -245,8 +220,7 @@ std::vector<std::string> UploadFolder::strangersLeft(const std::vector<std::stri
         const std::string file(name);
         const bool ours = std::any_of(written_.begin(), written_.end(),
                                       [&](const WrittenFile& written) { return written.name == file; });
-        struct stat st;
-        if (!ours && ::lstat(hostPath(file).c_str(), &st) == 0) left.push_back(file);
+        if (!ours && lokator::host::pathStatus(hostPath(file), false).exists) left.push_back(file);
     }
     return left;
 }
