@@ -57,6 +57,13 @@ bool makeFolder(const std::string& path);
 bool removeEmptyFolder(const std::string& path);
 // Whether the folder holds nothing that a user put there.
 bool isEmptyFolder(const std::string& path);
+// What two names that the file system takes for one have in common: the
+// name itself on POSIX, its upper case on Windows, whose names ignore case.
+std::string nameKey(const std::string& name);
+// On Windows a file that takes the place of one whose name differs in case
+// keeps that name; renamed to the case of `path` here, since the web server
+// the folder goes to tells the two apart. Nothing on POSIX.
+void keepNameCase(const std::string& path);
 
 // A stream whose text is read back: the core's messages, which the run
 // words when they tell of a failure. In memory on POSIX, in a file of the

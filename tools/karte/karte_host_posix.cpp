@@ -120,6 +120,10 @@ bool isEmptyFolder(const std::string& path)
     return std::filesystem::is_empty(path, error) && !error;
 }
 
+std::string nameKey(const std::string& name) { return name; }
+
+void keepNameCase(const std::string&) {}
+
 CapturedText::CapturedText(const std::string&) : stream_(::open_memstream(&buffer_, &size_)) {}
 
 CapturedText::~CapturedText()

@@ -10,6 +10,7 @@
 #include "karte_host.h"
 #include "platform/host_system.h"
 #include "platform/host_windows.h"
+#include "platform/interruption.h"
 
 // Windows has no flock, no mkdtemp, no symlinks without privileges and no
 // memory streams; what stands in their place:
@@ -159,6 +160,31 @@ bool isEmptyFolder(const std::string& path)
     for (const std::string& name : lokator::host::folderEntries(path))
         if (name != kFolderLock) return false;
     return true;
+}
+
+std::string nameKey(const std::string& name)
+{
+    std::wstring wide = lokator::host::widePath(name);
+    CharUpperBuffW(wide.data(), static_cast<DWORD>(wide.size()));
+    return lokator::host::utf8Path(wide);
+}
+
+void keepNameCase(const std::string& path)
+{
+    const std::wstring wide = lokator::host::widePath(path);
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileW(wide.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return;
+    FindClose(search);
+    const std::size_t slash = wide.find_last_of(L"\\/");
+    const std::wstring_view name =
+        slash == std::wstring::npos ? std::wstring_view(wide) : std::wstring_view(wide).substr(slash + 1);
+    if (name == found.cFileName) return;
+    // A rename to the same name in another case leaves the name as it was
+    // (Wine): through a name of its own, with Ctrl+C held off meanwhile.
+    const std::wstring aside = wide + L".lokator-karte-name";
+    const lokator::InterruptionsHeld held;
+    if (MoveFileExW(wide.c_str(), aside.c_str(), 0)) MoveFileExW(aside.c_str(), wide.c_str(), 0);
 }
 
 CapturedText::CapturedText(const std::string& folder)

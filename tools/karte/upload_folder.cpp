@@ -170,9 +170,10 @@ void UploadFolder::addElsewhere(const std::string& hostPath, std::string_view by
 
 std::vector<std::string> UploadFolder::commit()
 {
-    std::set<std::string> now;
+    std::set<std::string> now, nowKeys;
     for (const WrittenFile& file : written_) now.insert(file.name);
     for (const std::string& folder : folders_) now.insert(folder);
+    for (const std::string& name : now) nowKeys.insert(host::nameKey(name));
     std::vector<std::string> record(now.begin(), now.end());
     std::vector<std::string> removed, emptied;
     std::vector<lokator::Replacement*> all, removals;
@@ -180,7 +181,9 @@ std::vector<std::string> UploadFolder::commit()
         // What the record of before names and this run does not write: files
         // go in the commit, folders after it when nothing is left in them.
         for (const std::string& name : before_) {
-            if (now.count(name) != 0) continue;
+            // What this run writes, under this name or one the file system
+            // takes for it.
+            if (nowKeys.count(host::nameKey(name)) != 0) continue;
             if (name.ends_with('/')) {
                 emptied.push_back(withoutSlash(name));
                 continue;
@@ -207,6 +210,8 @@ std::vector<std::string> UploadFolder::commit()
     committed_ = true;
     madeRemovals_.clear();
     folderRemoval_.reset();
+    for (const std::string& folder : folders_) host::keepNameCase(hostPath(withoutSlash(folder)));
+    for (const WrittenFile& file : written_) host::keepNameCase(hostPath(file.name));
     std::sort(emptied.rbegin(), emptied.rend());  // a folder's subfolders before it
     for (const std::string& folder : emptied)
         if (host::removeEmptyFolder(hostPath(folder))) removed.push_back(folder + "/");
