@@ -331,9 +331,9 @@ void addSite(UploadFolder& upload, const MapResult& map, const std::string& pref
         if (isSlide(file.name)) {
             if (!slides) continue;
             std::error_code error;
-            if (!prefix.empty() && !fs::is_directory(host::fsPath(*slides + "/" + prefix)))
-                fs::create_directory(host::fsPath(*slides + "/" + prefix), error);
-            upload.addElsewhere(*slides + "/" + prefix + std::string(file.name), bytes);
+            if (!prefix.empty() && !fs::is_directory(host::fsPath(host::inFolder(*slides, prefix))))
+                fs::create_directory(host::fsPath(host::inFolder(*slides, prefix)), error);
+            upload.addElsewhere(host::inFolder(*slides, prefix + std::string(file.name)), bytes);
             continue;
         }
         upload.add(prefix + std::string(file.name), bytes);
@@ -523,7 +523,7 @@ int run(const Options& options, std::FILE* err)
         printSummary(err, options, totals, grouped ? table.groups.size() : 0, upload, removed, strangers);
     if (std::getenv("LOKATOR_ZEITEN") != nullptr) std::fprintf(err, "%s\n", times.text().c_str());
     if (options.open) {
-        const std::string problem = openInBrowser(paths.folder + "/" + std::string(seite::kIndexPage));
+        const std::string problem = openInBrowser(host::inFolder(paths.folder, std::string(seite::kIndexPage)));
         if (!problem.empty() && !options.quiet) std::fprintf(err, "lokator-karte: Warnung: %s\n", problem.c_str());
     }
     const bool doubtful = table.counts.leftOut != 0 || totals.guessed != 0;

@@ -25,6 +25,10 @@ inline std::string utf8Of(const std::filesystem::path& path)
     return std::string(text.begin(), text.end());
 }
 
+// `name` ("index.html", "Nord/index.html") inside `folder`, with the
+// host's separator between the parts: "/", or "\\" on Windows.
+std::string inFolder(const std::string& folder, const std::string& name);
+
 // The process's limits and signals, first thing in main(): a full disk or
 // the size limit is an error of the run, not its end; as many files open
 // as the host allows (a page per group waits open for the commit).

@@ -33,6 +33,8 @@ constexpr std::string_view kMark = ".lokator-karte-lauf";
 
 }  // namespace
 
+std::string inFolder(const std::string& folder, const std::string& name) { return folder + "/" + name; }
+
 void prepareProcess()
 {
     std::signal(SIGXFSZ, SIG_IGN);

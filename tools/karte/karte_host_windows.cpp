@@ -45,6 +45,14 @@ std::string temporaryFolder()
 
 }  // namespace
 
+std::string inFolder(const std::string& folder, const std::string& name)
+{
+    std::string path = folder + "\\" + name;
+    for (char& c : path)
+        if (c == '/') c = '\\';
+    return path;
+}
+
 void prepareProcess()
 {
     // The most the C runtime (msvcrt) takes; its descriptors end there too.

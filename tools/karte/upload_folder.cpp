@@ -42,7 +42,7 @@ bool readRecord(const std::string& folder, const std::string& shown, std::vector
 {
     std::string bytes;
     const host::RecordFile record =
-        host::readRecordFile(folder + "/" + std::string(kRecordName), kMostRecordBytes, bytes);
+        host::readRecordFile(host::inFolder(folder, std::string(kRecordName)), kMostRecordBytes, bytes);
     if (record == host::RecordFile::Missing) return false;
     if (record != host::RecordFile::Read || !bytes.starts_with(std::string(kRecordHead) + "\n"))
         throw Refusal(shown + "/" + std::string(kRecordName) +
@@ -124,6 +124,8 @@ UploadFolder::~UploadFolder()
     for (auto it = madeFolders_.rbegin(); it != madeFolders_.rend(); ++it) host::removeEmptyFolder(hostPath(*it));
     if (made_) host::removeEmptyFolder(path_);
 }
+
+std::string UploadFolder::hostPath(const std::string& name) const { return host::inFolder(path_, name); }
 
 void UploadFolder::makeFolderFor(const std::string& name)
 {

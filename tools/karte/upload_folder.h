@@ -60,7 +60,7 @@ public:
 
 private:
     void makeFolderFor(const std::string& name);
-    std::string hostPath(const std::string& name) const { return path_ + "/" + name; }
+    std::string hostPath(const std::string& name) const;
 
     std::string path_, shown_;
     std::unique_ptr<lokator::FolderLock> lock_;

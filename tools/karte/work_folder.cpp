@@ -34,13 +34,13 @@ WorkFolder::WorkFolder(const std::string& baseData)
     try {
         for (const std::string_view name :
              {lokator::files::kPostalTable, lokator::files::kBorder, lokator::files::kSortedPlaceNames}) {
-            const std::string from = baseData + "/" + std::string(name);
+            const std::string from = host::inFolder(baseData, std::string(name));
             if (!lokator::host::pathStatus(from, true).regular) {
                 if (name == lokator::files::kSortedPlaceNames) continue;  // the pages then name codes only
                 throw Refusal("In " + baseData + " fehlt " + std::string(name) +
                               ": --basisdaten nennt den Ordner der Basisdaten (LOKATOR.PLZ, LOKATOR.PLG)");
             }
-            if (!host::placeBaseFile(from, path_ + "/" + std::string(name)))
+            if (!host::placeBaseFile(from, host::inFolder(path_, std::string(name))))
                 throw Failure("Im Arbeitsordner " + path_ + " kann " + std::string(name) +
                               " nicht angelegt werden: " + tools::errorText(errno));
         }
