@@ -34,6 +34,12 @@ std::string inFolder(const std::string& folder, const std::string& name);
 // as the host allows (a page per group waits open for the commit).
 void prepareProcess();
 
+// How many files a run may hold open at once for its one commit, 0 for no
+// bound of its own: POSIX raises its limit to what the system allows
+// (prepareProcess); the Windows C runtime (msvcrt) ends at 2048
+// descriptors, some of which the core's run and the libraries need.
+extern const std::size_t kMostFilesAtOnce;
+
 // The work folders of runs killed outright, which no run holds any more:
 // removed. A folder whose mark is missing may be one being made, and stays.
 void removeLeftWorkFolders();

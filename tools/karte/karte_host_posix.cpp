@@ -35,6 +35,8 @@ constexpr std::string_view kMark = ".lokator-karte-lauf";
 
 std::string inFolder(const std::string& folder, const std::string& name) { return folder + "/" + name; }
 
+const std::size_t kMostFilesAtOnce = 0;
+
 void prepareProcess()
 {
     std::signal(SIGXFSZ, SIG_IGN);

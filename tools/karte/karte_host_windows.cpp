@@ -53,6 +53,8 @@ std::string inFolder(const std::string& folder, const std::string& name)
     return path;
 }
 
+const std::size_t kMostFilesAtOnce = 1950;
+
 void prepareProcess()
 {
     // The most the C runtime (msvcrt) takes; its descriptors end there too.

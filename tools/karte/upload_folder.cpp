@@ -7,6 +7,7 @@
 #include "common/error_text.h"
 #include "failures.h"
 #include "karte_host.h"
+#include "liste/write/report.h"
 #include "platform/host_system.h"
 
 namespace karte {
@@ -125,6 +126,14 @@ UploadFolder::~UploadFolder()
     if (made_) host::removeEmptyFolder(path_);
 }
 
+void UploadFolder::makeRoom() const
+{
+    if (host::kMostFilesAtOnce == 0 || files_.size() < host::kMostFilesAtOnce) return;
+    throw Failure("Zu viele Dateien für einen Lauf: hier kommen höchstens " + liste::countText(host::kMostFilesAtOnce) +
+                  " auf einmal an ihren Platz (etwa " + liste::countText(host::kMostFilesAtOnce / 8) + " Gruppen); " +
+                  shown_ + " bleibt, wie er war.");
+}
+
 std::string UploadFolder::hostPath(const std::string& name) const { return host::inFolder(path_, name); }
 
 void UploadFolder::makeFolderFor(const std::string& name)
@@ -151,6 +160,7 @@ void UploadFolder::add(const std::string& name, std::string_view bytes)
     try {
         if (std::find(before_.begin(), before_.end(), name) == before_.end())
             lokator::removeStaleTemporaries({hostPath(name)});
+        makeRoom();
         files_.push_back(std::make_unique<lokator::Replacement>(hostPath(name)));
         files_.back()->write(bytes);
     } catch (const lokator::FileSystemError& error) {
@@ -163,6 +173,7 @@ void UploadFolder::addElsewhere(const std::string& hostPath, std::string_view by
 {
     try {
         lokator::removeStaleTemporaries({hostPath});
+        makeRoom();
         files_.push_back(std::make_unique<lokator::Replacement>(hostPath));
         files_.back()->write(bytes);
     } catch (const lokator::FileSystemError& error) {

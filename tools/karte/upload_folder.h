@@ -60,6 +60,8 @@ public:
 
 private:
     void makeFolderFor(const std::string& name);
+    // Refuses a file more than the host lets a run hold open (Failure).
+    void makeRoom() const;
     std::string hostPath(const std::string& name) const;
 
     std::string path_, shown_;
