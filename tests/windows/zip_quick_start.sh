@@ -78,5 +78,18 @@ upload=$(sed -n 's/^Auf den Webserver kopieren: //p' "$work/seite.out" | tr -d '
 for file in $upload karte-gross.png; do [ -s "$file" ] || fail "lokator-seite.exe named $file but wrote none"; done
 grep -q "Unsere Mitglieder" index.html || fail "index.html lacks its title"
 
+# lokator-karte.exe, the three in one, with the base data of the zip: every
+# file that lokator-seite.exe named to upload, and nothing beside the folder.
+for file in lokator-karte.exe doc/lokator-karte.1.html; do [ -s "$top/$file" ] || fail "the zip lacks $file"; done
+version=$(run "$windows\\lokator-karte.exe" --version 2>&1) || fail "lokator-karte.exe --version: status $?"
+[[ $version == "lokator-karte "[0-9]* ]] || fail "lokator-karte.exe --version said: $version"
+mkdir "$prefix/drive_c/Karte"
+cp "$top/examples/mitglieder.csv" "$prefix/drive_c/Karte/"
+cd "$prefix/drive_c/Karte"
+run "$windows\\lokator-karte.exe" --zustimmung Zustimmung mitglieder.csv -o hochladen >"$work/karte.out" 2>&1 ||
+    fail "lokator-karte.exe: status $?: $(cat "$work/karte.out")"
+for file in $upload; do [ -s "hochladen/$file" ] || fail "lokator-karte.exe wrote no $file"; done
+[ "$(ls -A)" = "$(printf 'hochladen\nmitglieder.csv')" ] || fail "lokator-karte.exe left $(ls -A | tr '\n' ' ')"
+
 [ "$failures" = 0 ] || exit 1
 echo "the zip's programs ran the quick start in a fresh Wine prefix"
