@@ -10,7 +10,8 @@
 #   carry the names the pages link, nothing is reported removed that is
 #   still there, and nothing of the runs is left beside the files;
 # - a page that another program holds: the run names it in German, ends
-#   with status 2, and the folder stays as it was;
+#   with status 2, and the folder stays as it was; a run that ends early
+#   leaves no folder it made;
 # - work folders in %TMP%: the next run removes the one of a run killed
 #   outright (its mark can be deleted), and leaves one whose mark another
 #   process holds and one without a mark (a run making it).
@@ -77,6 +78,13 @@ printf 'eigene\r\n' >"$dir/hochladen/Index.html"
 [ "$(runKarte "$dir" --ersetzen mitglieder.xlsx -o hochladen)" = 0 ] || fail "stray Index.html: $(cat "$dir.err")"
 [ "$(namesIn "$dir/hochladen")" = "$(tr ' ' '\n' <<<"$pages" | sort)" ] ||
     fail "stray Index.html: the folder holds $(namesIn "$dir/hochladen" | tr '\n' ' ')"
+
+# A run that ends early takes the folder it made with it (and its lock).
+dir=$work/early
+mkdir "$dir"
+printf 'PLZ;Ort\r\nabc;Nirgends\r\n' >"$dir/leer.csv"
+[ "$(runKarte "$dir" leer.csv -o neu)" = 1 ] || fail "no usable row: $(cat "$dir.err")"
+[ ! -e "$dir/neu" ] || fail "no usable row: the folder it made stayed, holding $(ls -A "$dir/neu")"
 
 # A page that another program holds.
 dir=$work/held

@@ -123,7 +123,12 @@ UploadFolder::~UploadFolder()
     files_.clear();  // each takes its temporary file with it
     if (committed_) return;
     for (auto it = madeFolders_.rbegin(); it != madeFolders_.rend(); ++it) host::removeEmptyFolder(hostPath(*it));
-    if (made_) host::removeEmptyFolder(path_);
+    if (made_ && !host::removeEmptyFolder(path_)) {
+        // On Windows the folder lock is a file in the folder, which goes
+        // with the lock.
+        lock_.reset();
+        host::removeEmptyFolder(path_);
+    }
 }
 
 void UploadFolder::makeRoom() const
