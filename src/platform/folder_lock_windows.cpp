@@ -1,6 +1,7 @@
 #include <io.h>
 
 #include <cerrno>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -21,9 +22,10 @@ namespace {
 
 constexpr char kLockFile[] = ".lokator-lauf";
 
-// Ctrl+C removes the lock file with the run's temporary files. A run takes
-// the lock once, so one registration serves.
-std::unique_ptr<RemovalOnInterruption> removalOfLockFile;
+// Ctrl+C removes the lock file with the run's temporary files: each lock
+// that a run holds at the time (lokator-karte holds its upload folder's
+// while the lookup locks its work folder).
+std::map<const FolderLock*, std::unique_ptr<RemovalOnInterruption>> removalsOfLockFiles;
 
 // The lock file of `folder`, as the run names it.
 std::string lockFileIn(const char* folder)
@@ -66,7 +68,7 @@ FolderLock::FolderLock(const char* folder)
         if (fd_ < 0) error_ = errno;
         const std::string current = host::currentFolder();
         const std::string removal = isAbsolute(lockFile) ? lockFile : current + "\\" + lockFile;
-        if (fd_ >= 0 && !current.empty()) removalOfLockFile = std::make_unique<RemovalOnInterruption>(removal);
+        if (fd_ >= 0 && !current.empty()) removalsOfLockFiles[this] = std::make_unique<RemovalOnInterruption>(removal);
         return;
     }
     error = GetLastError();
@@ -78,7 +80,7 @@ FolderLock::FolderLock(const char* folder)
 FolderLock::~FolderLock()
 {
     if (fd_ < 0) return;
-    removalOfLockFile.reset();
+    removalsOfLockFiles.erase(this);
     FILE_DISPOSITION_INFO gone{TRUE};
     SetFileInformationByHandle(host::handleOf(fd_), FileDispositionInfo, &gone, sizeof gone);
     _close(fd_);

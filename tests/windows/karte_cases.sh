@@ -12,6 +12,7 @@
 # - a page that another program holds: the run names it in German, ends
 #   with status 2, and the folder stays as it was; a run that ends early
 #   leaves no folder it made;
+# - Ctrl+C in the middle of a run: every file as before, the lock gone;
 # - work folders in %TMP%: the next run removes the one of a run killed
 #   outright (its mark can be deleted), and leaves one whose mark another
 #   process holds and one without a mark (a run making it).
@@ -102,6 +103,33 @@ wait "$holder_PID" || true
 grep -q 'index.html kann nicht geschrieben werden: .*anderen Programm geöffnet' "$dir.err" ||
     fail "held index.html: $(cat "$dir.err")"
 diff -r "$work/held-before" "$dir/hochladen" >/dev/null || fail "held index.html: the folder changed"
+
+# Ctrl+C in the middle of a grouped run into the folder of a run before
+# (Wine hands the SIGINT of its process to the console handler as Ctrl+C):
+# status 130, every file as before, no temporary file and no lock left. A
+# group folder the run made may stay empty: Wine deletes a file the run
+# still holds open only once it is closed, after the folder's removal.
+dir=$work/interrupted
+mkdir "$dir"
+cp "$work/nord.csv" "$dir/"
+awk 'BEGIN { print "Kunde;PLZ;Region"; for (i = 0; i < 400; ++i) printf "K%d;%s;Gebiet %d\r\n", i, (i % 2 ? "10117" : "80331"), i % 200 }' \
+    >"$dir/gross.csv"
+[ "$(runKarte "$dir" --gruppe Region nord.csv -o hochladen)" = 0 ] || fail "interrupted, first run: $(cat "$dir.err")"
+filesIn() { (cd "$1" && find . -type f | sort | xargs -d '\n' md5sum); }
+before=$(filesIn "$dir/hochladen")
+(cd "$dir" && exec "${emulator[@]}" "$karte" --basisdaten "$base" --leise --gruppe Region gross.csv -o hochladen 2>/dev/null) &
+run=$!
+for _ in $(seq 600); do
+    compgen -G "$dir/hochladen/*/.index.html.neu-*" >/dev/null && break
+    sleep 0.05
+done
+compgen -G "$dir/hochladen/*/.index.html.neu-*" >/dev/null || fail "interrupted: the run made no temporary file"
+kill -INT "$run"
+status=0
+wait "$run" || status=$?
+[ "$status" = 130 ] || fail "interrupted: status $status"
+[ "$(filesIn "$dir/hochladen")" = "$before" ] ||
+    fail "interrupted: the files changed: $(diff <(echo "$before") <(filesIn "$dir/hochladen"))"
 
 # Work folders left in %TMP%: killed (its mark not held), held, being made.
 temp=$("${emulator[@]}" cmd /c 'echo %TMP%' | tr -d '\r')
