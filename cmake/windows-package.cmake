@@ -40,17 +40,11 @@ endforeach()
 add_custom_target(lokator_man_html ALL DEPENDS ${man_html})
 install(FILES ${man_html} DESTINATION doc)
 
-# README and credits; the example of the README's spreadsheet way as the
-# README shows it, a workbook as a spreadsheet program saves it, and the
-# bundled list.
+# README and credits; the README's example sheets as the checkout holds
+# them, a workbook as a spreadsheet program saves it, and the bundled list.
 install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION .)
 install(FILES ${CMAKE_SOURCE_DIR}/docs/windows.md DESTINATION doc)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright DESTINATION . RENAME COPYRIGHT.txt)
-file(READ ${CMAKE_SOURCE_DIR}/README.md readme)
-string(REGEX MATCH "<!-- file: mitglieder.csv -->\n```\n([^`]*)```" example "${readme}")
-if(NOT CMAKE_MATCH_1)
-  message(FATAL_ERROR "README.md has no example mitglieder.csv")
-endif()
-file(WRITE ${CMAKE_BINARY_DIR}/examples/mitglieder.csv "${CMAKE_MATCH_1}")
-install(FILES ${CMAKE_BINARY_DIR}/examples/mitglieder.csv ${CMAKE_SOURCE_DIR}/tests/fixtures/liste/mitglieder.xlsx
+file(GLOB examples CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/examples/*.csv)
+install(FILES ${examples} ${CMAKE_SOURCE_DIR}/tests/fixtures/liste/mitglieder.xlsx
   ${CMAKE_SOURCE_DIR}/data/LISTE.TXT DESTINATION examples)

@@ -64,7 +64,7 @@ awk '/^<!-- output: lokator-liste --zustimmung Zustimmung mitglieder.csv -->$/ {
      on && /^```$/ { if (++fence == 2) exit; next }
      on && fence == 1 { print }' "$source_dir/README.md" |
     sed -e "1a LOKATOR.PLZ fehlt im Arbeitsordner, geprüft wird mit $for_sed." \
-        -e "s/steht nicht in LOKATOR.PLZ,/steht nicht in $for_sed,/" >"$work/liste.expected"
+        -e "s/steht nicht in LOKATOR.PLZ /steht nicht in $for_sed /" >"$work/liste.expected"
 [ -s "$work/liste.expected" ] || fail "the README shows no report of lokator-liste"
 diff -u "$work/liste.expected" "$work/liste.err" || fail "lokator-liste.exe: another report than the README's"
 run "$windows\\lokator.exe" LISTE.TXT KARTE '{4,2}' >"$work/karte.out" 2>&1 ||
