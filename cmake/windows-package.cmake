@@ -14,8 +14,36 @@ if(TARGET lokator-liste)
   file(COPY ${dejavu}/DejaVuSans.ttf ${dejavu}/DejaVuSans-Bold.ttf DESTINATION ${CMAKE_BINARY_DIR}/fonts)
   file(COPY_FILE /usr/share/doc/fonts-dejavu-core/copyright ${CMAKE_BINARY_DIR}/fonts/LICENSE-DejaVu.txt)
   install(DIRECTORY ${CMAKE_BINARY_DIR}/fonts/ DESTINATION fonts)
-  # The libraries inside the tools, with Debian's copyright file of each.
+  # The libraries inside the tools, with Debian's copyright file of each and
+  # the licence texts those name (which Debian keeps apart, in
+  # common-licenses): LGPL-2.1 for libcsv and cairo among them.
   install(DIRECTORY ${LOKATOR_WINDOWS_DEPS}/share/licences/ DESTINATION licences)
+  file(GLOB copyrights ${LOKATOR_WINDOWS_DEPS}/share/licences/*.txt)
+  set(named)
+  foreach(copyright ${copyrights})
+    file(STRINGS ${copyright} lines REGEX "/usr/share/common-licenses/")
+    string(REGEX MATCHALL "/usr/share/common-licenses/[A-Za-z0-9.-]*[A-Za-z0-9]" found "${lines}")
+    list(APPEND named ${found})
+  endforeach()
+  list(REMOVE_DUPLICATES named)
+  install(FILES ${named} DESTINATION licences/common-licenses)
+  # The libraries are linked in statically; LGPL-2.1 asks that their users
+  # can build the programs anew with a changed library: everything for that
+  # is public, and this names where.
+  file(STRINGS ${LOKATOR_WINDOWS_DEPS}/versions.txt built REGEX "^[^r]")
+  list(JOIN built "\n    " built)
+  file(WRITE ${CMAKE_BINARY_DIR}/SOURCES.txt
+    "The programs of this folder are built from LOKATOR's sources (MIT licence)\n"
+    "with these libraries, linked in statically, built by\n"
+    "scripts/build-windows-deps.sh from the Debian source packages of these\n"
+    "versions, Debian's patches included:\n\n    ${built}\n\n"
+    "Each is at https://snapshot.debian.org/package/NAME/VERSION/ and by\n"
+    "`apt-get source NAME=VERSION` (zlib's, of Debian's MinGW build of it,\n"
+    "libz-mingw-w64-dev, by the name zlib). With a library changed, the programs are\n"
+    "built anew from the sources by `bash scripts/test-windows.sh` (or\n"
+    "`cmake --preset windows` and `cmake --build --preset windows`), against\n"
+    "the changed library's prefix.\n")
+  install(FILES ${CMAKE_BINARY_DIR}/SOURCES.txt DESTINATION licences)
 endif()
 
 # The man pages as HTML pages to open in the browser.

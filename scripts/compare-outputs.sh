@@ -258,16 +258,19 @@ if [ -n "${OLD_EMULATOR:-}${NEW_EMULATOR:-}" ]; then
     find "$work/old" "$work/new" -name LOKATOR.ERG -exec sed -i '/^Lauf: /s/.*/\L&/' {} +
 fi
 cases=$(find "$work/old" -name '*.status' | wc -l)
-# With LOOSE_PICTURES=1 the pictures that carry text (karte-gross.png) are
-# compared by size and pixels within a tolerance (tests/windows/same_picture.py):
-# another host's font rasteriser draws the letters' edges its own way.
+# With LOOSE_PICTURES=1 what cairo draws text into is compared loosely:
+# another host's font rasteriser draws the letters' edges its own way
+# (karte-gross.png by size and pixels within a tolerance,
+# tests/windows/same_picture.py), and embeds the font's glyphs its own way
+# (karte.pdf but its font programs, tests/windows/same_pdf.py).
 loose=()
 if [ "${LOOSE_PICTURES:-0}" = 1 ]; then
-    loose=(-x karte-gross.png)
+    loose=(-x karte-gross.png -x karte.pdf)
     while IFS= read -r picture; do
-        echo "${picture#"$work/old/"}: $(python3 "$repo/tests/windows/same_picture.py" "$picture" \
+        case $picture in *.pdf) check=same_pdf.py ;; *) check=same_picture.py ;; esac
+        echo "${picture#"$work/old/"}: $(python3 "$repo/tests/windows/$check" "$picture" \
             "$work/new/${picture#"$work/old/"}" || echo "$picture" >>"$work/pictures-differ")"
-    done < <(find "$work/old" -name karte-gross.png | sort)
+    done < <(find "$work/old" \( -name karte-gross.png -o -name karte.pdf \) | sort)
 fi
 if diff -r "${loose[@]}" "$work/old" "$work/new" && [ ! -e "$work/pictures-differ" ]; then
     echo "identical: $cases cases"

@@ -678,6 +678,13 @@ ScratchFile::~ScratchFile()
     os::closeFile(fd_);
 }
 
+void ScratchFile::allowRenameOver()
+{
+    if (os::kRenamesOverOpenFiles) return;
+    os::closeFile(fd_);
+    fd_ = -1;
+}
+
 StandardErrorSilenced::StandardErrorSilenced() : saved_(::dup(2))
 {
     const int null = host::openPath(host::nullDevice(), O_WRONLY);

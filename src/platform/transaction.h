@@ -215,6 +215,11 @@ public:
     ScratchFile& operator=(const ScratchFile&) = delete;
     ~ScratchFile();
     const std::string& path() const { return path_; }
+    // Before a library renames a file of its own over this one: Windows
+    // renames nothing over a file that is open, so there the lock goes
+    // (its removal stays). A cleaning run that takes the file meanwhile
+    // makes the library's rename fail, which the run reports.
+    void allowRenameOver();
 
 private:
     std::string path_;

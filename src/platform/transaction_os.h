@@ -37,6 +37,9 @@ int makeLockedTemporary(std::string& pattern);
 // The lock of a file no run holds, taken so that no run takes it meanwhile;
 // false while a run holds it.
 bool lockNow(int fd);
+// Whether a file can be renamed over one that is open (POSIX), or the
+// open one must be closed first (Windows).
+extern const bool kRenamesOverOpenFiles;
 // Opened for reading without blocking (a FIFO, a device) and, with
 // `noFollow`, without following a link.
 int openForReading(const std::string& path, bool noFollow);

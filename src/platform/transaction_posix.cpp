@@ -100,6 +100,8 @@ int makeLockedTemporary(std::string& pattern)
 
 bool lockNow(int fd) { return ::flock(fd, LOCK_EX | LOCK_NB) == 0; }
 
+const bool kRenamesOverOpenFiles = true;
+
 int openForReading(const std::string& path, bool noFollow)
 {
     return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (noFollow ? O_NOFOLLOW : 0));

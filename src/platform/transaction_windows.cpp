@@ -103,6 +103,8 @@ int makeLockedTemporary(std::string& pattern)
 
 bool lockNow(int fd) { return lockRun(host::handleOf(fd)); }
 
+const bool kRenamesOverOpenFiles = false;
+
 int openForReading(const std::string& path, bool noFollow)
 {
     const HANDLE file =

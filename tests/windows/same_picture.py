@@ -7,10 +7,10 @@ The pictures that lokator-seite draws with cairo carry text: Windows
 rasterises the same font by its own rules (GDI, not FreeType), so a picture
 made there differs from the Linux one in the edges of its letters, never in
 its size or layout. Same size, and at most 1 % of the pixels off by more than
-a quarter of the range in a channel, counts as the same unless more than 50
-of them lie in a patch (off with all their eight neighbours): a bold title's
-strokes give a few such, a moved or missing marker (80 for the smallest),
-line or label gives more.
+a quarter of the range in a channel, counts as the same unless more than 10
+of them lie in a patch (off with all 24 neighbours up to two pixels away):
+the strokes of bold labels, drawn a pixel thicker or thinner, give none
+such; a moved or missing marker, line or label gives more.
 Prints the figures; exit status 0 when the same, 1 when not.
 """
 import struct
@@ -79,10 +79,11 @@ def main():
                 off.add((x, y))
     # A letter drawn a little thinner or thicker differs along its edges; a
     # marker, line or label that moved or went differs in whole patches.
-    solid = sum(all((x + dx, y + dy) in off for dx in (-1, 0, 1) for dy in (-1, 0, 1)) for x, y in off)
+    near = range(-2, 3)
+    solid = sum(all((x + dx, y + dy) in off for dx in near for dy in near) for x, y in off)
     share = len(off) / (width * height)
     print(f"{width}x{height}: {share:.2%} of the pixels off, {solid} in the middle of a patch")
-    return 0 if share <= 0.01 and solid <= 50 else 1
+    return 0 if share <= 0.01 and solid <= 10 else 1
 
 
 if __name__ == "__main__":

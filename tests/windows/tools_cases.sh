@@ -69,7 +69,7 @@ for target in LISTE.TXT BACK.xlsx; do
     exec {holder[1]}>&-
     wait "$holder_PID" || true
     [ "$status" = 2 ] || fail "held $target: status $status"
-    grep -qF "$target kann nicht geschrieben werden: in einem anderen Programm geöffnet (Excel?)" "$dir.err" ||
+    grep -qF "$target kann nicht geschrieben werden: Datei in einem anderen Programm geöffnet" "$dir.err" ||
         fail "held $target: $(cat "$dir.err")"
     [ "$(cat "$dir/$target")" = $'vorher\r' ] || fail "held $target: the file of before changed"
     leftovers=$(cd "$dir" && ls -A | grep -v -x -e "$target" -e mitglieder.xlsx -e LOKATOR.PLZ -e LOKATOR.STT || true)

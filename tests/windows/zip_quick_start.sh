@@ -31,13 +31,17 @@ echo "$(basename "$zip"): $(stat -c %s "$zip") bytes"
 run() { "$wine_run" "$prefix" "$@"; }
 run cmd /c exit
 place="Jürgen Müller"
-unzip -q "$zip" -d "$prefix/drive_c/$place"
+# Unpacked as Explorer's "Extract All" does, into a folder of the zip's name.
 top="$prefix/drive_c/$place/$folder"
+mkdir -p "$top"
+unzip -q "$zip" -d "$top"
+[ ! -d "$top/$folder" ] || fail "the zip holds a folder of its own name: unpacked, the programs lie one deeper"
 windows="C:\\$place\\$folder"
 for file in lokator.exe msort.exe lokator-liste.exe lokator-seite.exe lokator-daten.exe README.md LICENSE COPYRIGHT.txt \
     data/LOKATOR.PLZ data/LOKATOR.PLG data/LOKATOR.STT data/README.md fonts/DejaVuSans.ttf \
     fonts/DejaVuSans-Bold.ttf fonts/LICENSE-DejaVu.txt doc/lokator.1.html doc/lokator-liste.1.html \
-    doc/lokator-seite.1.html doc/windows.md licences/cairo.txt licences/libcsv.txt examples/mitglieder.csv; do
+    doc/lokator-seite.1.html doc/windows.md licences/cairo.txt licences/libcsv.txt licences/common-licenses/LGPL-2.1 \
+    licences/SOURCES.txt examples/mitglieder.csv; do
     [ -s "$top/$file" ] || fail "the zip lacks $file"
 done
 
@@ -64,7 +68,7 @@ awk '/^<!-- output: lokator-liste --zustimmung Zustimmung mitglieder.csv -->$/ {
      on && /^```$/ { if (++fence == 2) exit; next }
      on && fence == 1 { print }' "$source_dir/README.md" |
     sed -e "1a LOKATOR.PLZ fehlt im Arbeitsordner, geprüft wird mit $for_sed." \
-        -e "s/steht nicht in LOKATOR.PLZ,/steht nicht in $for_sed,/" >"$work/liste.expected"
+        -e "s/steht nicht in LOKATOR.PLZ /steht nicht in $for_sed /" >"$work/liste.expected"
 [ -s "$work/liste.expected" ] || fail "the README shows no report of lokator-liste"
 diff -u "$work/liste.expected" "$work/liste.err" || fail "lokator-liste.exe: another report than the README's"
 run "$windows\\lokator.exe" LISTE.TXT KARTE '{4,2}' >"$work/karte.out" 2>&1 ||

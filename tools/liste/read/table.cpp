@@ -83,7 +83,13 @@ void readTable(const std::string& path, const Limits& limits, RowSink& sink, con
 {
     const std::string& name = path;
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(lokator::host::openStream(path, "rb"), std::fclose);
-    if (!file) throw FileError(name + " kann nicht gelesen werden: " + tools::errorText(errno));
+    if (!file) {
+        const int error = errno;
+        // Windows opens no folder as a file and says only "access denied".
+        if (lokator::host::pathStatus(path, true).directory)
+            throw FileError(name + " kann nicht gelesen werden: ist ein Ordner");
+        throw FileError(name + " kann nicht gelesen werden: " + tools::errorText(error));
+    }
     struct stat status;
     if (::fstat(::fileno(file.get()), &status) != 0)
         throw FileError(name + " kann nicht gelesen werden: " + tools::errorText(errno));

@@ -395,6 +395,7 @@ void WorkbookEdit::replace(const std::string& part, std::string bytes)
 
 void WorkbookEdit::finish(LineWriter& out)
 {
+    scratch_->file.allowRenameOver();  // libzip renames the archive it wrote over it
     const int closed = zip_close(output_);
     if (closed != 0) {
         for (const auto& streamed : streamed_)
