@@ -1,7 +1,8 @@
 #pragma once
-// The private folder a run does its lookup and map in: made under TMPDIR,
-// holding the run's LOKATOR.* files and the list, never seen by the user,
-// and removed at the end, after an error and should a signal end the run.
+// The private folder a run does its lookup and map in: made under TMPDIR
+// (%TMP% on Windows), holding the run's LOKATOR.* files and the list, never
+// seen by the user, and removed at the end, after an error and should a
+// signal end the run.
 // A run killed outright (SIGKILL, a power cut) leaves it: the next run
 // removes every such folder of the user's that no run holds any more.
 #include <memory>
@@ -25,7 +26,7 @@ public:
 
 private:
     std::string path_;
-    int held_ = -1;  // the folder's mark, locked while the run lives
+    int held_ = -1;  // the folder's mark, held while the run lives (karte_host.h)
     std::unique_ptr<lokator::FolderRemovalOnInterruption> removal_;
 };
 
