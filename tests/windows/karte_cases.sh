@@ -6,7 +6,8 @@
 # - a sheet and an upload folder whose names hold umlauts (UTF-16 names):
 #   the same files as under plain names;
 # - a second run into the folder of a first, where names ignore case: a
-#   group named in another case, a stray "Index.html": the files on disk
+#   group named in another case, a stray "Index.html", two groups "Über"
+#   and "über" (a folder each): the files on disk
 #   carry the names the pages link, nothing is reported removed that is
 #   still there, and nothing of the runs is left beside the files;
 # - a page that another program holds: the run names it in German, ends
@@ -71,6 +72,13 @@ expected=$(
 [ "$(namesIn "$dir/hochladen")" = "$(tr ' ' '\n' <<<"$pages" | sort)" ] ||
     fail "plain run after the groups: the folder holds $(namesIn "$dir/hochladen" | tr '\n' ' ')"
 grep -qF "Entfernt (von einem früheren Lauf): " "$dir.err" || fail "plain run after the groups: $(cat "$dir.err")"
+# Two groups whose names differ only in the case of an umlaut: a folder each.
+printf 'Kunde;PLZ;Region\r\nA;20095;\xc3\x9cber\r\nB;80331;\xc3\xbcber\r\n' >"$dir/umlaut-case.csv"
+[ "$(runKarte "$dir" --gruppe Region umlaut-case.csv -o umlaut-case)" = 0 ] ||
+    fail "groups Über and über: $(cat "$dir.err")"
+[ "$(namesIn "$dir/umlaut-case")" = "$(sort <<<"$(printf '%s\n' .lokator-karte index.html; groupPages Über über-2)")" ] ||
+    fail "groups Über and über: the folder holds $(namesIn "$dir/umlaut-case" | tr '\n' ' ')"
+cmp -s "$dir/umlaut-case/Über/orte.csv" "$dir/umlaut-case/über-2/orte.csv" && fail "groups Über and über: one place list"
 # A stray Index.html of the user's is the page's file here: the page's name wins.
 dir=$work/stray
 mkdir -p "$dir/hochladen"
