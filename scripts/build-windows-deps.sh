@@ -173,7 +173,11 @@ cp "$csv/csv.h" "$prefix/include/"
 echo "libcsv: $((SECONDS - step)) s"
 
 step=$SECONDS
-cmake_build "$folder/src"/libxlsxwriter-* libxlsxwriter -DUSE_STANDARD_TMPFILE=ON
+# With its own temporary files (tmpfileplus: in %TMP%, removed as they are
+# closed), not the C runtime's tmpfile(), which msvcrt makes in the root of
+# the current drive, where a user without administrator rights may not
+# write: every workbook would fail there.
+cmake_build "$folder/src"/libxlsxwriter-* libxlsxwriter
 echo "libxlsxwriter: $((SECONDS - step)) s"
 
 step=$SECONDS
