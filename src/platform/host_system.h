@@ -94,6 +94,11 @@ std::string canonicalPath(const std::string& path);
 // The folder separators of this host inside a path: "/" on POSIX, "/" and
 // "\\" on Windows.
 bool isSeparator(char c);
+// What two file names that may be one file have in common: their ASCII
+// letters in lower case on POSIX (where some file systems, and the folder
+// a page is uploaded to, ignore case), every letter's case folded on
+// Windows, whose names ignore the case of "Ü" as well.
+std::string foldedFileName(const std::string& name);
 // The device that swallows what is written to it (/dev/null, NUL).
 const char* nullDevice();
 

@@ -75,6 +75,14 @@ std::string canonicalPath(const std::string& path)
 }
 
 bool isSeparator(char c) { return c == '/'; }
+
+std::string foldedFileName(const std::string& name)
+{
+    std::string folded = name;
+    for (char& c : folded)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return folded;
+}
 const char* const kInstalledData = "/../share/lokator/";
 const int kErrorHeldOpen = -1;
 const char* nullDevice() { return "/dev/null"; }

@@ -272,6 +272,13 @@ std::string canonicalPath(const std::string& path)
 }
 
 bool isSeparator(char c) { return c == '/' || c == '\\'; }
+
+std::string foldedFileName(const std::string& name)
+{
+    std::wstring wide = widePath(name);
+    CharUpperBuffW(wide.data(), static_cast<DWORD>(wide.size()));
+    return utf8Path(wide);
+}
 const char* const kInstalledData = "/data/";
 const int kErrorHeldOpen = EBUSY;
 const char* nullDevice() { return "NUL"; }

@@ -8,7 +8,8 @@
 #   same run under plain names;
 # - a list or a table back that another program holds (as Excel holds what
 #   it shows): the run names it in German, ends with status 2, and the file
-#   of before stays as it was.
+#   of before stays as it was;
+# - two groups whose names are one file name on Windows.
 set -euo pipefail
 [ $# = 4 ] || { echo "usage: tools_cases.sh LISTE_EXE HOLD_FILE_EXE FIXTURE_DIR BASE_DATA_DIR" >&2; exit 2; }
 liste=$1 hold=$2 fixtures=$3 base=$4
@@ -76,5 +77,14 @@ for target in LISTE.TXT BACK.xlsx; do
     [ -z "$leftovers" ] || fail "held $target: left $leftovers"
 done
 
+# Groups whose names differ only in the case of a letter beyond ASCII are
+# one file name on Windows: the later one is numbered, as for ASCII case.
+dir=$work/groups-case
+folderWith "$dir"
+printf 'PLZ;Ort;Gruppe\r\n10117;Berlin;\xc3\x9cber\r\n80331;M\xc3\xbcnchen;\xc3\xbcber\r\n' >"$dir/t.csv"
+[ "$(runListe "$dir" --gruppe Gruppe -o LISTE.TXT t.csv)" = 0 ] || fail "groups Über and über: $(cat "$dir.err")"
+[ "$(cd "$dir" && ls LISTE-* | LC_ALL=C sort | tr '\n' ' ')" = "LISTE-Über.TXT LISTE-über-2.TXT " ] ||
+    fail "groups Über and über: the lists are $(cd "$dir" && ls LISTE-* | tr '\n' ' ')"
+
 [ "$failures" = 0 ] || exit 1
-echo "lokator-liste.exe: names with umlauts, held files"
+echo "lokator-liste.exe: names with umlauts, held files, groups in another case"

@@ -356,21 +356,6 @@ std::string groupFolder(const std::string& part)
     return kTaken.count(lokator::asciiLowered(part)) != 0 ? "gruppe-" + part : part;
 }
 
-// The group folders apart where the file system takes two names for one
-// beyond the ASCII case that the group names already keep apart (on
-// Windows "Über" and "über"): the later one numbered, as those are.
-std::vector<std::string> apartOnHost(std::vector<std::string> folders)
-{
-    std::set<std::string> taken;
-    for (std::string& folder : folders) {
-        std::string name = folder;
-        for (int n = 2; taken.count(host::nameKey(name)) != 0; ++n) name = folder + "-" + std::to_string(n);
-        taken.insert(host::nameKey(name));
-        folder = name;
-    }
-    return folders;
-}
-
 struct Totals {
     std::uint64_t guessed = 0, outside = 0, lines = 0;
     std::size_t codes = 0;
@@ -504,7 +489,7 @@ int run(const Options& options, std::FILE* err)
     std::vector<GroupEntry> entries;
     const bool grouped = options.list.groupColumn.has_value();
     const std::vector<std::string> folders =
-        grouped ? apartOnHost(liste::groupNames(table.groups, groupFolder)) : std::vector<std::string>{""};
+        grouped ? liste::groupNames(table.groups, groupFolder) : std::vector<std::string>{""};
     for (std::size_t i = 0; i < table.groups.size(); ++i) {
         liste::GroupList& group = table.groups[i];
         step.show(grouped ? "lokator-karte: Gruppe " + countText(i + 1) + " von " + countText(table.groups.size()) +

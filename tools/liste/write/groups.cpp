@@ -6,7 +6,7 @@
 
 #include "check/fields.h"
 #include "common/same_file.h"
-#include "platform/ascii_case.h"
+#include "platform/host_system.h"
 #include "platform/transaction.h"
 #include "platform/utf8.h"
 #include "read/cell_text.h"
@@ -78,9 +78,9 @@ std::vector<std::string> groupNames(const std::vector<GroupList>& groups,
     for (const GroupList& group : groups) {
         const std::string part = safeFileNamePart(group.value);
         std::string name = named(part);
-        for (int n = 2; taken.count(lokator::asciiLowered(name)) != 0; ++n)
+        for (int n = 2; taken.count(lokator::host::foldedFileName(name)) != 0; ++n)
             name = named(part + "-" + std::to_string(n));
-        taken.emplace(lokator::asciiLowered(name), 0);
+        taken.emplace(lokator::host::foldedFileName(name), 0);
         names.push_back(name);
     }
     return names;
