@@ -69,10 +69,11 @@ add_custom_target(lokator_man_html ALL DEPENDS ${man_html})
 install(FILES ${man_html} DESTINATION doc)
 
 # README and credits; the README's example sheets as the checkout holds
-# them, a workbook as a spreadsheet program saves it, and the bundled list.
+# them, a workbook of two sheets (a club's local groups) and the bundled
+# list.
 install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION .)
 install(FILES ${CMAKE_SOURCE_DIR}/docs/windows.md DESTINATION doc)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright DESTINATION . RENAME COPYRIGHT.txt)
 file(GLOB examples CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/examples/*.csv)
-install(FILES ${examples} ${CMAKE_SOURCE_DIR}/tests/fixtures/liste/mitglieder.xlsx
-  ${CMAKE_SOURCE_DIR}/data/LISTE.TXT DESTINATION examples)
+install(FILES ${examples} ${CMAKE_SOURCE_DIR}/data/LISTE.TXT DESTINATION examples)
+install(FILES ${CMAKE_SOURCE_DIR}/tests/fixtures/liste/mitglieder.xlsx DESTINATION examples RENAME ortsgruppen.xlsx)

@@ -186,7 +186,7 @@ runCases() {
     local book
     for book in xlsx ods; do
         caseDir "$out/liste-$book" "$fixtures/liste/mitglieder.$book" "$plz" "$stt"
-        record "$out/liste-$book" "$bin" lokator-liste --zustimmung Zustimmung mitglieder.$book -o LISTE.TXT
+        record "$out/liste-$book" "$bin" lokator-liste mitglieder.$book -o LISTE.TXT
     done
 
     # The table written back with its places, as CSV (its separator ";"
@@ -216,6 +216,9 @@ runCases() {
         caseDir "$out/karte-groups" "$plz" "$plg" "$stt" "$out/liste-back-csv/t.csv"
         record "$out/karte-groups" "$bin" lokator-karte --basisdaten . --gruppe Gruppe \
             t.csv -o seite
+        # A workbook as a spreadsheet program saves it, to the folder to upload.
+        caseDir "$out/karte-xlsx" "$plz" "$plg" "$stt" "$fixtures/liste/mitglieder.xlsx"
+        record "$out/karte-xlsx" "$bin" lokator-karte --basisdaten . mitglieder.xlsx -o hochladen
     fi
 
     # lokator-liste's failures: the words of the system's errors, and an
