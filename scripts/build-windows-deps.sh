@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Builds the libraries of lokator-liste, lokator-seite and lokator-daten for
-# 64-bit Windows: static, with Debian's MinGW-w64, from Debian's own source
-# packages (and so with Debian's security fixes). None of them is packaged
-# for MinGW but zlib, which comes from libz-mingw-w64-dev.
+# Builds the libraries of lokator-liste, lokator-seite, lokator-karte and
+# lokator-daten for 64-bit Windows: static, with Debian's MinGW-w64, from
+# Debian's own source packages (and so with Debian's security fixes). None of
+# them is packaged for MinGW but zlib, which comes from libz-mingw-w64-dev.
 #
 #   scripts/build-windows-deps.sh [FOLDER]     (default: build-windows/deps)
 #
