@@ -280,6 +280,20 @@ TEST_F(Karte, AGroupColumnGivesAFolderAndALinkPerValue)
     EXPECT_EQ(files.at("Nord/orte.csv").find("80331"), std::string::npos);
 }
 
+// A group named like a file of the folder, or like a device of Windows
+// (where the folder may be copied), gets a folder of its own name.
+TEST_F(Karte, AGroupsFolderTakesNoNameOfThePagesOrOfADevice)
+{
+    writeFile(at("kunden.csv"),
+              "Kunde;PLZ;Ort;Region\nA;20095;Hamburg;index.html\nB;24103;Kiel;Nul\n"
+              "C;80331;M\xC3\xBCnchen;com1.Ost\nD;70173;Stuttgart;Con Sued\n");
+    const Result r = karte({"--gruppe", "Region", "kunden.csv", "-o", "gruppen"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto files = contents(at("gruppen"));
+    for (const char* folder : {"gruppe-index.html/", "gruppe-Nul/", "gruppe-com1.Ost/", "Con Sued/"})
+        EXPECT_EQ(files.count(folder + std::string("index.html")), 1u) << folder;
+}
+
 // The category travels from the sheet to each page as with lokator-liste,
 // and nothing of it reaches the folder but the pages and data files.
 TEST_F(Karte, ACategoryColumnColoursThePagesOfEachGroup)

@@ -345,7 +345,19 @@ std::string namesText(const std::vector<std::string>& names)
     return tools::wordList(std::vector<std::string_view>(names.begin(), names.end()));
 }
 
-// A group's folder never takes a name the folder itself uses.
+// Whether Windows takes the name for a device (NUL, CON, COM1, ...),
+// whatever follows a dot: a folder of that name cannot be made there, nor
+// copied there from the server.
+bool isWindowsDevice(const std::string& name)
+{
+    std::string base = lokator::asciiLowered(name.substr(0, name.find('.')));
+    while (!base.empty() && base.back() == ' ') base.pop_back();
+    if (base == "con" || base == "prn" || base == "aux" || base == "nul") return true;
+    return base.size() == 4 && (base.starts_with("com") || base.starts_with("lpt")) && base[3] >= '1' && base[3] <= '9';
+}
+
+// A group's folder never takes a name the folder itself uses, nor one that
+// Windows keeps for a device.
 std::string groupFolder(const std::string& part)
 {
     static const std::set<std::string> kTaken = [] {
@@ -353,7 +365,7 @@ std::string groupFolder(const std::string& part)
         taken.emplace(kRecordName);
         return taken;
     }();
-    return kTaken.count(lokator::asciiLowered(part)) != 0 ? "gruppe-" + part : part;
+    return kTaken.count(lokator::asciiLowered(part)) != 0 || isWindowsDevice(part) ? "gruppe-" + part : part;
 }
 
 struct Totals {
