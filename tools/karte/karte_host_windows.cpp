@@ -172,12 +172,7 @@ bool isEmptyFolder(const std::string& path)
     return true;
 }
 
-std::string nameKey(const std::string& name)
-{
-    std::wstring wide = lokator::host::widePath(name);
-    CharUpperBuffW(wide.data(), static_cast<DWORD>(wide.size()));
-    return lokator::host::utf8Path(wide);
-}
+std::string nameKey(const std::string& name) { return lokator::host::foldedFileName(name); }
 
 void keepNameCase(const std::string& path)
 {

@@ -53,29 +53,29 @@ XmlParser::XmlParser(XmlHandler& handler, std::string part, std::string kind)
 
 XmlParser::~XmlParser() { XML_ParserFree(parser_); }
 
-void XmlParser::feed(std::string_view bytes, bool last)
+void ExpatTrap::caught(XML_ParserStruct* parser) noexcept
 {
-    const XML_Status status = XML_Parse(parser_, bytes.data(), static_cast<int>(bytes.size()), last);
+    failure_ = std::current_exception();
+    XML_StopParser(parser, XML_FALSE);
+}
+
+void ExpatTrap::parse(XML_ParserStruct* parser, const std::string& part, std::string_view bytes, bool last)
+{
+    const XML_Status status = XML_Parse(parser, bytes.data(), static_cast<int>(bytes.size()), last);
     if (failure_) std::rethrow_exception(failure_);
     if (status != XML_STATUS_OK) {
-        throw TableError(part_ + " ist kein gültiges XML (Zeile " + std::to_string(XML_GetCurrentLineNumber(parser_)) +
-                         ": " + XML_ErrorString(XML_GetErrorCode(parser_)) + ")");
+        throw TableError(part + " ist kein gültiges XML (Zeile " + std::to_string(XML_GetCurrentLineNumber(parser)) +
+                         ": " + XML_ErrorString(XML_GetErrorCode(parser)) + ")");
     }
 }
 
-// Exceptions must not cross expat's C frames: the first is kept, the
-// parser stopped, and the exception raised again once it has returned.
+void XmlParser::feed(std::string_view bytes, bool last) { trap_.parse(parser_, part_, bytes, last); }
+
 template <typename Call>
 void XmlParser::guarded(void* data, Call call)
 {
     auto* self = static_cast<XmlParser*>(data);
-    if (self->failure_) return;
-    try {
-        call(*self);
-    } catch (...) {
-        self->failure_ = std::current_exception();
-        XML_StopParser(self->parser_, XML_FALSE);
-    }
+    self->trap_.run(self->parser_, [&] { call(*self); });
 }
 
 void XmlParser::onStart(void* data, const char* name, const char** attributes)

@@ -26,6 +26,30 @@ const char* attribute(const char** attributes, std::string_view local, bool name
 // The same, in the namespace given by its URI.
 const char* attributeIn(const char** attributes, std::string_view space, std::string_view local);
 
+// Exceptions must not cross expat's C frames: a handler's call runs in the
+// trap, which keeps the first exception, stops the parser, and raises it
+// again once expat has returned.
+class ExpatTrap {
+public:
+    template <typename Call>
+    void run(XML_ParserStruct* parser, Call call) noexcept
+    {
+        if (failure_) return;
+        try {
+            call();
+        } catch (...) {
+            caught(parser);
+        }
+    }
+    // One piece of `part` through expat: the exception kept, else a
+    // refusal that names the line where the XML goes wrong.
+    void parse(XML_ParserStruct* parser, const std::string& part, std::string_view bytes, bool last);
+
+private:
+    void caught(XML_ParserStruct* parser) noexcept;
+    std::exception_ptr failure_;
+};
+
 class XmlHandler {
 public:
     virtual ~XmlHandler() = default;
@@ -67,7 +91,7 @@ private:
     std::string part_;
     std::string kind_;
     XML_ParserStruct* parser_ = nullptr;
-    std::exception_ptr failure_;
+    ExpatTrap trap_;
     std::size_t depth_ = 0;
     std::size_t cellDepth_ = 0;  // 0: in no cell
     std::size_t inCell_ = 0;     // elements in the cell so far

@@ -4,6 +4,7 @@
 // around the new ones). content.xml alone is made anew.
 #include <algorithm>
 
+#include "common/spreadsheet_limits.h"
 #include "read/ods_table.h"
 #include "read/workbook_archive.h"
 #include "write/workbook_edit.h"
@@ -19,8 +20,8 @@ constexpr std::string_view kNumber = "urn:oasis:names:tc:opendocument:xmlns:data
 // The cell style of the coordinates, with at least the two decimals of
 // LOKATOR.PLZ, more for a place between two codes.
 constexpr std::string_view kCoordinateStyle = "lokator-koordinate";
-constexpr std::size_t kMaxColumn = 16384;
-constexpr std::size_t kMaxRow = 1048576;
+constexpr std::size_t kMaxColumn = tools::kSheetColumns;
+constexpr std::size_t kMaxRow = tools::kSheetRows;
 
 bool isCell(std::string_view element) { return element == "table-cell" || element == "covered-table-cell"; }
 

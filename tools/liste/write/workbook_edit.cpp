@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "common/error_text.h"
+#include "common/xml_text.h"
 #include "platform/host_system.h"
 #include "platform/transaction.h"
 #include "platform/utf8.h"
@@ -178,13 +179,7 @@ template <typename Call>
 void XmlSplice::guarded(void* data, Call call)
 {
     auto* self = static_cast<XmlSplice*>(data);
-    if (self->failure_) return;
-    try {
-        call(*self);
-    } catch (...) {
-        self->failure_ = std::current_exception();
-        XML_StopParser(self->parser_, XML_FALSE);
-    }
+    self->trap_.run(self->parser_, [&] { call(*self); });
 }
 
 void XmlSplice::onStart(void* data, const char* name, const char** attributes)
@@ -220,12 +215,7 @@ void XmlSplice::feed(std::string_view bytes, bool last, std::string& out)
     held_.erase(0, static_cast<std::size_t>(copied_ - heldStart_));
     heldStart_ = copied_;
     held_.append(bytes);
-    const XML_Status status = XML_Parse(parser_, bytes.data(), static_cast<int>(bytes.size()), last);
-    if (failure_) std::rethrow_exception(failure_);
-    if (status != XML_STATUS_OK) {
-        throw TableError(part_ + " ist kein gültiges XML (Zeile " + std::to_string(XML_GetCurrentLineNumber(parser_)) +
-                         ": " + XML_ErrorString(XML_GetErrorCode(parser_)) + ")");
-    }
+    trap_.parse(parser_, part_, bytes, last);
     if (last) copyTo(heldStart_ + held_.size());
     out_ = nullptr;
 }
@@ -300,27 +290,11 @@ std::string xmlText(std::string_view utf8)
     std::string out;
     out.reserve(utf8.size());
     while (!utf8.empty()) {
-        const char c = utf8.front();
-        if (static_cast<unsigned char>(c) < 0x80) {
-            switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            default:
-                out += c;
-            }
-            utf8.remove_prefix(1);
-            continue;
-        }
+        std::size_t ascii = 0;
+        while (ascii < utf8.size() && static_cast<unsigned char>(utf8[ascii]) < 0x80) ++ascii;
+        out += tools::escapeText(utf8.substr(0, ascii));
+        utf8.remove_prefix(ascii);
+        if (utf8.empty()) break;
         const lokator::Utf8Char decoded = lokator::decodeUtf8(utf8);
         out += decoded.valid ? "&#" + std::to_string(static_cast<std::uint32_t>(decoded.codePoint)) + ";" : "?";
         utf8.remove_prefix(decoded.length);

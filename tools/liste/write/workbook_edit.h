@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "read/limits.h"
+#include "read/workbook_archive.h"
 #include "write/line_writer.h"
 #include "write/table_back.h"
 
@@ -68,7 +69,7 @@ private:
     XmlEdit& edit_;
     std::string part_;
     XML_ParserStruct* parser_ = nullptr;
-    std::exception_ptr failure_;
+    ExpatTrap trap_;
     std::string held_;  // the part's bytes from heldStart_ on
     std::uint64_t heldStart_ = 0;
     std::uint64_t copied_ = 0;  // what is copied or skipped, from the part's start
@@ -84,7 +85,7 @@ std::string prefixOf(std::string_view tag);
 // `value`; added before its end when it has none. Null `value`: taken out.
 std::string withAttribute(std::string_view tag, std::string_view name, const std::string* value);
 
-// A text in XML: the five characters escaped and everything beyond ASCII
+// A text in XML: & < > " escaped (tools::escapeText) and everything beyond ASCII
 // as a character reference, so that it fits a part of any encoding.
 std::string xmlText(std::string_view utf8);
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "common/spreadsheet_limits.h"
 #include "read/workbook_archive.h"
 #include "read/xlsx_parts.h"
 #include "read/xlsx_table.h"
@@ -14,7 +15,8 @@
 namespace liste {
 namespace {
 
-constexpr std::size_t kMaxColumn = 16384;  // XFD
+constexpr std::size_t kMaxColumn = tools::kSheetColumns;
+constexpr std::size_t kMaxRow = tools::kSheetRows;
 // The coordinates with at least the two decimals of LOKATOR.PLZ, more for a
 // place between two codes.
 constexpr const char* kCoordinateFormat = "0.00##";
@@ -28,7 +30,7 @@ std::size_t rowOfReference(std::string_view reference)
 {
     std::size_t row = 0;
     for (const char c : reference.substr(std::min(reference.find_first_of("0123456789"), reference.size()))) {
-        if (c < '0' || c > '9' || row > 1048576) break;
+        if (c < '0' || c > '9' || row > kMaxRow) break;
         row = row * 10 + static_cast<std::size_t>(c - '0');
     }
     return row;
@@ -47,7 +49,7 @@ Range rangeOf(std::string_view ref)
     const std::string a = bare(from), b = bare(to);
     Range range{columnOfReference(a), columnOfReference(b), rowOfReference(a), rowOfReference(b)};
     if (range.firstColumn == 0) range = {1, kMaxColumn, range.firstRow, range.lastRow};  // whole rows: "2:5"
-    if (range.firstRow == 0) range = {range.firstColumn, range.lastColumn, 1, 1048576};  // whole columns: "A:C"
+    if (range.firstRow == 0) range = {range.firstColumn, range.lastColumn, 1, kMaxRow};  // whole columns: "A:C"
     return range;
 }
 
@@ -214,9 +216,9 @@ struct SheetEdit : XmlEdit {
             s.copyTo(at);
             const char* r = attribute(attributes, "r");
             std::size_t number = 0;
-            for (const char* p = r; p && *p >= '0' && *p <= '9' && number <= 1048576; ++p)
+            for (const char* p = r; p && *p >= '0' && *p <= '9' && number <= kMaxRow; ++p)
                 number = number * 10 + static_cast<std::size_t>(*p - '0');
-            rowNumber = number >= 1 && number <= 1048576 ? number : rowNumber + 1;
+            rowNumber = number >= 1 && number <= kMaxRow ? number : rowNumber + 1;
             const std::string_view tag = s.held(at, at + s.eventLength());
             prefix = prefixOf(tag);
             row = back.at(rowNumber);

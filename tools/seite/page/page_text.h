@@ -4,10 +4,12 @@
 #include <string>
 #include <string_view>
 
+#include "common/xml_text.h"
+
 namespace seite {
 
 // Text and attribute values of HTML and SVG: & < > " as references.
-std::string escapeText(std::string_view text);
+using tools::escapeText;
 
 // Picture pixels to one decimal, without a ".0": finer than any screen
 // shows the map.
